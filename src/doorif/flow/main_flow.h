@@ -1,0 +1,19 @@
+#pragma once
+// The program flow of HGEARS: start-up, then the setup menu, a door start or a
+// door logout.
+
+namespace hgears {
+
+struct Run;
+
+// The whole run; returns at exit code 0, otherwise throws platform::RunEnded.
+void Main(Run& run);
+// Fills run.invocation; opens the setup menu, refuses an old host version or
+// shows the help screen.
+void ParseCommandLine(Run& run);
+// The help screen; ends the run with exit code 1.
+[[noreturn]] void ShowHelp(Run& run);
+// The writer(s) of the door type, then the door timer.
+void WriteDropFiles(Run& run);
+
+}  // namespace hgears

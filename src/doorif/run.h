@@ -1,0 +1,65 @@
+#pragma once
+// One run of HGEARS: the records every step reads, filled once by the step that
+// owns them, and the platform services the run uses. Operations take the run,
+// so each can be tested in-process with a fixed clock, a scripted keyboard and
+// simulated UARTs against real files in a temporary directory.
+
+#include <string>
+#include <vector>
+
+#include "doorif/caller/call_state.h"
+#include "doorif/caller/user_record.h"
+#include "doorif/flow/host_config.h"
+#include "doorif/flow/invocation.h"
+#include "doorif/settings/sysop_settings.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/exit_hooks.h"
+#include "platform/file_system.h"
+#include "platform/keyboard.h"
+
+namespace platform {
+class Machine;  // the PC hardware model under the serial driver
+class Mouse;
+}  // namespace platform
+
+namespace hgears {
+
+class SerialDriver;
+
+struct Services {
+  const platform::Environment& environment;
+  platform::Clock& clock;
+  platform::FileSystem& files;
+  platform::Console& console;
+  platform::Keyboard& keyboard;
+  platform::ExitHooks& exitHooks;
+  platform::Machine* machine = nullptr;
+  SerialDriver* serial = nullptr;
+  platform::Mouse* mouse = nullptr;
+};
+
+struct Run {
+  explicit Run(Services services, std::vector<std::string> arguments = {})
+      : services(services), arguments(std::move(arguments)) {}
+
+  Services services;
+  std::vector<std::string> arguments;  // program parameters, without the program name
+
+  HostConfig host;
+  SysopSettings settings;
+  Invocation invocation;
+  CallerFields callerFields;
+  CallState call;
+  UserRecord user;
+  std::string doorMinutesText;  // set by LogoutDoor for the door log
+  bool networkMode = false;     // set by OpenUserBase
+
+  platform::Console& Console() { return services.console; }
+  platform::Display& Display() { return services.console.GetDisplay(); }
+  platform::FileSystem& Files() { return services.files; }
+  platform::Clock& Clock() { return services.clock; }
+};
+
+}  // namespace hgears

@@ -1,0 +1,2 @@
+// HGEARLOG, the log reporter: the flow lands with the reporter.
+int main() { return 1; }

@@ -1,0 +1,2 @@
+// The reporter's library; its sources land with the reporter.
+namespace hgearlog {}

@@ -1,0 +1,21 @@
+#pragma once
+// The PC keyboard as the BIOS gives it: an ordinary key is one byte; an
+// extended key (arrows, function keys, Alt+letter) is a zero byte followed by
+// its scan code.
+
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // Discards keys typed ahead (a terminal's pending input only; input that is
+  // not a terminal is never read or discarded here).
+  virtual void FlushTypeAhead() = 0;
+  // The next byte of a key, waiting for it; nullopt when the input has ended.
+  virtual std::optional<std::uint8_t> ReadKeyByte() = 0;
+};
+
+}  // namespace platform
