@@ -1,0 +1,18 @@
+#pragma once
+// BBSINFO.OO, the 4-line drop file of Operation Overkill II.
+
+#include <string>
+
+#include "doorif/caller/call_state.h"
+#include "doorif/flow/host_config.h"
+
+namespace hgears {
+
+struct Run;
+
+std::string BuildBbsinfoOo(const CallState& call, const HostConfig& host);
+
+// Creates or replaces BBSINFO.OO in the door directory.
+void WriteBbsinfoOo(Run& run);
+
+}  // namespace hgears

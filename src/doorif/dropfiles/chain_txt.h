@@ -1,0 +1,23 @@
+#pragma once
+// CHAIN.TXT, the 30-line drop file of WWIV doors.
+
+#include <string>
+
+#include "doorif/caller/call_state.h"
+#include "doorif/caller/user_record.h"
+#include "doorif/flow/host_config.h"
+#include "doorif/settings/sysop_settings.h"
+
+namespace hgears {
+
+struct Run;
+
+// Line 12 marks the caller as sysop when callerName equals the sysop's first and
+// last name joined by a blank, compared case-sensitively.
+std::string BuildChainTxt(const CallState& call, const HostConfig& host,
+                          const SysopSettings& settings, const UserRecord& user);
+
+// Creates or replaces CHAIN.TXT in the door directory.
+void WriteChainTxt(Run& run);
+
+}  // namespace hgears

@@ -1,0 +1,27 @@
+#pragma once
+// DORINFOn.DEF, the 12-line drop file of QuickBBS, RBBS and RemoteAccess doors;
+// n is the node number.
+
+#include <string>
+
+#include "doorif/caller/call_state.h"
+#include "doorif/caller/user_record.h"
+#include "doorif/flow/host_config.h"
+#include "doorif/settings/sysop_settings.h"
+
+namespace hgears {
+
+struct Run;
+
+// "DORINFO" + nodeText + ".DEF": node 12 gives DORINFO12.DEF.
+std::string DorinfoFileName(const HostConfig& host);
+
+// The file's bytes. With `upperSysop` (RemoteAccess) the board and sysop names on
+// lines 1 to 3 are upper-cased; the caller's names are never changed.
+std::string BuildDorinfo(const CallState& call, const HostConfig& host,
+                         const SysopSettings& settings, const UserRecord& user, bool upperSysop);
+
+// Creates or replaces DORINFOn.DEF in the door directory.
+void WriteDorinfo(Run& run, bool upperSysop);
+
+}  // namespace hgears

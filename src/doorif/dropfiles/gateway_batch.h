@@ -1,0 +1,22 @@
+#pragma once
+// The one-line batch files that start a whole second board as a door:
+// GT-WWIV.BAT for a WWIV board, GT-QBBS.BAT for a QuickBBS board.
+
+#include <string>
+
+#include "doorif/caller/call_state.h"
+
+namespace hgears {
+
+struct Run;
+
+// "BBS /B<speed> /O /H"; a local caller keeps the speed switch (/B0).
+std::string BuildWwivGateBatch(const CallState& call);
+// "QUICKBBS -L" for a local caller, else "QUICKBBS -B<speed> -T<minutes left>".
+std::string BuildQbbsGateBatch(const CallState& call);
+
+// Create or replace the batch file in the door directory.
+void WriteWwivGateBatch(Run& run);
+void WriteQbbsGateBatch(Run& run);
+
+}  // namespace hgears

@@ -1,0 +1,21 @@
+#pragma once
+// GENERIC.SYS, the 3-line drop file of doors built on the CKIT door kit.
+
+#include <string>
+
+#include "doorif/caller/call_state.h"
+#include "doorif/flow/host_config.h"
+#include "doorif/settings/sysop_settings.h"
+
+namespace hgears {
+
+struct Run;
+
+// Line 1 is the sysop's first name for every caller: that is what CKIT doors read.
+std::string BuildGenericSys(const CallState& call, const HostConfig& host,
+                            const SysopSettings& settings);
+
+// Creates or replaces GENERIC.SYS in the door directory.
+void WriteGenericSys(Run& run);
+
+}  // namespace hgears

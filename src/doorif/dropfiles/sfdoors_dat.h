@@ -1,0 +1,25 @@
+#pragma once
+// SFDOORS.DAT, the 28-line drop file of SpitFire doors.
+
+#include <string>
+
+#include "doorif/caller/call_state.h"
+#include "doorif/caller/user_record.h"
+#include "doorif/flow/host_config.h"
+#include "doorif/settings/sysop_settings.h"
+#include "platform/clock.h"
+
+namespace hgears {
+
+struct Run;
+
+// Lines 8 and 15 hold the time of day in seconds after midnight, each read from
+// the clock as its line is formed, so the two may differ across a second boundary.
+std::string BuildSfdoorsDat(const CallState& call, const HostConfig& host,
+                            const SysopSettings& settings, const UserRecord& user,
+                            platform::Clock& clock);
+
+// Creates or replaces SFDOORS.DAT in the door directory.
+void WriteSfdoorsDat(Run& run);
+
+}  // namespace hgears

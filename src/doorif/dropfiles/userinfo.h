@@ -1,0 +1,18 @@
+#pragma once
+// USERINFO.TXT, the 5-line drop file of Milton Gameworks doors.
+
+#include <string>
+
+#include "doorif/caller/call_state.h"
+#include "doorif/flow/host_config.h"
+
+namespace hgears {
+
+struct Run;
+
+std::string BuildUserinfo(const CallState& call, const HostConfig& host);
+
+// Creates or replaces USERINFO.TXT in the door directory.
+void WriteUserinfo(Run& run);
+
+}  // namespace hgears
