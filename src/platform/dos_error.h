@@ -12,7 +12,13 @@ inline constexpr int kLockViolation = 33;
 inline constexpr int kDiskReadError = 100;
 inline constexpr int kDiskWriteError = 101;  // also a full disk
 
+// What the failing host call was doing; the same errno means a different DOS
+// error for a read, a write or a region lock (EIO is a disk read error on a
+// read and a disk write error on a write; EAGAIN from a lock is a lock
+// violation).
+enum class Access { kOther, kRead, kWrite, kLock };
+
 // The DOS error number for a host errno value.
-int FromErrno(int error);
+int FromErrno(int error, Access access = Access::kOther);
 
 }  // namespace platform::dos

@@ -126,6 +126,7 @@ class LineReader {
   std::unique_ptr<char[]> buffer_;
   std::size_t start_ = 0, end_ = 0;
   bool atEnd_ = false;
+  bool skipLineFeed_ = false;  // the last line ended in CR; an LF next belongs to it
 };
 
 }  // namespace platform

@@ -1,0 +1,284 @@
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/run_ended.h"
+
+namespace platform {
+
+namespace {
+
+// "/srv/bbs/c/" and "/srv/bbs/c" are the same directory; "/" stays "/".
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string Join(const std::string& directory, const std::string& name) {
+  return directory.empty() || directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+// Splits at any of `separators`, dropping empty and "." components and taking
+// ".." back one level (never above the start).
+void AppendComponents(std::string_view text, std::string_view separators, std::vector<std::string>& components) {
+  std::size_t position = 0;
+  while (position <= text.size()) {
+    std::size_t next = text.find_first_of(separators, position);
+    if (next == std::string_view::npos) next = text.size();
+    std::string_view component = text.substr(position, next - position);
+    if (component == "..") {
+      if (!components.empty()) components.pop_back();
+    } else if (!component.empty() && component != ".") {
+      components.emplace_back(component);
+    }
+    position = next + 1;
+  }
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool IsDirectory(const std::string& hostPath) {
+  struct stat status {};
+  return ::stat(hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The host name of `name` in `directory`: the name itself when it exists,
+// else the entry that differs only in case (of several, the first in byte
+// order, so the choice never depends on the order of the listing).
+std::optional<std::string> FindEntry(const std::string& directory, const std::string& name) {
+  struct stat status {};
+  if (::lstat(Join(directory, name).c_str(), &status) == 0) return name;
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(directory.c_str()), ::closedir);
+  if (!listing) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* entry = ::readdir(listing.get())) {
+    std::string_view candidate(entry->d_name);
+    if (SameIgnoringCase(candidate, name) && (!found || candidate < *found)) found = std::string(candidate);
+  }
+  return found;
+}
+
+const char* OperationOf(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::kCreate:
+      return "create";
+    case OpenMode::kAppend:
+      return "append";
+    default:
+      return "open";
+  }
+}
+
+int FlagsOf(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::kRead:
+      return O_RDONLY;
+    case OpenMode::kReadWrite:
+      return O_RDWR;
+    case OpenMode::kCreate:
+      return O_WRONLY | O_CREAT | O_TRUNC;
+    case OpenMode::kAppend:
+      return O_WRONLY | O_APPEND;
+  }
+  return O_RDONLY;
+}
+
+}  // namespace
+
+DriveMap DriveMap::FromEnvironment(const Environment& environment) {
+  DriveMap drives;
+  for (int letter = 0; letter < 26; ++letter) {
+    std::string name = "HGEARS_DRIVE_";
+    name += static_cast<char>('A' + letter);
+    auto root = environment.Get(name);
+    if (root && !root->empty()) drives.roots[static_cast<std::size_t>(letter)] = WithoutTrailingSlashes(*root);
+  }
+  return drives;
+}
+
+FileSystem::FileSystem(DriveMap drives, std::string workingDirectory)
+    : drives_(std::move(drives)), workingDirectory_(WithoutTrailingSlashes(std::move(workingDirectory))) {
+  for (auto& root : drives_.roots) {
+    if (!root.empty()) root = WithoutTrailingSlashes(root);
+  }
+}
+
+FileSystem FileSystem::FromProcess(const Environment& environment) {
+  std::vector<char> buffer(4096);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) throw IoFailure(dos::kPathNotFound, "open", ".");
+    buffer.resize(buffer.size() * 2);
+  }
+  return FileSystem(DriveMap::FromEnvironment(environment), std::string(buffer.data()));
+}
+
+namespace {
+
+// Where the working directory lies: the drive whose root holds it (the
+// longest such root), or no drive (-1) with the host root standing in.
+struct Location {
+  int drive = -1;
+  std::string root = "/";
+  std::vector<std::string> components;  // below the root
+};
+
+Location Locate(const DriveMap& drives, const std::string& workingDirectory) {
+  Location location;
+  std::size_t best = 0;
+  for (int letter = 0; letter < 26; ++letter) {
+    const std::string& root = drives.roots[static_cast<std::size_t>(letter)];
+    if (root.empty() || root.front() != '/') continue;
+    bool under = root == "/" || workingDirectory == root ||
+                 (workingDirectory.size() > root.size() && workingDirectory.compare(0, root.size(), root) == 0 &&
+                  workingDirectory[root.size()] == '/');
+    if (under && (location.drive < 0 || root.size() > best)) {
+      location.drive = letter;
+      location.root = root;
+      best = root.size();
+    }
+  }
+  std::string_view below(workingDirectory);
+  if (location.drive >= 0) below.remove_prefix(location.root == "/" ? 0 : location.root.size());
+  AppendComponents(below, "/", location.components);
+  return location;
+}
+
+}  // namespace
+
+FileSystem::Resolution FileSystem::Resolve(std::string_view pathText) const {
+  if (pathText.find('\0') != std::string_view::npos) return {"", dos::kPathNotFound};
+  std::string root(1, '/');  // host-form texts start at the host root
+  std::vector<std::string> components;
+  if (IsDosForm(pathText)) {
+    Location here = Locate(drives_, workingDirectory_);
+    int drive = here.drive;
+    bool current = true;
+    if (pathText.size() >= 2 && pathText[1] == ':') {
+      char letter = pathText[0];
+      int named = (letter >= 'a' && letter <= 'z') ? letter - 'a' : letter - 'A';
+      pathText.remove_prefix(2);
+      if (named != here.drive) {
+        if (drives_.roots[static_cast<std::size_t>(named)].empty()) return {"", dos::kPathNotFound};
+        drive = named;
+        current = false;
+      }
+    }
+    bool fromRoot = !pathText.empty() && (pathText.front() == '\\' || pathText.front() == '/');
+    root = current ? here.root : drives_.roots[static_cast<std::size_t>(drive)];
+    if (current && !fromRoot) components = std::move(here.components);
+    AppendComponents(pathText, "\\/", components);
+  } else {
+    if (pathText.empty() || pathText.front() != '/') AppendComponents(workingDirectory_, "/", components);
+    AppendComponents(pathText, "/", components);
+  }
+
+  std::string hostPath = root;
+  if (!components.empty() && !IsDirectory(hostPath)) return {"", dos::kPathNotFound};
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    bool last = i + 1 == components.size();
+    std::optional<std::string> entry = FindEntry(hostPath, components[i]);
+    if (!entry) {
+      if (!last) return {"", dos::kPathNotFound};
+      entry = components[i];  // a new name is created as the program spells it
+    }
+    hostPath = Join(hostPath, *entry);
+    if (!last && !IsDirectory(hostPath)) return {"", dos::kPathNotFound};
+  }
+  return {hostPath, 0};
+}
+
+std::string FileSystem::CurrentDirectory() const {
+  Location here = Locate(drives_, workingDirectory_);
+  if (here.drive < 0) return workingDirectory_;
+  std::string text(1, static_cast<char>('A' + here.drive));
+  text += ":\\";
+  for (std::size_t i = 0; i < here.components.size(); ++i) {
+    if (i > 0) text += '\\';
+    text += here.components[i];
+  }
+  return text;
+}
+
+bool FileSystem::FileExists(std::string_view pathText) const {
+  Resolution resolution = Resolve(pathText);
+  struct stat status {};
+  return resolution.dosError == 0 && ::stat(resolution.hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::optional<File> FileSystem::TryOpen(std::string_view pathText, OpenMode mode, int* dosError) const {
+  auto fail = [&](int error) -> std::optional<File> {
+    if (dosError != nullptr) *dosError = error;
+    return std::nullopt;
+  };
+  Resolution resolution = Resolve(pathText);
+  if (resolution.dosError != 0) return fail(resolution.dosError);
+  int fd = ::open(resolution.hostPath.c_str(), FlagsOf(mode) | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) {
+    dos::Access access = mode == OpenMode::kRead ? dos::Access::kRead : dos::Access::kOther;
+    return fail(dos::FromErrno(errno, access));
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+    // A directory opens for reading on the host; DOS refuses it.
+    ::close(fd);
+    return fail(dos::kAccessDenied);
+  }
+  if (dosError != nullptr) *dosError = 0;
+  return File(fd, std::string(pathText));
+}
+
+File FileSystem::Open(std::string_view pathText, OpenMode mode) const {
+  int error = 0;
+  std::optional<File> file = TryOpen(pathText, mode, &error);
+  if (!file) throw IoFailure(error, OperationOf(mode), std::string(pathText));
+  return std::move(*file);
+}
+
+void FileSystem::WriteNewFile(std::string_view pathText, std::string_view bytes) const {
+  File file = Open(pathText, OpenMode::kCreate);
+  file.Write(bytes);
+  file.Close();
+}
+
+void FileSystem::AppendToFile(std::string_view pathText, std::string_view bytes) const {
+  File file = Open(pathText, OpenMode::kAppend);
+  file.Write(bytes);
+  file.Close();
+}
+
+std::string FileSystem::ReadWholeFile(std::string_view pathText) const {
+  File file = Open(pathText, OpenMode::kRead);
+  std::string content;
+  char block[64 * 1024];
+  while (std::size_t got = file.Read(block, sizeof block)) content.append(block, got);
+  file.Close();
+  return content;
+}
+
+void FileSystem::Delete(std::string_view pathText) const {
+  Resolution resolution = Resolve(pathText);
+  if (resolution.dosError != 0) throw IoFailure(resolution.dosError, "delete", std::string(pathText));
+  if (::unlink(resolution.hostPath.c_str()) != 0) {
+    throw IoFailure(dos::FromErrno(errno), "delete", std::string(pathText));
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#include "platform/run_to_end.h"
+
+#include "platform/run_ended.h"
+
+namespace platform {
+
+namespace {
+
+// Runs the exit hooks; an I/O-error stop inside a hook is reported like one
+// in the body and gives the exit code when the run had none of its own.
+void EndRun(Console& console, ExitHooks& exitHooks, int& code) {
+  try {
+    exitHooks.RunAll();
+  } catch (const IoFailure& failure) {
+    console.WriteLine(failure.Message());
+    if (code == 0) code = failure.DosError();
+  } catch (const RunEnded& ended) {
+    if (code == 0) code = ended.code;
+  } catch (...) {
+    console.Flush();
+    throw;
+  }
+  console.Flush();
+}
+
+}  // namespace
+
+int RunToEnd(Console& console, ExitHooks& exitHooks, const std::function<void()>& body) {
+  int code = 0;
+  try {
+    body();
+  } catch (const IoFailure& failure) {
+    console.WriteLine(failure.Message());
+    code = failure.DosError();
+  } catch (const RunEnded& ended) {
+    code = ended.code;
+  } catch (...) {
+    int ignored = 0;
+    EndRun(console, exitHooks, ignored);
+    throw;
+  }
+  EndRun(console, exitHooks, code);
+  return code;
+}
+
+}  // namespace platform
