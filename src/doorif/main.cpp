@@ -1,2 +1,2 @@
-// HGEARS, the door interface: the flow lands with the start-up code.
+// HGEARS, the door interface: the process wiring lands with the terminal keyboard.
 int main() { return 1; }

@@ -1,0 +1,42 @@
+#include "common/text_rules.h"
+#include "common/words.h"
+#include "doorif/caller/call_state.h"
+#include "doorif/run.h"
+#include "platform/run_ended.h"
+
+namespace hgears {
+
+void ReadCallerFile(Run& run) {
+  int error = 0;
+  auto file = run.Files().TryOpen(run.host.hostDirectory + "gtuser.bbs", platform::OpenMode::kRead,
+                                  &error);
+  if (!file) {
+    run.Console().WriteLine("Cannot open " + run.host.hostDirectory +
+                            "GTUSER.BBS.  Exiting w/errorlevel 1");
+    throw platform::RunEnded{1};
+  }
+  // Only the first line counts, and only its first 255 characters.
+  std::string line;
+  platform::LineReader lines(*file, 255);
+  lines.Next(line);
+  file->Close();
+
+  auto& fields = run.callerFields.field;
+  for (int n = 1; n <= 10; ++n) {
+    fields[static_cast<std::size_t>(n)] = std::string(common::Left(common::ExtractWord(line, n), 30));
+  }
+
+  auto& call = run.call;
+  call.callerMark = fields[1].substr(0, 1);
+  call.firstName = fields[2];
+  call.lastName = fields[3];
+  if (call.lastName == ";") {
+    call.lastName.clear();
+    call.callerName = call.firstName;
+  } else {
+    call.callerName = call.firstName + " " + call.lastName;
+  }
+  if (run.settings.capitalize != 0) call.callerName = common::UpperCase(call.callerName);
+}
+
+}  // namespace hgears

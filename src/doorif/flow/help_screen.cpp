@@ -1,0 +1,35 @@
+#include "common/screen_ops.h"
+#include "doorif/flow/main_flow.h"
+#include "doorif/run.h"
+#include "platform/run_ended.h"
+
+namespace hgears {
+
+void ShowHelp(Run& run) {
+  static constexpr const char* kRows[] = {
+      "             12 - PCBoard 12.X  (PCBOARD.SYS, PCBOARD.DAT, USERS)",
+      "             14 - PCBoard 14.X  (PCBOARD.SYS, PCBOARD.DAT, USERS)",
+      "           DRWY - DOORWAY by Tobiah Crennick           (DOOR.SYS)",
+      "            GAP - GAP Communications                   (DOOR.SYS)",
+      "        GENERIC - CKIT doors                        (GENERIC.SYS)",
+      "       /OUT:xxx - Log out door #xxx when exiting a door",
+      "             OO - Operation Overkill II              (BBSINFO.OO)",
+      "       QBBSGATE - Batch file for QuickBBS as a door(QBBSGATE.BAT)",
+      "             RA - RemoteAccess v1.00  (DORINFOx.DEF/EXITINFO.BBS)",
+      "           RBBS - RBBS                             (DORINFOx.DEF)",
+      "           QBBS - QuickBBS                         (DORINFOx.DEF)",
+      "             SF - SpitFire                          (SFDOORS.DAT)",
+      "             UI - Milton Gameworks                 (USERINFO.TXT)",
+      "             WC - Wildcat!                         (CALLINFO.BBS)",
+      "           WWIV - WWIV by Ansel Rook                  (CHAIN.TXT)",
+      "       WWIVGATE - Batch file for WWIV as a door     (GT-WWIV.BAT)",
+  };
+  auto& console = run.Console();
+  common::ClearBox(run.Display(), 1, 8, 79, 25, 7, 0);
+  console.GotoXY(1, 8);
+  console.TextColor(7);
+  for (const char* row : kRows) console.WriteLine(row);
+  throw platform::RunEnded{1};
+}
+
+}  // namespace hgears

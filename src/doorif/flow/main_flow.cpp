@@ -1,0 +1,100 @@
+#include "doorif/flow/main_flow.h"
+
+#include "common/integer_rule.h"
+#include "common/product.h"
+#include "common/text_rules.h"
+#include "doorif/flow/door_types.h"
+#include "doorif/flow/header_screen.h"
+#include "doorif/run.h"
+#include "platform/dos_path.h"
+#include "platform/run_ended.h"
+
+namespace hgears {
+
+namespace {
+
+constexpr std::string_view kLogoutPrefix = "/OUT:";
+
+bool IsLogout(const Invocation& invocation) {
+  return invocation.doorType.substr(0, kLogoutPrefix.size()) == kLogoutPrefix;
+}
+
+void RefuseOldHostVersion(Run& run) {
+  auto& console = run.Console();
+  console.WriteLine(std::string(common::kProductName) + " " + std::string(common::kVersion) +
+                    " does not support versions of GT Power below 15.00");
+  console.WriteLine();
+  console.WriteLine("If this is an error, run HGEARS with no command line parameters, choose");
+  console.WriteLine("(C)onfiguration, and change the version of GT you are using to be correct.");
+  throw platform::RunEnded{0};
+}
+
+void ShowTitle(Run& run) {
+  const auto& title = run.invocation.doorTitle;
+  run.Console().GotoXY(72 - static_cast<int>(title.size()), 17);
+  run.Console().Write("[" + title + "]");
+}
+
+void RunDoorStart(Run& run) {
+  BuildCallState(run);
+  WriteDropFiles(run);
+  run.Console().TextColor(7);
+  run.Console().GotoXY(1, 24);
+}
+
+void RunLogout(Run& run) {
+  ReadCallerFile(run);
+  run.invocation.doorNumber =
+      common::Integer16Of(std::string_view(run.invocation.doorType).substr(kLogoutPrefix.size()));
+}
+
+}  // namespace
+
+void Main(Run& run) {
+  auto& console = run.Console();
+  console.WriteLine("Initializing...");
+  run.services.keyboard.FlushTypeAhead();
+  LoadHostConfig(run);
+  LoadSettings(run);
+  console.SetBiosOutput(run.settings.biosVideo != 0);
+  console.ClearScreen();
+  DrawHeaderScreen(run);
+  ParseCommandLine(run);
+  ShowTitle(run);
+  if (IsLogout(run.invocation)) {
+    RunLogout(run);
+  } else {
+    RunDoorStart(run);
+  }
+}
+
+void ParseCommandLine(Run& run) {
+  if (run.arguments.empty()) {
+    run.Console().WriteLine("HGEARS: the setup menu is not available in this version.");
+    throw platform::RunEnded{1};
+  }
+  if (run.settings.hostVersion < 15.0) RefuseOldHostVersion(run);
+
+  auto& invocation = run.invocation;
+  invocation.doorType = common::UpperCase(run.arguments[0]);
+  invocation.doorDirectory =
+      run.arguments.size() > 1
+          ? platform::WithSeparator(platform::UpperCaseDosPath(run.arguments[1]))
+          : std::string();
+
+  if (const DoorType* row = FindDoorType(invocation.doorType)) {
+    invocation.doorTitle = row->title;
+  } else if (IsLogout(invocation)) {
+    invocation.doorTitle = "Door Logout";
+  } else {
+    ShowHelp(run);
+  }
+}
+
+void WriteDropFiles(Run& run) {
+  const DoorType* row = FindDoorType(run.invocation.doorType);
+  if (row == nullptr) return;  // ParseCommandLine has shown the help for these
+  for (DropFileWriter writer : row->writers) writer(run);
+}
+
+}  // namespace hgears
