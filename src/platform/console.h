@@ -40,8 +40,8 @@ class Console {
   int WhereX() const;
   int WhereY() const;
 
-  // Colours as the PC console takes them: TextColor 0 to 15 (16 and more add
-  // blink), TextBackground 0 to 7.
+  // Colours as the PC console takes them: TextColor 0 to 15, plus 128 for
+  // blink; TextBackground 0 to 7.
   void TextColor(int colour);
   void TextBackground(int colour);
   std::uint8_t TextAttribute() const { return attribute_; }

@@ -28,6 +28,11 @@ class Screen {
   // The characters of a row, columns 1 to 80 (code page 437 bytes).
   std::string RowText(int row) const;
 
+  // Moves every row up by one; the bottom row becomes blanks in the attribute.
+  void ScrollUp(std::uint8_t blankAttribute);
+  // Sets every cell.
+  void Fill(Cell cell);
+
   int cursorColumn = 1;
   int cursorRow = 1;
 

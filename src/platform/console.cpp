@@ -1,0 +1,199 @@
+#include "platform/console.h"
+
+#include <algorithm>
+
+#include "platform/ansi_interpreter.h"
+#include "platform/transcript.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint8_t kCr = 0x0D;
+constexpr std::uint8_t kLf = 0x0A;
+constexpr std::uint8_t kBs = 0x08;
+constexpr std::uint8_t kBel = 0x07;
+constexpr std::uint8_t kDel = 0x7F;
+
+}  // namespace
+
+struct Console::Impl {
+  explicit Impl(OutputStream& output) : transcript(output) {}
+  Transcript transcript;
+  AnsiInterpreter interpreter;
+};
+
+Console::Console(Display& display, OutputStream& output)
+    : display_(display), output_(output), impl_(std::make_unique<Impl>(output)) {}
+
+Console::~Console() { Flush(); }
+
+void Console::SetBiosOutput(bool bios) { bios_ = bios; }
+
+bool Console::OutputIsTerminal() const { return output_.IsTerminal(); }
+
+void Console::GotoXY(int column, int row) {
+  // As on the PC console, a position off the screen is ignored.
+  if (column < 1 || column > Screen::kColumns || row < 1 || row > Screen::kRows) return;
+  Screen& screen = display_.Cells();
+  screen.cursorColumn = column;
+  screen.cursorRow = row;
+  if (!OutputIsTerminal()) impl_->transcript.MovedTo(row);
+  display_.Refresh();
+}
+
+int Console::WhereX() const { return display_.Cells().cursorColumn; }
+int Console::WhereY() const { return display_.Cells().cursorRow; }
+
+void Console::TextColor(int colour) {
+  attribute_ = static_cast<std::uint8_t>((attribute_ & 0x70) | (colour & 0x8F));
+}
+
+void Console::TextBackground(int colour) {
+  attribute_ = static_cast<std::uint8_t>((attribute_ & 0x8F) | ((colour & 7) << 4));
+}
+
+namespace {
+
+// Keeps a cursor that something set off the screen from writing outside it.
+void ClampCursor(Screen& screen) {
+  screen.cursorColumn = std::clamp(screen.cursorColumn, 1, Screen::kColumns);
+  screen.cursorRow = std::clamp(screen.cursorRow, 1, Screen::kRows);
+}
+
+// The cursor moves down a row; below the last row the screen scrolls up.
+void LineFeed(Screen& screen, std::uint8_t attribute) {
+  if (screen.cursorRow < Screen::kRows) {
+    ++screen.cursorRow;
+  } else {
+    screen.ScrollUp(attribute);
+  }
+}
+
+// Draws one character at the cursor and moves on, wrapping past column 80.
+// `transcribe` is false for echoed keys.
+void DrawAtCursor(Display& display, bool bios, std::uint8_t attribute, std::uint8_t character,
+                         Transcript* transcript) {
+  Screen& screen = display.Cells();
+  const Cell cell{character, attribute};
+  if (bios) {
+    screen.At(screen.cursorColumn, screen.cursorRow) = cell;
+  } else {
+    display.WriteCell(screen.cursorColumn, screen.cursorRow, cell);
+  }
+  if (transcript != nullptr) transcript->Draw(screen.cursorColumn, screen.cursorRow, character);
+  if (screen.cursorColumn < Screen::kColumns) {
+    ++screen.cursorColumn;
+  } else {
+    screen.cursorColumn = 1;
+    LineFeed(screen, attribute);
+    if (transcript != nullptr) transcript->EndLine();
+  }
+}
+
+}  // namespace
+
+void Console::Write(std::string_view text) {
+  Screen& screen = display_.Cells();
+  ClampCursor(screen);
+  Transcript* transcript = OutputIsTerminal() ? nullptr : &impl_->transcript;
+  for (char byte : text) {
+    const auto character = static_cast<std::uint8_t>(byte);
+    switch (character) {
+      case kCr:
+        screen.cursorColumn = 1;
+        break;
+      case kLf:
+        LineFeed(screen, attribute_);
+        if (transcript != nullptr) transcript->EndLine();
+        break;
+      case kBs:
+        if (screen.cursorColumn > 1) --screen.cursorColumn;
+        break;
+      case kBel:
+        break;
+      default:
+        DrawAtCursor(display_, bios_, attribute_, character, transcript);
+        break;
+    }
+  }
+  display_.Refresh();
+}
+
+void Console::WriteLine(std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  Write(line);
+}
+
+void Console::ClearScreen() {
+  if (!OutputIsTerminal()) impl_->transcript.EndPendingLine();
+  Screen& screen = display_.Cells();
+  screen.Fill(Cell{' ', attribute_});
+  screen.cursorColumn = 1;
+  screen.cursorRow = 1;
+  display_.Refresh();
+}
+
+std::optional<std::string> Console::ReadLine(Keyboard& keyboard, std::size_t maxLength) {
+  Screen& screen = display_.Cells();
+  std::string line;
+  for (;;) {
+    ClampCursor(screen);
+    display_.Refresh();
+    const std::optional<std::uint8_t> key = keyboard.ReadKeyByte();
+    if (!key) return std::nullopt;
+    const std::uint8_t byte = *key;
+    if (byte == 0) {
+      // An extended key: its scan code follows and means nothing here.
+      if (!keyboard.ReadKeyByte()) return std::nullopt;
+      continue;
+    }
+    if (byte == kCr || byte == kLf) break;
+    if (byte == kBs || byte == kDel) {
+      if (line.empty()) continue;
+      line.pop_back();
+      if (screen.cursorColumn > 1) {
+        --screen.cursorColumn;
+      } else if (screen.cursorRow > 1) {
+        screen.cursorColumn = Screen::kColumns;
+        --screen.cursorRow;
+      }
+      const Cell blank{' ', attribute_};
+      if (bios_) {
+        screen.At(screen.cursorColumn, screen.cursorRow) = blank;
+      } else {
+        display_.WriteCell(screen.cursorColumn, screen.cursorRow, blank);
+      }
+      continue;
+    }
+    if (byte < 0x20) continue;  // other control keys (Tab, Esc) are not text
+    if (line.size() >= maxLength) continue;
+    line.push_back(static_cast<char>(byte));
+    DrawAtCursor(display_, bios_, attribute_, byte, nullptr);
+  }
+  // The line end, as WriteLine makes it; a prompt written before goes to the
+  // transcript without the echoed keys.
+  screen.cursorColumn = 1;
+  LineFeed(screen, attribute_);
+  if (!OutputIsTerminal()) impl_->transcript.EndPendingLine();
+  display_.Refresh();
+  return line;
+}
+
+void Console::WriteStandardOutput(std::string_view bytes) {
+  if (!OutputIsTerminal()) {
+    impl_->transcript.EndPendingLine();
+    output_.Write(bytes);
+  }
+  // The cells show the text either way, as the screen of the PC would.
+  impl_->interpreter.Feed(bytes, display_.Cells());
+  display_.Refresh();
+}
+
+void Console::Flush() {
+  if (!OutputIsTerminal()) impl_->transcript.EndPendingLine();
+  display_.Refresh();
+}
+
+}  // namespace platform

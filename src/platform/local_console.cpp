@@ -1,0 +1,61 @@
+#include <cstdlib>
+
+#include "platform/console.h"
+#include "platform/output_streams.h"
+#include "platform/terminal_presenter.h"
+#include "platform/video_bios_model.h"
+
+namespace platform {
+
+namespace {
+
+class ProcessConsole : public LocalConsole {
+ public:
+  ProcessConsole()
+      : output_(1),
+        bios_(TerminalHasNoColours(std::getenv("TERM"), std::getenv("NO_COLOR"))),
+        display_(DetectVideo(bios_)),
+        presenter_(output_, display_.State().monochrome),
+        console_(display_, output_) {
+    if (output_.IsTerminal()) display_.SetPresenter(&presenter_);
+  }
+  ~ProcessConsole() override {
+    console_.Flush();
+    // The screen stays; only the colours go back to the terminal's own for
+    // whatever runs next.
+    if (output_.IsTerminal()) output_.Write("\x1b[0m");
+  }
+
+  Console& GetConsole() override { return console_; }
+  Display& GetDisplay() override { return display_; }
+  std::string Output() const override { return {}; }
+
+ private:
+  FdOutputStream output_;
+  HostVideoBios bios_;
+  Display display_;
+  TerminalPresenter presenter_;
+  Console console_;
+};
+
+class TestConsole : public LocalConsole {
+ public:
+  TestConsole() : display_(VideoState{0xB800, false, false}), console_(display_, output_) {}
+
+  Console& GetConsole() override { return console_; }
+  Display& GetDisplay() override { return display_; }
+  std::string Output() const override { return output_.Text(); }
+
+ private:
+  StringOutputStream output_;
+  Display display_;
+  Console console_;
+};
+
+}  // namespace
+
+std::unique_ptr<LocalConsole> LocalConsole::ForProcess() { return std::make_unique<ProcessConsole>(); }
+
+std::unique_ptr<LocalConsole> LocalConsole::ForTest() { return std::make_unique<TestConsole>(); }
+
+}  // namespace platform

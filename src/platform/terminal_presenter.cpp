@@ -1,0 +1,85 @@
+#include "platform/terminal_presenter.h"
+
+#include "platform/cp437.h"
+
+namespace platform {
+
+namespace {
+
+// PC colour numbers (blue first) to ANSI colour numbers (red first).
+constexpr std::array<int, 8> kPcToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void MoveTo(std::string& out, int column, int row) {
+  out += "\x1b[";
+  out += std::to_string(row);
+  out += ';';
+  out += std::to_string(column);
+  out += 'H';
+}
+
+}  // namespace
+
+TerminalPresenter::TerminalPresenter(OutputStream& terminal, bool monochrome)
+    : terminal_(terminal), monochrome_(monochrome) {}
+
+std::string TerminalPresenter::ColourRendition(std::uint8_t attribute) {
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  std::string sgr = "\x1b[0;";
+  sgr += std::to_string((foreground >= 8 ? 90 : 30) + kPcToAnsi[static_cast<std::size_t>(foreground & 7)]);
+  sgr += ';';
+  sgr += std::to_string(40 + kPcToAnsi[static_cast<std::size_t>(background)]);
+  if ((attribute & 0x80) != 0) sgr += ";5";
+  sgr += 'm';
+  return sgr;
+}
+
+bool TerminalPresenter::MonochromeHidden(std::uint8_t attribute) { return (attribute & 0x77) == 0x00; }
+
+std::string TerminalPresenter::MonochromeRendition(std::uint8_t attribute) {
+  const int foreground = attribute & 0x07;
+  const int background = (attribute >> 4) & 0x07;
+  std::string sgr = "\x1b[0";
+  if ((attribute & 0x08) != 0) sgr += ";1";
+  if (foreground == 1 && background == 0) sgr += ";4";
+  if ((attribute & 0x80) != 0) sgr += ";5";
+  if (background == 7 && foreground == 0) sgr += ";7";
+  sgr += 'm';
+  return sgr;
+}
+
+void TerminalPresenter::Present(const Screen& screen) {
+  std::string out;
+  if (first_) out += "\x1b[0m\x1b[H\x1b[2J";
+  int column = 0;  // where the terminal's cursor is; 0: not known
+  int row = 0;
+  for (int index = 0; index < Screen::kColumns * Screen::kRows; ++index) {
+    const int cellColumn = index % Screen::kColumns + 1;
+    const int cellRow = index / Screen::kColumns + 1;
+    const Cell& cell = screen.At(cellColumn, cellRow);
+    if (!first_ && cell == shown_[static_cast<std::size_t>(index)]) continue;
+    shown_[static_cast<std::size_t>(index)] = cell;
+    if (column != cellColumn || row != cellRow) MoveTo(out, cellColumn, cellRow);
+    // A monochrome screen draws its hidden attributes as blanks on black.
+    const bool hidden = monochrome_ && MonochromeHidden(cell.attribute);
+    const std::uint8_t attribute = hidden ? 0x07 : cell.attribute;
+    if (rendition_ != attribute) {
+      out += monochrome_ ? MonochromeRendition(attribute) : ColourRendition(attribute);
+      rendition_ = attribute;
+    }
+    AppendCp437Glyph(out, hidden ? ' ' : cell.character);
+    // After the last column the terminal's cursor position is its own affair.
+    column = cellColumn < Screen::kColumns ? cellColumn + 1 : 0;
+    row = cellRow;
+  }
+  first_ = false;
+  const bool cursorMoved = screen.cursorColumn != shownCursorColumn_ || screen.cursorRow != shownCursorRow_;
+  if (!out.empty() || cursorMoved) {
+    if (column != screen.cursorColumn || row != screen.cursorRow) MoveTo(out, screen.cursorColumn, screen.cursorRow);
+    shownCursorColumn_ = screen.cursorColumn;
+    shownCursorRow_ = screen.cursorRow;
+    terminal_.Write(out);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#include "platform/transcript.h"
+
+#include "platform/cp437.h"
+
+namespace platform {
+
+void Transcript::Draw(int column, int row, std::uint8_t character) {
+  if (!pending_.empty() && row != row_) EndPendingLine();
+  if (pending_.empty()) {
+    startColumn_ = column;
+    row_ = row;
+  } else if (column < startColumn_) {
+    pending_.insert(0, static_cast<std::size_t>(startColumn_ - column), ' ');
+    startColumn_ = column;
+  }
+  const auto index = static_cast<std::size_t>(column - startColumn_);
+  if (index >= pending_.size()) pending_.resize(index + 1, ' ');
+  pending_[index] = static_cast<char>(character);
+}
+
+void Transcript::EndLine() {
+  std::string line = Cp437ToUtf8(pending_);
+  line.push_back('\n');
+  output_.Write(line);
+  pending_.clear();
+}
+
+void Transcript::MovedTo(int row) {
+  if (!pending_.empty() && row != row_) EndPendingLine();
+}
+
+void Transcript::EndPendingLine() {
+  if (!pending_.empty()) EndLine();
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+// The plain transcript of the console when standard output is not a terminal:
+// each console line as one line of UTF-8 text ending in "\n".
+//
+// The pending line is the image of the row the console is writing, from the
+// first column drawn on: text drawn later on the same row (after a cursor move
+// or a CR) lands at its column, as on the screen. The line is written out at a
+// line end, when the console moves to another row, at a clear screen and at a
+// flush.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/console.h"
+
+namespace platform {
+
+class Transcript {
+ public:
+  explicit Transcript(OutputStream& output) : output_(output) {}
+
+  // A character the console drew at (column, row).
+  void Draw(int column, int row, std::uint8_t character);
+  // A line end (LF, or the wrap past column 80): writes the pending line, even
+  // an empty one.
+  void EndLine();
+  // The console's cursor went to `row`: the pending line of another row ends.
+  void MovedTo(int row);
+  // Writes the pending line when it holds something.
+  void EndPendingLine();
+
+ private:
+  OutputStream& output_;
+  std::string pending_;  // code page 437 bytes, from startColumn_ on
+  int startColumn_ = 1;
+  int row_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+// What the console writes when standard output is not a terminal: its lines as
+// plain UTF-8 text, without direct-video drawings.
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "platform/output_streams.h"
+
+namespace platform {
+namespace {
+
+class Transcript : public ::testing::Test {
+ protected:
+  std::string Text() {
+    console.Flush();
+    return output.Text();
+  }
+  Display display;
+  StringOutputStream output;
+  Console console{display, output};
+};
+
+TEST_F(Transcript, WriteLineEmitsOneLineEachAndEmptyLinesCount) {
+  console.WriteLine("Initializing...");
+  console.WriteLine();
+  console.Write("Cannot open ");
+  console.Write("GTUSER.BBS");
+  EXPECT_EQ(output.Text(), "Initializing...\n\n");  // the last line is still pending
+  console.WriteLine();
+  EXPECT_EQ(output.Text(), "Initializing...\n\nCannot open GTUSER.BBS\n");
+}
+
+TEST_F(Transcript, LineEndsInsideTheText) {
+  console.Write("one\r\ntwo\nthree");
+  EXPECT_EQ(Text(), "one\ntwo\nthree\n");
+}
+
+TEST_F(Transcript, GotoXYToAnotherRowEndsThePendingLine) {
+  console.GotoXY(1, 24);
+  console.Write("Door 3 logged out");
+  console.GotoXY(1, 25);
+  console.GotoXY(1, 10);  // nothing pending: no empty line
+  console.Write("next");
+  EXPECT_EQ(Text(), "Door 3 logged out\nnext\n");
+}
+
+TEST_F(Transcript, TextOnTheSameRowLandsAtItsColumn) {
+  // A rule, then a title over it and a version further right, as the header does.
+  console.GotoXY(5, 8);
+  console.Write(std::string(10, '\xC4'));
+  console.GotoXY(6, 8);
+  console.Write("ab");
+  console.GotoXY(17, 8);
+  console.Write("v2");
+  console.GotoXY(1, 8);  // left of the start: the line grows to the left
+  console.Write("<");
+  EXPECT_EQ(Text(), "<   ─ab───────  v2\n");
+}
+
+TEST_F(Transcript, CarriageReturnAndBackspaceOverwrite) {
+  console.Write("abcd\rX\b\bY");
+  EXPECT_EQ(Text(), "Ybcd\n");
+}
+
+TEST_F(Transcript, ClearScreenAndWrappingEndLines) {
+  console.Write("before clear");
+  console.ClearScreen();
+  console.Write(std::string(85, 'x'));
+  EXPECT_EQ(Text(), "before clear\n" + std::string(80, 'x') + "\n" + "xxxxx\n");
+}
+
+TEST_F(Transcript, GlyphsAreUtf8AndDirectDrawingsAreLeftOut) {
+  display.WriteCell(1, 1, Cell{'D', 7});  // drawn straight into video memory
+  console.Write("\x19 \xC4\xDB\x01\x7F");
+  console.WriteLine();
+  EXPECT_EQ(Text(), "↓ ─█☺⌂\n");
+  EXPECT_EQ(display.Cells().At(1, 1).character, 0x19);  // the console wrote over it
+}
+
+TEST_F(Transcript, StandardOutputGoesAsItIsAfterThePendingLine) {
+  console.Write("COM1: 2400 baud");
+  console.WriteStandardOutput("\x1b[1;33mHello\xFE\r\n");
+  console.Write("after");
+  EXPECT_EQ(Text(), "COM1: 2400 baud\n\x1b[1;33mHello\xFE\r\nafter\n");
+}
+
+TEST(LocalConsoleForTest, CollectsTheTranscriptInAColourScreen) {
+  auto local = LocalConsole::ForTest();
+  EXPECT_FALSE(local->GetConsole().OutputIsTerminal());
+  EXPECT_FALSE(local->GetDisplay().State().monochrome);
+  EXPECT_FALSE(local->GetDisplay().State().retraceWait);
+  EXPECT_EQ(local->GetDisplay().State().segment, 0xB800);
+  local->GetConsole().Write("text");
+  local->GetConsole().Flush();
+  EXPECT_EQ(local->Output(), "text\n");
+  EXPECT_EQ(local->GetDisplay().Cells().RowText(1).substr(0, 4), "text");
+}
+
+}  // namespace
+}  // namespace platform
