@@ -114,10 +114,27 @@ DriveMap DriveMap::FromEnvironment(const Environment& environment) {
   return drives;
 }
 
+namespace {
+
+// The absolute host path of `path` with "." and ".." taken out and no
+// trailing "/"; a relative path is taken from `base`.
+std::string Normalized(const std::string& path, const std::string& base) {
+  std::vector<std::string> components;
+  if (path.empty() || path.front() != '/') AppendComponents(base, "/", components);
+  AppendComponents(path, "/", components);
+  std::string result;
+  for (const std::string& component : components) result += "/" + component;
+  return result.empty() ? std::string(1, '/') : result;
+}
+
+}  // namespace
+
 FileSystem::FileSystem(DriveMap drives, std::string workingDirectory)
-    : drives_(std::move(drives)), workingDirectory_(WithoutTrailingSlashes(std::move(workingDirectory))) {
+    : drives_(std::move(drives)), workingDirectory_(Normalized(workingDirectory, "/")) {
+  // Drive roots compare with the working directory as text, so both are kept
+  // in one form; a relative root is taken from the working directory.
   for (auto& root : drives_.roots) {
-    if (!root.empty()) root = WithoutTrailingSlashes(root);
+    if (!root.empty()) root = Normalized(root, workingDirectory_);
   }
 }
 
@@ -145,7 +162,7 @@ Location Locate(const DriveMap& drives, const std::string& workingDirectory) {
   std::size_t best = 0;
   for (int letter = 0; letter < 26; ++letter) {
     const std::string& root = drives.roots[static_cast<std::size_t>(letter)];
-    if (root.empty() || root.front() != '/') continue;
+    if (root.empty()) continue;
     bool under = root == "/" || workingDirectory == root ||
                  (workingDirectory.size() > root.size() && workingDirectory.compare(0, root.size(), root) == 0 &&
                   workingDirectory[root.size()] == '/');

@@ -72,6 +72,9 @@ TEST_F(ResolveTest, SecondDriveRootsPathsOfItsLetter) {
   FileSystem files = At(C("/DOORS"));
   EXPECT_EQ(files.Resolve("D:X.TXT").hostPath, dir / "d/X.TXT");
   EXPECT_EQ(files.Resolve("d:\\X.TXT").hostPath, dir / "d/X.TXT");
+  // A relative root is taken from the working directory.
+  drives.roots['F' - 'A'] = "GT";
+  EXPECT_EQ(At(C("")).Resolve("F:\\X.TXT").hostPath, C("/GT/X.TXT"));
 }
 
 TEST_F(ResolveTest, TwinsDifferingInCaseResolveToTheFirstInByteOrder) {
@@ -87,6 +90,7 @@ TEST_F(ResolveTest, CurrentDirectoryIsDosFormUnderAMappedDrive) {
   EXPECT_EQ(At(C("/DOORS")).CurrentDirectory(), "C:\\DOORS");
   EXPECT_EQ(At(C("/DOORS/GAME/")).CurrentDirectory(), "C:\\DOORS\\GAME");
   EXPECT_EQ(At(C("")).CurrentDirectory(), "C:\\");
+  EXPECT_EQ(At(C("/DOORS/./GAME/..//")).CurrentDirectory(), "C:\\DOORS");
   // The longest mapped root holding the directory names the drive.
   drives.roots['E' - 'A'] = C("/DOORS");
   EXPECT_EQ(At(C("/DOORS/GAME")).CurrentDirectory(), "E:\\GAME");
