@@ -53,8 +53,8 @@ TEST(MainFlow, TitleEndsInColumn73) {
     const char* type;
     int openColumn;
     const char* title;
-  } cases[] = {{"RBBS", 66, "[RBBS]"}, {"wwiv", 66, "[WWIV]"}, {"OO", 51, "[Operation Overkill II]"},
-               {"/out:12", 60, "[Door Logout]"}};
+  } cases[] = {{"RBBS", 68, "[RBBS]"}, {"wwiv", 68, "[WWIV]"}, {"OO", 51, "[Operation Overkill II]"},
+               {"/out:12", 61, "[Door Logout]"}};
   for (const auto& c : cases) {
     TestRun run({c.type, "C:\\DOORS"});
     MakeBoard(run);
