@@ -87,7 +87,7 @@ void DrawAtCursor(Display& display, bool bios, std::uint8_t attribute, std::uint
   } else {
     screen.cursorColumn = 1;
     LineFeed(screen, attribute);
-    if (transcript != nullptr) transcript->EndLine();
+    if (transcript != nullptr) transcript->Wrapped();
   }
 }
 

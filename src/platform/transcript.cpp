@@ -5,6 +5,12 @@
 namespace platform {
 
 void Transcript::Draw(int column, int row, std::uint8_t character) {
+  if (continues_) {
+    // Go on after the text of the row before, whatever the row's number.
+    continues_ = false;
+    row_ = row;
+    startColumn_ = column - static_cast<int>(pending_.size());
+  }
   if (!pending_.empty() && row != row_) EndPendingLine();
   if (pending_.empty()) {
     startColumn_ = column;
@@ -18,7 +24,10 @@ void Transcript::Draw(int column, int row, std::uint8_t character) {
   pending_[index] = static_cast<char>(character);
 }
 
+void Transcript::Wrapped() { continues_ = !pending_.empty(); }
+
 void Transcript::EndLine() {
+  continues_ = false;
   std::string line = Cp437ToUtf8(pending_);
   line.push_back('\n');
   output_.Write(line);
@@ -26,6 +35,10 @@ void Transcript::EndLine() {
 }
 
 void Transcript::MovedTo(int row) {
+  if (continues_) {
+    EndPendingLine();
+    return;
+  }
   if (!pending_.empty() && row != row_) EndPendingLine();
 }
 

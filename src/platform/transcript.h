@@ -21,9 +21,11 @@ class Transcript {
 
   // A character the console drew at (column, row).
   void Draw(int column, int row, std::uint8_t character);
-  // A line end (LF, or the wrap past column 80): writes the pending line, even
-  // an empty one.
+  // A line end (LF): writes the pending line, even an empty one.
   void EndLine();
+  // The text wrapped past column 80: the console line goes on in the next row,
+  // so a long message stays one line of the transcript.
+  void Wrapped();
   // The console's cursor went to `row`: the pending line of another row ends.
   void MovedTo(int row);
   // Writes the pending line when it holds something.
@@ -34,6 +36,7 @@ class Transcript {
   std::string pending_;  // code page 437 bytes, from startColumn_ on
   int startColumn_ = 1;
   int row_ = 0;
+  bool continues_ = false;  // the next row drawn continues the pending line
 };
 
 }  // namespace platform

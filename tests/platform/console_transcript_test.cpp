@@ -62,11 +62,18 @@ TEST_F(Transcript, CarriageReturnAndBackspaceOverwrite) {
   EXPECT_EQ(Text(), "Ybcd\n");
 }
 
-TEST_F(Transcript, ClearScreenAndWrappingEndLines) {
+TEST_F(Transcript, ClearScreenEndsALineAndWrappingDoesNot) {
   console.Write("before clear");
   console.ClearScreen();
-  console.Write(std::string(85, 'x'));
-  EXPECT_EQ(Text(), "before clear\n" + std::string(80, 'x') + "\n" + "xxxxx\n");
+  // A message that wraps past column 80 stays one line of the transcript...
+  console.GotoXY(74, 17);
+  console.WriteLine("[RBBS]" + std::string(85, 'x'));
+  // ...and a cursor move after a wrap ends it.
+  console.GotoXY(79, 3);
+  console.Write("abcd");
+  console.GotoXY(1, 10);
+  console.Write("next");
+  EXPECT_EQ(Text(), "before clear\n[RBBS]" + std::string(85, 'x') + "\nabcd\nnext\n");
 }
 
 TEST_F(Transcript, GlyphsAreUtf8AndDirectDrawingsAreLeftOut) {
