@@ -51,8 +51,9 @@ std::string TerminalPresenter::MonochromeRendition(std::uint8_t attribute) {
 void TerminalPresenter::Present(const Screen& screen) {
   std::string out;
   if (first_) out += "\x1b[0m\x1b[H\x1b[2J";
-  int column = 0;  // where the terminal's cursor is; 0: not known
-  int row = 0;
+  // Where the terminal's cursor is (0: not known): where the last call left it.
+  int column = first_ ? 0 : shownCursorColumn_;
+  int row = first_ ? 0 : shownCursorRow_;
   for (int index = 0; index < Screen::kColumns * Screen::kRows; ++index) {
     const int cellColumn = index % Screen::kColumns + 1;
     const int cellRow = index / Screen::kColumns + 1;
