@@ -1,0 +1,31 @@
+#pragma once
+// EXITINFO.BBS, the binary record a RemoteAccess door reads beside DORINFOn.DEF:
+// one 1493-byte record of system, time-log, user and event parts, the call's
+// own values and an extended user part.
+
+#include <cstddef>
+#include <string>
+
+#include "doorif/caller/call_state.h"
+#include "doorif/caller/user_record.h"
+#include "doorif/settings/sysop_settings.h"
+#include "platform/clock.h"
+
+namespace hgears {
+
+struct Run;
+
+inline constexpr std::size_t kExitinfoSize = 1493;
+
+// The date as the record holds it: month/day/yy, no leading zeros on month or
+// day (3/5/91, 12/24/91).
+std::string ExitinfoDateText(const platform::DateTime& today);
+
+// The record's bytes for the call, on the date `today`.
+std::string BuildExitinfo(const CallState& call, const UserRecord& user,
+                          const SysopSettings& settings, const platform::DateTime& today);
+
+// Reads the date once and writes EXITINFO.BBS in the door directory.
+void WriteExitinfo(Run& run);
+
+}  // namespace hgears

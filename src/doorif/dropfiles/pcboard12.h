@@ -1,0 +1,35 @@
+#pragma once
+// The PCBoard 12 drop files: PCBOARD.SYS (one 128-byte record), USERS (two
+// 256-byte records: the sysop's, then the caller's) and PCBOARD.DAT (136 lines).
+
+#include <cstddef>
+#include <string>
+
+#include "doorif/caller/call_state.h"
+#include "doorif/caller/user_record.h"
+#include "doorif/flow/host_config.h"
+#include "doorif/settings/sysop_settings.h"
+#include "platform/clock.h"
+
+namespace hgears {
+
+struct Run;
+
+inline constexpr std::size_t kPcboard12SysSize = 128;
+inline constexpr std::size_t kPcboard12UserSize = 256;
+
+// PCBOARD.SYS for the call; `now` is the clock reading it carries.
+std::string BuildPcboard12Sys(const CallState& call, const UserRecord& user,
+                              const SysopSettings& settings, const platform::DateTime& now);
+// USERS: the sysop's record, then the caller's.
+std::string BuildPcboard12Users(const CallState& call, const UserRecord& user,
+                                const SysopSettings& settings);
+// PCBOARD.DAT, naming the USERS file in `doorDirectory` (or the current directory).
+std::string BuildPcboard12Dat(const CallState& call, const HostConfig& host,
+                              const SysopSettings& settings, const std::string& doorDirectory);
+
+// Reads the clock once and writes PCBOARD.SYS, USERS and PCBOARD.DAT, in that
+// order, in the door directory.
+void WritePcboard12(Run& run);
+
+}  // namespace hgears

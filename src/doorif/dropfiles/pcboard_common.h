@@ -1,0 +1,34 @@
+#pragma once
+// What the PCBoard 12 and 14 drop files share.
+
+#include <string>
+#include <string_view>
+
+#include "common/text_rules.h"
+#include "doorif/caller/call_state.h"
+#include "doorif/flow/host_config.h"
+#include "doorif/settings/sysop_settings.h"
+
+namespace hgears {
+
+// The maker-identification text of a USERS record (at most 30 characters).
+inline constexpr std::string_view kPcboardMakerText = "GT Power door interface";
+
+// The sysop's name as the files carry it: first name, a blank, last name.
+inline std::string PcboardSysopName(const SysopSettings& settings) {
+  return settings.sysopFirstName + " " + settings.sysopLastName;
+}
+
+// The user file as PCBOARD.DAT names it. Without a door directory the files
+// are in the current directory, and the door is told that directory.
+inline std::string PcboardUsersPath(const HostConfig& host, const std::string& doorDirectory) {
+  return (doorDirectory.empty() ? host.currentDirectory : doorDirectory) + "USERS";
+}
+
+// The speed a door opens the port at: the locked speed when the port is
+// locked, else the caller's.
+inline std::string PcboardOpeningSpeed(const CallState& call, const SysopSettings& settings) {
+  return common::Decimal(settings.lockBaud != 0 ? settings.lockBaud : call.callerBaud);
+}
+
+}  // namespace hgears
