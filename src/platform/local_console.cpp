@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/console.h"
@@ -17,6 +18,10 @@ class ProcessConsole : public LocalConsole {
         display_(DetectVideo(bios_)),
         presenter_(output_, display_.State().monochrome),
         console_(display_, output_) {
+    // A reader of standard output that goes away (`hgears ... | head`) must
+    // not kill the run halfway through a door start: writes then fail with
+    // EPIPE and the output stream drops the rest.
+    std::signal(SIGPIPE, SIG_IGN);
     if (output_.IsTerminal()) display_.SetPresenter(&presenter_);
   }
   ~ProcessConsole() override {
