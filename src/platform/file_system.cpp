@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,12 @@ void AppendComponents(std::string_view text, std::string_view separators, std::v
     }
     position = next + 1;
   }
+}
+
+// The path with every link resolved, or the text itself when it names nothing.
+std::string Resolved(const std::string& path) {
+  std::unique_ptr<char, void (*)(void*)> real(::realpath(path.c_str(), nullptr), std::free);
+  return real ? std::string(real.get()) : path;
 }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -136,6 +143,10 @@ FileSystem::FileSystem(DriveMap drives, std::string workingDirectory)
   for (auto& root : drives_.roots) {
     if (!root.empty()) root = Normalized(root, workingDirectory_);
   }
+  resolvedWorkingDirectory_ = Resolved(workingDirectory_);
+  for (std::size_t letter = 0; letter < drives_.roots.size(); ++letter) {
+    if (!drives_.roots[letter].empty()) resolvedRoots_[letter] = Resolved(drives_.roots[letter]);
+  }
 }
 
 FileSystem FileSystem::FromProcess(const Environment& environment) {
@@ -157,11 +168,13 @@ struct Location {
   std::vector<std::string> components;  // below the root
 };
 
-Location Locate(const DriveMap& drives, const std::string& workingDirectory) {
+using Roots = std::array<std::string, 26>;
+
+Location LocateAsText(const Roots& roots, const std::string& workingDirectory) {
   Location location;
   std::size_t best = 0;
   for (int letter = 0; letter < 26; ++letter) {
-    const std::string& root = drives.roots[static_cast<std::size_t>(letter)];
+    const std::string& root = roots[static_cast<std::size_t>(letter)];
     if (root.empty()) continue;
     bool under = root == "/" || workingDirectory == root ||
                  (workingDirectory.size() > root.size() && workingDirectory.compare(0, root.size(), root) == 0 &&
@@ -178,6 +191,20 @@ Location Locate(const DriveMap& drives, const std::string& workingDirectory) {
   return location;
 }
 
+// The working directory as the process reports it has every link resolved,
+// while a drive may be mapped through a link (/srv/bbs -> /data/bbs); when the
+// texts do not match, their resolved forms still place it on the drive.
+Location Locate(const Roots& roots, const std::string& workingDirectory, const Roots& resolvedRoots,
+                const std::string& resolvedWorkingDirectory) {
+  Location location = LocateAsText(roots, workingDirectory);
+  if (location.drive >= 0) return location;
+  Location resolved = LocateAsText(resolvedRoots, resolvedWorkingDirectory);
+  if (resolved.drive < 0) return location;
+  resolved.root = roots[static_cast<std::size_t>(resolved.drive)];
+  return resolved;
+}
+
+
 }  // namespace
 
 FileSystem::Resolution FileSystem::Resolve(std::string_view pathText) const {
@@ -185,7 +212,7 @@ FileSystem::Resolution FileSystem::Resolve(std::string_view pathText) const {
   std::string root(1, '/');  // host-form texts start at the host root
   std::vector<std::string> components;
   if (IsDosForm(pathText)) {
-    Location here = Locate(drives_, workingDirectory_);
+    Location here = Locate(drives_.roots, workingDirectory_, resolvedRoots_, resolvedWorkingDirectory_);
     int drive = here.drive;
     bool current = true;
     if (pathText.size() >= 2 && pathText[1] == ':') {
@@ -223,7 +250,7 @@ FileSystem::Resolution FileSystem::Resolve(std::string_view pathText) const {
 }
 
 std::string FileSystem::CurrentDirectory() const {
-  Location here = Locate(drives_, workingDirectory_);
+  Location here = Locate(drives_.roots, workingDirectory_, resolvedRoots_, resolvedWorkingDirectory_);
   if (here.drive < 0) return workingDirectory_;
   std::string text(1, static_cast<char>('A' + here.drive));
   text += ":\\";

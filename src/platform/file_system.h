@@ -107,6 +107,10 @@ class FileSystem {
  private:
   DriveMap drives_;
   std::string workingDirectory_;
+  // The same with every link resolved, to place the working directory on a
+  // drive mapped through a link.
+  std::array<std::string, 26> resolvedRoots_;
+  std::string resolvedWorkingDirectory_;
 };
 
 // Reads a text file line by line in large blocks, DOS style: a line ends at

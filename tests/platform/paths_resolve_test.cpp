@@ -100,6 +100,14 @@ TEST_F(ResolveTest, CurrentDirectoryIsDosFormUnderAMappedDrive) {
   EXPECT_EQ(At(dir / "d").CurrentDirectory(), dir / "d");
 }
 
+TEST_F(ResolveTest, DriveMappedThroughALinkHoldsTheResolvedWorkingDirectory) {
+  fs::create_directory_symlink(dir.Path() / "c", dir.Path() / "link");
+  drives.roots[2] = dir / "link";
+  FileSystem files = At(C("/DOORS"));
+  EXPECT_EQ(files.CurrentDirectory(), "C:\\DOORS");
+  EXPECT_EQ(files.Resolve("GAME\\X").hostPath, dir / "link/DOORS/GAME/X");
+}
+
 TEST_F(ResolveTest, WorkingDirectoryOffTheDrivesPutsDrivelessPathsOnTheHostRoot) {
   FileSystem files = At(dir / "d");
   EXPECT_EQ(files.Resolve("X.TXT").hostPath, dir / "d/X.TXT");
