@@ -1,2 +1,28 @@
-// HGEARLOG, the log reporter: the flow lands with the reporter.
-int main() { return 1; }
+// HGEARLOG, the log reporter: ranks door usage from the door log into a plain
+// and an ANSI bulletin.
+#include <string>
+#include <vector>
+
+#include "logrep/reporter.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/exit_hooks.h"
+#include "platform/file_system.h"
+#include "platform/run_to_end.h"
+
+int main(int argc, char** argv) {
+  auto local = platform::LocalConsole::ForProcess();
+  platform::Console& console = local->GetConsole();
+  console.SetBiosOutput(true);
+  platform::ExitHooks exitHooks;
+  exitHooks.CatchSignals();
+  const platform::Environment environment = platform::Environment::FromProcess();
+  platform::SystemClock clock;
+
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return platform::RunToEnd(console, exitHooks, [&] {
+    const platform::FileSystem files = platform::FileSystem::FromProcess(environment);
+    hgearlog::RunReporter({console, environment, files, clock}, arguments);
+  });
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Compiling the door log: the minutes and uses of each door from the logout
+// lines, and the date the log starts. The log is read as a stream in fixed
+// blocks; of each line only the first five words are looked at, so memory
+// stays the same whatever the size of the log or the length of its lines.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "logrep/door_table.h"
+#include "platform/file_system.h"
+
+namespace hgearlog {
+
+// A door-log line is looked at up to this many characters; the rest of a
+// longer line is skipped (its first five words lie far inside).
+inline constexpr std::size_t kMaxLogLineLength = 4096;
+
+// The compiler takes the log's bytes in pieces of any size. Lines end at CR LF,
+// LF or a lone CR; a Ctrl-Z ends the log.
+class DoorLogCompiler {
+ public:
+  // Sets the minutes and uses of doors 1 to 999 to 0.
+  explicit DoorLogCompiler(DoorTable& table);
+
+  void Feed(std::string_view bytes);
+  // Counts a last line that has no line end.
+  void Finish();
+
+  // Month name, day and year of the first line ("Mar 16, 1991"), at most 12
+  // characters; empty for a log without lines.
+  const std::string& FromDate() const { return fromDate_; }
+  long long LineCount() const { return lineCount_; }
+
+ private:
+  void CountLine(std::string_view line);
+
+  DoorTable& table_;
+  std::string carry_;        // a line that continues in the next piece, cut to kMaxLogLineLength
+  bool inLine_ = false;      // carry_ holds the start of an unfinished line
+  bool skipLineFeed_ = false;  // the last piece ended in CR: a LF next belongs to it
+  bool ended_ = false;       // a Ctrl-Z was read
+  long long lineCount_ = 0;
+  std::string fromDate_;
+};
+
+// The date text of a door-log line: the month name of word 3, a blank, word 4,
+// ", ", word 5, cut to 12 characters. A month outside 1 to 12 has no name.
+std::string FromDateOf(std::string_view line);
+
+// Compiles the whole door log into `table`; returns the log's start date.
+std::string CompileDoorLog(platform::File& log, DoorTable& table);
+
+}  // namespace hgearlog

@@ -1,2 +1,0 @@
-// The reporter's library; its sources land with the reporter.
-namespace hgearlog {}

@@ -1,0 +1,54 @@
+#include "logrep/reporter_config.h"
+
+#include <string_view>
+
+#include "common/gt_cnf_reader.h"
+#include "common/integer_rule.h"
+#include "common/product.h"
+#include "platform/dos_path.h"
+#include "platform/run_ended.h"
+
+namespace hgearlog {
+
+ReporterConfig LoadReporterConfig(const platform::Environment& environment,
+                                  const platform::FileSystem& files, platform::Console& console) {
+  ReporterConfig config;
+  std::string gtPath = environment.Get("GTPATH").value_or("");
+  if (gtPath.empty()) {
+    console.WriteLine();
+    console.WriteLine("GTPATH is not SET.  SET GTPATH=<gt directory> before continuing.");
+    throw platform::RunEnded{1};
+  }
+  config.hostDirectory = platform::WithSeparator(std::move(gtPath));
+
+  const std::string cnfPath = config.hostDirectory + "gt.cnf";
+  if (!files.FileExists(cnfPath)) {
+    console.WriteLine(std::string(common::kReporterName) + " ERROR: Cannot access " + cnfPath);
+    throw platform::RunEnded{1};
+  }
+
+  platform::File cnf = files.Open(cnfPath, platform::OpenMode::kRead);
+  common::ReadGtCnf(cnf, [&config](std::string_view key, std::string_view value) {
+    if (key == "DD") {
+      config.bulletinDirectory = std::string(value);
+    } else if (key == "BB") {
+      config.altDirectory = std::string(value);
+    } else {
+      std::int16_t* colour = nullptr;
+      if (key == "WF") colour = &config.colourWF;
+      if (key == "WR") colour = &config.colourWR;
+      if (key == "HF") colour = &config.colourHF;
+      if (key == "TF") colour = &config.colourTF;
+      if (key == "OF") colour = &config.colourOF;
+      if (key == "CF") colour = &config.colourCF;
+      if (key == "WU") colour = &config.colourWU;
+      if (colour != nullptr) *colour = common::Integer16Of(value);
+    }
+  });
+  cnf.Close();
+
+  config.bulletinDirectory = platform::WithSeparator(std::move(config.bulletinDirectory));
+  return config;
+}
+
+}  // namespace hgearlog
