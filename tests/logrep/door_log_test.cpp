@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "logrep/door_log.h"
+#include "support/temp_dir.h"
+
+namespace hgearlog {
+namespace {
+
+// Compiles the bytes fed as one piece.
+DoorTable Compile(std::string_view bytes, std::string* fromDate = nullptr) {
+  DoorTable table;
+  DoorLogCompiler compiler(table);
+  compiler.Feed(bytes);
+  compiler.Finish();
+  if (fromDate != nullptr) *fromDate = compiler.FromDate();
+  return table;
+}
+
+struct Figures {
+  std::int32_t minutes;
+  std::uint16_t opens;
+  bool operator==(const Figures&) const = default;
+  friend void PrintTo(const Figures& f, std::ostream* os) { *os << f.minutes << "/" << f.opens; }
+};
+Figures Of(const DoorTable& table, int door) { return {table[door].doorMinutes, table[door].doorOpens}; }
+
+TEST(DoorLogCompiler, SumsLogoutLinesPerDoorAndSkipsDoorStarts) {
+  std::string fromDate;
+  const DoorTable table = Compile(
+      "I I 3 16 1991 6 14 5 9 JOHN DOE M\r\n"
+      "2 10 3 16 1991 6 14 15 9 JOHN DOE M\r\n"
+      "I I 3 16 1991 6 15 5 9 JANE ROE M\r\n"
+      "2 20 3 16 1991 6 15 25 9 JANE ROE M\r\n"
+      "7 50 3 17 1991 0 1 5 9 A B \r\n"
+      "2 30 3 18 1991 1 2 5 9 JOHN DOE M\r\n",
+      &fromDate);
+  EXPECT_EQ(fromDate, "Mar 16, 1991");
+  EXPECT_EQ(Of(table, 2), (Figures{60, 3}));
+  EXPECT_EQ(Of(table, 7), (Figures{50, 1}));
+  EXPECT_EQ(Of(table, 1), (Figures{0, 0}));
+}
+
+TEST(DoorLogCompiler, WordsOneAndTwoFollowTheWordAndIntegerRules) {
+  struct Case {
+    std::string line;
+    int door;
+    Figures figures;
+  } cases[] = {
+      {"3 12 12 21 1991 6 14 17 40 JOHN DOE M", 3, {12, 1}},
+      {"   3   12   12 21 1991", 3, {12, 1}},   // leading and repeated blanks
+      {"3 12", 3, {12, 1}},
+      {"3 12 ", 3, {0, 1}},                     // last word keeps its blank: not a number
+      {"3", 3, {0, 1}},
+      {"3 x 1 1 1991", 3, {0, 1}},
+      {"3 70000 1 1 1991", 3, {70000 - 65536, 1}},  // taken as a 16-bit unsigned value
+      {"3 -1 1 1 1991", 3, {65535, 1}},
+      {"$A $10 1 1 1991", 10, {16, 1}},
+      {"+4 5 1 1 1991", 4, {5, 1}},
+      {"999 1 1 1 1991", 999, {1, 1}},
+      {"3 99999999999 1 1 1991", 3, {0, 1}},    // too large for the rule: 0
+      {"3 0000000000007 1 1 1991", 3, {7, 1}},
+  };
+  for (const auto& c : cases) {
+    const DoorTable table = Compile(c.line + "\r\n");
+    EXPECT_EQ(Of(table, c.door), c.figures) << c.line;
+  }
+}
+
+TEST(DoorLogCompiler, LinesOfNoDoorCountForNothing) {
+  for (std::string line : {"0 5 1 1 1991", "1000 5 1 1 1991", "-3 5 1 1 1991", "x 5 1 1 1991",
+                           "I I 1 1 1991", "I", "", "   ", "99999999999 5 1 1 1991",
+                           "i 5 1 1 1991", "I  "}) {
+    const DoorTable table = Compile(line + "\r\n");
+    for (int door = 1; door <= kMaxDoors; ++door)
+      ASSERT_EQ(Of(table, door), (Figures{0, 0})) << "line '" << line << "' door " << door;
+  }
+}
+
+TEST(DoorLogCompiler, LineEndsAndTheEndOfTheLog) {
+  struct Case {
+    std::string bytes;
+    Figures door1;
+    long long lines;
+  } cases[] = {
+      {"1 1\r\n1 2\n1 4\r1 8\r\n", {15, 4}, 4},
+      {"1 1\r\n1 2", {3, 2}, 2},               // no final line end
+      {"1 1\r\n\r\n\n\r1 2\r\n", {3, 2}, 5},   // empty lines are lines
+      {"1 1\r\n1 2\x1a" "1 4\r\n", {3, 2}, 2},  // Ctrl-Z ends the log
+      {"1 1\r\n\x1a" "1 4\r\n", {1, 1}, 1},
+      {"\x1a" "1 4\r\n", {0, 0}, 0},
+      {"", {0, 0}, 0},
+      {std::string("1 1\0\r\n1 2", 9), {2, 2}, 2},  // a NUL is part of word 2
+  };
+  for (const auto& c : cases) {
+    DoorTable table;
+    DoorLogCompiler compiler(table);
+    compiler.Feed(c.bytes);
+    compiler.Finish();
+    EXPECT_EQ(Of(table, 1), c.door1) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(compiler.LineCount(), c.lines) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(DoorLogCompiler, AnySplitIntoPiecesGivesTheSameResult) {
+  const std::string log =
+      "I I 3 16 1991 6 14 5 9 JOHN DOE M\r\n"
+      "2 10 3 16 1991\r\n5 7\n9 3\r"
+      "\r\n4 1 1 1 1991 x\r\n" + std::string(5000, 'A') + " 1 1\r\n6 6 \r\n1 2\x1a" "3 3\r\n";
+  const DoorTable whole = Compile(log);
+  ASSERT_EQ(Of(whole, 2), (Figures{10, 1}));
+  ASSERT_EQ(Of(whole, 1), (Figures{2, 1}));
+  for (std::size_t cut = 0; cut <= log.size(); ++cut) {
+    DoorTable table;
+    DoorLogCompiler compiler(table);
+    compiler.Feed(std::string_view(log).substr(0, cut));
+    compiler.Feed(std::string_view(log).substr(cut));
+    compiler.Finish();
+    for (int door : {1, 2, 3, 4, 5, 6, 9})
+      ASSERT_EQ(Of(table, door), Of(whole, door)) << "cut at " << cut << " door " << door;
+  }
+  DoorTable bytewise;
+  DoorLogCompiler compiler(bytewise);
+  for (char c : log) compiler.Feed(std::string_view(&c, 1));
+  compiler.Finish();
+  for (int door : {1, 2, 3, 4, 5, 6, 9}) EXPECT_EQ(Of(bytewise, door), Of(whole, door)) << door;
+  EXPECT_EQ(compiler.FromDate(), "Mar 16, 1991");
+}
+
+TEST(DoorLogCompiler, ALongLineIsLookedAtOnlyAsFarAsItsFirstWords) {
+  // A caller name far longer than any line should be, then an endless run of
+  // one word: neither stops the lines after them from counting.
+  const DoorTable table = Compile("5 9 1 1 1991 " + std::string(100000, 'N') + "\r\n" +
+                                  std::string(100000, '7') + "\r\n5 1\r\n");
+  EXPECT_EQ(Of(table, 5), (Figures{10, 2}));
+}
+
+TEST(DoorLogCompiler, TotalsStopAtTheLargestTheyHold) {
+  std::string log;
+  for (int n = 0; n < 32800; ++n) log += "1 65535\n";
+  for (int n = 0; n < 65600; ++n) log += "2 1\n";
+  const DoorTable table = Compile(log);
+  EXPECT_EQ(table[1].doorMinutes, 2147483647);
+  EXPECT_EQ(table[2].doorMinutes, 65600);
+  EXPECT_EQ(table[2].doorOpens, 65535);
+}
+
+TEST(FromDateOf, MonthNameDayAndYearCutToTwelve) {
+  struct Case {
+    std::string line, date;
+  } cases[] = {
+      {"I I 3 16 1991 6 14 5 9 JOHN DOE M", "Mar 16, 1991"},
+      {"3 12 12 21 1991 6 14 17 40 JOHN DOE M", "Dec 21, 1991"},
+      {"I I 1 2 1992", "Jan 2, 1992"},
+      {"I I 13 2 1992", " 2, 1992"},  // no month 13
+      {"I I 0 2 1992", " 2, 1992"},
+      {"I I 5 123456 1992", "May 123456, "},
+      {"", " , "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FromDateOf(c.line), c.date) << c.line;
+}
+
+TEST(DoorLogCompiler, AnEmptyLogHasNoStartDate) {
+  std::string fromDate = "x";
+  Compile("", &fromDate);
+  EXPECT_EQ(fromDate, "");
+}
+
+TEST(CompileDoorLog, ReadsAFileLargerThanItsBlocks) {
+  testing_support::TempDir dir;
+  std::string log = "I I 7 4 1990 3 1 2 3 A B M\r\n";
+  for (int n = 0; n < 40000; ++n) log += std::to_string(n % 9 + 1) + " 2 7 4 1990 3 1 2 3 A B M\r\n";
+  testing_support::WriteFile(dir / "hgeardor.log", log);
+  platform::File file = platform::FileSystem({}, dir.Path().string())
+                            .Open(dir / "hgeardor.log", platform::OpenMode::kRead);
+  DoorTable table;
+  table[4].doorMinutes = 123;  // left over from before: compiling starts from 0
+  EXPECT_EQ(CompileDoorLog(file, table), "Jul 4, 1990");
+  for (int door = 1; door <= 9; ++door) {
+    const int uses = 40000 / 9 + (door <= 40000 % 9 ? 1 : 0);
+    EXPECT_EQ(Of(table, door), (Figures{2 * uses, static_cast<std::uint16_t>(uses)})) << door;
+  }
+}
+
+}  // namespace
+}  // namespace hgearlog
