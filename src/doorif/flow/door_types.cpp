@@ -1,9 +1,16 @@
 #include "doorif/flow/door_types.h"
 
+#include "doorif/dropfiles/bbsinfo_oo.h"
+#include "doorif/dropfiles/callinfo.h"
+#include "doorif/dropfiles/chain_txt.h"
 #include "doorif/dropfiles/dorinfo.h"
 #include "doorif/dropfiles/exitinfo.h"
+#include "doorif/dropfiles/gateway_batch.h"
+#include "doorif/dropfiles/generic_sys.h"
 #include "doorif/dropfiles/pcboard12.h"
 #include "doorif/dropfiles/pcboard14.h"
+#include "doorif/dropfiles/sfdoors_dat.h"
+#include "doorif/dropfiles/userinfo.h"
 
 namespace hgears {
 
@@ -12,20 +19,20 @@ namespace hgears {
 const std::vector<DoorType>& DoorTypes() {
   static const std::vector<DoorType> kDoorTypes = {
       {"GAP", "GAP Communications", {}},
-      {"QBBS", "QuickBBS", {}},
-      {"RBBS", "RBBS", {}},
-      {"UI", "Milton Gameworks", {}},
-      {"WC", "Wildcat!", {}},
+      {"QBBS", "QuickBBS", {[](Run& run) { WriteDorinfo(run, false); }}},
+      {"RBBS", "RBBS", {[](Run& run) { WriteDorinfo(run, false); }}},
+      {"UI", "Milton Gameworks", {WriteUserinfo}},
+      {"WC", "Wildcat!", {WriteCallinfo}},
       {"DRWY", "DOORWAY", {}},
       {"14", "PCBoard v14.x", {WritePcboard14}},
       {"12", "PCBoard v12.1", {WritePcboard12}},
-      {"OO", "Operation Overkill II", {}},
-      {"WWIVGATE", "Gateway to WWIV", {}},
-      {"QBBSGATE", "Gateway to QuickBBS", {}},
-      {"GENERIC", "CKIT GENERIC.SYS", {}},
+      {"OO", "Operation Overkill II", {WriteBbsinfoOo}},
+      {"WWIVGATE", "Gateway to WWIV", {WriteWwivGateBatch}},
+      {"QBBSGATE", "Gateway to QuickBBS", {WriteQbbsGateBatch}},
+      {"GENERIC", "CKIT GENERIC.SYS", {WriteGenericSys}},
       {"RA", "RemoteAccess v1.00", {[](Run& run) { WriteDorinfo(run, true); }, WriteExitinfo}},
-      {"SF", "SpitFire", {}},
-      {"WWIV", "WWIV", {}},
+      {"SF", "SpitFire", {WriteSfdoorsDat}},
+      {"WWIV", "WWIV", {WriteChainTxt}},
   };
   return kDoorTypes;
 }
