@@ -58,8 +58,10 @@ class Console {
   std::optional<std::string> ReadLine(Keyboard& keyboard, std::size_t maxLength = 255);
 
   // Text the program sends to standard output on purpose (the local echo of
-  // the caller banner): on a terminal a small ANSI interpreter draws it into the
-  // cells at the cursor; otherwise it is written as it is.
+  // the caller banner): a small ANSI interpreter draws it into the cells at the
+  // cursor, with colours of its own (the console's TextAttribute stays); when
+  // standard output is not a terminal the bytes are also written as they are,
+  // after the pending transcript line.
   void WriteStandardOutput(std::string_view bytes);
 
   // Ends a pending transcript line and lets the presenter catch up. Called at
