@@ -1,0 +1,138 @@
+// The process keyboard on a real pseudo-terminal and on a pipe.
+
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/terminal_keyboard.h"
+
+namespace {
+
+using platform::ExitHooks;
+using platform::TerminalKeyboard;
+
+class Pty {
+ public:
+  Pty() {
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) master = slave = -1;
+  }
+  ~Pty() {
+    if (master >= 0) close(master);
+    if (slave >= 0) close(slave);
+  }
+  void Type(const std::string& bytes) const {
+    ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  termios Modes() const {
+    termios modes{};
+    tcgetattr(slave, &modes);
+    return modes;
+  }
+  int master = -1, slave = -1;
+};
+
+std::vector<int> ReadKeys(TerminalKeyboard& keyboard, int count) {
+  std::vector<int> keys;
+  for (int i = 0; i < count; ++i) {
+    auto key = keyboard.ReadKeyByte();
+    keys.push_back(key ? *key : -1);
+  }
+  return keys;
+}
+
+TEST(TerminalKeyboard, SequencesBecomePcKeysAndTheModesAreRestoredAfterEachRead) {
+  Pty pty;
+  ASSERT_GE(pty.master, 0);
+  const termios before = pty.Modes();
+  ExitHooks hooks;
+  TerminalKeyboard keyboard(hooks, pty.slave);
+  ASSERT_TRUE(keyboard.IsTerminal());
+
+  pty.Type("a\x1b[A\x1b[15~\x1bx\r");
+  EXPECT_EQ(ReadKeys(keyboard, 2), (std::vector<int>{'a', 0}));
+  const termios between = pty.Modes();
+  EXPECT_EQ(between.c_lflag, before.c_lflag);
+  EXPECT_EQ(between.c_iflag, before.c_iflag);
+  // Up, F5, Alt+X and Enter as the PC gives them (Enter stays CR in raw mode).
+  EXPECT_EQ(ReadKeys(keyboard, 6), (std::vector<int>{72, 0, 63, 0, 45, '\r'}));
+  EXPECT_EQ(pty.Modes().c_lflag, before.c_lflag);
+}
+
+TEST(TerminalKeyboard, EscapeAloneIsTheEscapeKeyAndUnknownSequencesAreDropped) {
+  Pty pty;
+  ASSERT_GE(pty.master, 0);
+  ExitHooks hooks;
+  TerminalKeyboard keyboard(hooks, pty.slave);
+  pty.Type("\x1b");
+  EXPECT_EQ(keyboard.ReadKeyByte(), 27);
+  pty.Type("\x1b[99~\x1b[?1;2cz");
+  EXPECT_EQ(keyboard.ReadKeyByte(), 'z');
+}
+
+TEST(TerminalKeyboard, MouseReportsGoToTheListenerNotToTheKeys) {
+  Pty pty;
+  ASSERT_GE(pty.master, 0);
+  ExitHooks hooks;
+  TerminalKeyboard keyboard(hooks, pty.slave);
+  std::vector<std::pair<int, int>> cells;
+  keyboard.SetMouseListener([&](const platform::MouseReport& report) {
+    cells.emplace_back(report.column, report.row);
+  });
+  pty.Type("\x1b[<35;10;5Mk");
+  EXPECT_EQ(keyboard.ReadKeyByte(), 'k');
+  EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{9, 4}}));
+}
+
+TEST(TerminalKeyboard, FlushDiscardsTheTerminalsTypeAhead) {
+  Pty pty;
+  ASSERT_GE(pty.master, 0);
+  ExitHooks hooks;
+  TerminalKeyboard keyboard(hooks, pty.slave);
+  pty.Type("typed ahead");
+  usleep(20000);
+  keyboard.FlushTypeAhead();
+  pty.Type("x");
+  EXPECT_EQ(keyboard.ReadKeyByte(), 'x');
+}
+
+TEST(TerminalKeyboard, ExitHooksRestoreTheModesWhileAReadHoldsRawMode) {
+  Pty pty;
+  ASSERT_GE(pty.master, 0);
+  const termios before = pty.Modes();
+  ExitHooks hooks;
+  TerminalKeyboard keyboard(hooks, pty.slave);
+  std::optional<std::uint8_t> key;
+  std::thread reader([&] { key = keyboard.ReadKeyByte(); });
+  bool raw = false;
+  for (int i = 0; i < 500 && !raw; ++i, usleep(2000)) raw = (pty.Modes().c_lflag & ICANON) == 0;
+  EXPECT_TRUE(raw);
+  hooks.RunAll();  // what a signal arriving during the read does
+  EXPECT_EQ(pty.Modes().c_lflag, before.c_lflag);
+  pty.Type("q\r");  // the terminal is back in line mode: the read ends with the line
+  reader.join();
+  EXPECT_EQ(key, 'q');
+  EXPECT_EQ(pty.Modes().c_lflag, before.c_lflag);
+}
+
+TEST(TerminalKeyboard, APipeIsReadByteByByteAndNeverFlushed) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string input = "ab\x1b[A\n";
+  ASSERT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  close(fds[1]);
+  ExitHooks hooks;
+  TerminalKeyboard keyboard(hooks, fds[0]);
+  EXPECT_FALSE(keyboard.IsTerminal());
+  keyboard.FlushTypeAhead();
+  EXPECT_EQ(ReadKeys(keyboard, 7), (std::vector<int>{'a', 'b', 27, '[', 'A', '\n', -1}));
+  close(fds[0]);
+}
+
+}  // namespace
