@@ -1,2 +1,4 @@
-// HGEARS, the door interface: the process wiring lands with the terminal keyboard.
-int main() { return 1; }
+// HGEARS, the door interface.
+#include "doorif/flow/process_run.h"
+
+int main(int argc, char** argv) { return hgears::RunProcess(argc, argv); }

@@ -1,0 +1,24 @@
+#include "doorif/flow/process_run.h"
+
+#include "doorif/flow/main_flow.h"
+#include "doorif/run.h"
+#include "platform/run_to_end.h"
+#include "platform/terminal_keyboard.h"
+
+namespace hgears {
+
+int RunProcess(int argc, char** argv) {
+  auto environment = platform::Environment::FromProcess();
+  auto files = platform::FileSystem::FromProcess(environment);
+  auto local = platform::LocalConsole::ForProcess();
+  platform::SystemClock clock;
+  platform::ExitHooks exitHooks;
+  exitHooks.CatchSignals();
+  platform::TerminalKeyboard keyboard(exitHooks);
+
+  Services services{environment, clock, files, local->GetConsole(), keyboard, exitHooks};
+  Run run(services, std::vector<std::string>(argv + 1, argv + argc));
+  return platform::RunToEnd(local->GetConsole(), exitHooks, [&] { Main(run); });
+}
+
+}  // namespace hgears
