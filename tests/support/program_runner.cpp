@@ -1,0 +1,130 @@
+#include "support/program_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace {
+
+std::vector<std::string> FullCommand(const ProgramRun& run) {
+  std::vector<std::string> command;
+  if (!run.fakeTime.empty()) {
+    command = {"faketime"};
+    if (run.fakeTime[0] != '@') command.push_back("--exclude-monotonic");
+    command.push_back("-f");
+    command.push_back(run.fakeTime);
+  }
+  command.insert(command.end(), run.command.begin(), run.command.end());
+  return command;
+}
+
+[[noreturn]] void Exec(const ProgramRun& run, const std::vector<std::string>& command) {
+  if (!run.workingDirectory.empty() && chdir(run.workingDirectory.c_str()) != 0) _exit(126);
+  std::vector<std::string> envText;
+  bool hasPath = false;
+  for (const auto& [name, value] : run.env) {
+    envText.push_back(name + "=" + value);
+    hasPath = hasPath || name == "PATH";
+  }
+  if (!hasPath) envText.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
+  std::vector<char*> envp;
+  for (auto& text : envText) envp.push_back(text.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> args = command;
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  // execvpe searches PATH of the child's environment for faketime.
+  execvpe(argv[0], argv.data(), envp.data());
+  _exit(127);
+}
+
+void ReadAll(int fd, std::string& output) {
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      output.append(buffer, static_cast<std::size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // end of file, or EIO when a pty's other side has gone
+    }
+  }
+}
+
+int ExitCode(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace
+
+ProgramResult RunProgram(const ProgramRun& run) {
+  const auto command = FullCommand(run);
+  int inputPipe[2];
+  if (pipe(inputPipe) != 0) throw std::runtime_error("pipe failed");
+  ProgramResult result;
+  int outputFd = -1;
+  pid_t pid = -1;
+  if (run.terminal) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    pid = forkpty(&outputFd, nullptr, nullptr, &size);
+    if (pid == 0) {
+      // Standard input stays the pipe, so the program reads the scripted input.
+      dup2(inputPipe[0], 0);
+      close(inputPipe[0]);
+      close(inputPipe[1]);
+      Exec(run, command);
+    }
+  } else {
+    int outputPipe[2];
+    if (pipe(outputPipe) != 0) throw std::runtime_error("pipe failed");
+    pid = fork();
+    if (pid == 0) {
+      dup2(inputPipe[0], 0);
+      dup2(outputPipe[1], 1);
+      dup2(outputPipe[1], 2);
+      close(inputPipe[0]);
+      close(inputPipe[1]);
+      close(outputPipe[0]);
+      close(outputPipe[1]);
+      Exec(run, command);
+    }
+    close(outputPipe[1]);
+    outputFd = outputPipe[0];
+  }
+  if (pid < 0) throw std::runtime_error("fork failed");
+  close(inputPipe[0]);
+  // The input is small; a program that does not read it only gets EPIPE.
+  signal(SIGPIPE, SIG_IGN);
+  if (!run.input.empty()) {
+    [[maybe_unused]] ssize_t written = write(inputPipe[1], run.input.data(), run.input.size());
+  }
+  close(inputPipe[1]);
+  ReadAll(outputFd, result.output);
+  close(outputFd);
+  result.exitCode = ExitCode(pid);
+  return result;
+}
+
+std::string HgearsBinary() { return HGEARS_BINARY; }
+std::string HgearlogBinary() { return HGEARLOG_BINARY; }
+
+}  // namespace testing_support

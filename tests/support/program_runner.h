@@ -1,0 +1,34 @@
+#pragma once
+// Runs a built program as the host would: its own environment, working
+// directory and standard input; collects what it writes and its exit code.
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ProgramRun {
+  std::vector<std::string> command;        // program and parameters
+  std::map<std::string, std::string> env;  // the whole environment (PATH is added)
+  std::string workingDirectory;            // empty: the test's own
+  std::string input;                       // standard input (a pipe)
+  // Run the program under faketime frozen at this wall-clock time
+  // ("YYYY-MM-DD hh:mm:ss"), or starting there and running when it begins with "@".
+  std::string fakeTime;
+  // Standard output (and error) is a pseudo-terminal of 80x25 instead of a pipe.
+  bool terminal = false;
+};
+
+struct ProgramResult {
+  int exitCode = -1;   // the exit code, or 128 + the signal that ended it
+  std::string output;  // standard output and standard error, as written
+};
+
+ProgramResult RunProgram(const ProgramRun& run);
+
+// The paths of the built programs.
+std::string HgearsBinary();
+std::string HgearlogBinary();
+
+}  // namespace testing_support
