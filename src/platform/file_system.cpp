@@ -88,6 +88,7 @@ const char* OperationOf(OpenMode mode) {
     case OpenMode::kCreate:
       return "create";
     case OpenMode::kAppend:
+    case OpenMode::kAppendOrCreate:
       return "append";
     default:
       return "open";
@@ -104,6 +105,8 @@ int FlagsOf(OpenMode mode) {
       return O_WRONLY | O_CREAT | O_TRUNC;
     case OpenMode::kAppend:
       return O_WRONLY | O_APPEND;
+    case OpenMode::kAppendOrCreate:
+      return O_WRONLY | O_APPEND | O_CREAT;
   }
   return O_RDONLY;
 }

@@ -30,6 +30,7 @@ enum class OpenMode {
   kReadWrite,  // existing file, read and write (record files)
   kCreate,     // create or truncate, write only
   kAppend,     // existing file, every write goes to its end
+  kAppendOrCreate,  // as kAppend, created empty when missing (never truncated)
 };
 
 // An open file. Every failing operation throws IoFailure naming the operation

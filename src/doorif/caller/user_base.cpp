@@ -1,0 +1,68 @@
+#include "doorif/caller/user_base.h"
+
+#include <chrono>
+
+#include "doorif/run.h"
+
+namespace hgears {
+
+namespace {
+
+constexpr std::uint64_t kLockOffset = 0;
+constexpr std::uint64_t kLockLength = kUserRecordSize;  // the first record
+constexpr int kLockAttempts = 30;
+constexpr std::chrono::milliseconds kClockPoll{50};
+// A clock whose seconds never move (a frozen test clock) still gets its next
+// attempt after about a second instead of a wait without end.
+constexpr int kMaxPollsPerWait = 25;
+
+// Sleeps until the clock's seconds differ from `lastSecond`; returns the new reading.
+int WaitForNextSecond(platform::Clock& clock, int lastSecond) {
+  for (int poll = 0; poll < kMaxPollsPerWait; ++poll) {
+    clock.Sleep(kClockPoll);
+    const int second = clock.Now().second;
+    if (second != lastSecond) return second;
+  }
+  return lastSecond;
+}
+
+}  // namespace
+
+std::optional<UserBase> OpenUserBase(Run& run) {
+  run.networkMode = !run.host.userBaseDirectory.empty() && run.settings.recognizeNetwork != 0;
+  if (!run.networkMode) {
+    const std::string& directory = run.host.hostDirectory;
+    return UserBase{run.Files().Open(directory + "user.ctl", platform::OpenMode::kReadWrite),
+                    directory, false};
+  }
+
+  // Deny-none sharing has no host counterpart; the region lock does the work.
+  const std::string& directory = run.host.userBaseDirectory;
+  UserBase base{run.Files().Open(directory + "user.ctl", platform::OpenMode::kReadWrite),
+                directory, false};
+  platform::Clock& clock = run.Clock();
+  int lastSecond = clock.Now().second;
+  for (int attempt = 1; attempt <= kLockAttempts; ++attempt) {
+    if (base.file.TryLock(kLockOffset, kLockLength) == 0) {
+      base.locked = true;
+      return base;
+    }
+    if (attempt < kLockAttempts) lastSecond = WaitForNextSecond(clock, lastSecond);
+  }
+  run.Console().WriteLine("HGEARS: Unable to lock " + directory + "user.ctl!");
+  return std::nullopt;
+}
+
+void CloseUserBase(Run& run, UserBase& base) {
+  if (base.locked) {
+    const int error = base.file.TryUnlock(kLockOffset, kLockLength);
+    if (error != 0) {
+      run.Console().WriteLine("HGEARS: Error unlocking " + base.directory +
+                              "USER.CTL - Doserror=" + std::to_string(error));
+    }
+    base.locked = false;
+  }
+  base.file.Close();
+}
+
+}  // namespace hgears

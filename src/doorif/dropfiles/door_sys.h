@@ -1,0 +1,26 @@
+#pragma once
+// DOOR.SYS in its two layouts: the 31-line GAP layout and the 6-line DOORWAY
+// layout. The builders return the file's bytes; the writers put them in the
+// door directory.
+
+#include <string>
+
+#include "doorif/caller/call_state.h"
+#include "doorif/caller/user_record.h"
+#include "doorif/flow/host_config.h"
+#include "doorif/settings/sysop_settings.h"
+
+namespace hgears {
+
+struct Run;
+
+std::string BuildDoorSysGap(const CallState& call, const HostConfig& host,
+                            const SysopSettings& settings, const UserRecord& user);
+std::string BuildDoorSysDoorway(const CallState& call, const HostConfig& host,
+                                const SysopSettings& settings);
+
+// Create or replace DOOR.SYS in the door directory.
+void WriteDoorSysGap(Run& run);
+void WriteDoorSysDoorway(Run& run);
+
+}  // namespace hgears

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "common/text_rules.h"
+#include "doorif/caller/user_base.h"
+#include "doorif/run.h"
+#include "platform/run_ended.h"
+#include "support/board/host_builder.h"
+#include "support/test_run.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TestRun;
+using testing_support::WriteFile;
+
+std::string IndexBytes(std::int32_t n) {
+  const auto value = static_cast<std::uint32_t>(n);
+  return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
+          static_cast<char>((value >> 16) & 0xFF), static_cast<char>(value >> 24)};
+}
+
+// A board whose USER.CTL holds the names in order; the caller is JOHN DOE.
+void MakeBoard(TestRun& run, const std::vector<std::string>& names, std::string directory = {}) {
+  run->host.hostDirectory = run.HostDir();
+  run->host.colourHF = 14;
+  run->host.colourOF = 3;
+  std::vector<hgears::UserRecord> users;
+  for (const auto& name : names) users.push_back(board::User(name, "CITY OF " + name));
+  board::WriteUserBase(directory.empty() ? run.HostDir() : directory, users);
+  run->call.callerName = "John Doe";
+  run->call.minutesAllowed = 60;
+  run->call.minutesUsed = 5;
+  run->call.minutesLeft = 53;
+  run->call.logonTime12 = " 2.00 pm";
+  run->call.clockTime12 = " 2.05 pm";
+}
+
+int Find(TestRun& run) {
+  try {
+    hgears::FindCaller(run.Run());
+    return 0;
+  } catch (const platform::RunEnded& end) {
+    return end.code;
+  }
+}
+
+std::string Cells(TestRun& run, int column, int row, std::size_t length) {
+  return run.Row(row).substr(static_cast<std::size_t>(column - 1), length);
+}
+
+// The text stands on the screen from (column, row) on.
+void ExpectAt(TestRun& run, int column, int row, const std::string& text) {
+  EXPECT_EQ(Cells(run, column, row, text.size()), text) << "row " << row;
+}
+
+TEST(FindCaller, FirstMatchWinsAndCompletesTheCall) {
+  TestRun run;
+  MakeBoard(run, {"MARY SMITH", "BOB", "JOHN DOEBERMAN", "X", "Y", "Z", "JOHN DOE"});
+  ASSERT_EQ(Find(run), 0);
+  EXPECT_EQ(run->call.recordNumber, 3);
+  EXPECT_EQ(run->call.callerName, "JOHN DOEBERMAN");  // the record's spelling
+  EXPECT_EQ(run->call.phoneText, "555-123-4567");
+  EXPECT_EQ(run->call.lastOnDate, "12/20/91");
+  EXPECT_EQ(common::TrimNuls(run->user.city), "CITY OF JOHN DOEBERMAN");
+  EXPECT_EQ(ReadFile(run.HostFile("hgears.ndx")), IndexBytes(3));
+  // No index yet: straight to the scan.
+  ExpectAt(run, 42, 10, "[Standard indexing, please wait]");
+}
+
+TEST(FindCaller, StatusLinesInTheBox) {
+  TestRun run;
+  MakeBoard(run, {"JOHN DOE"});
+  run->settings.capitalize = 1;
+  ASSERT_EQ(Find(run), 0);
+  ExpectAt(run, 10, 11, "John Doe from CITY OF JOHN DOE");
+  EXPECT_EQ(run.Screen().At(10, 11).attribute & 0x0F, 14);
+  EXPECT_EQ(run.Screen().At(19, 11).attribute & 0x0F, 3);
+  EXPECT_EQ(run.Screen().At(24, 11).attribute & 0x0F, 14);
+  ExpectAt(run, 10, 12, "Tel#: 555-123-4567");
+  ExpectAt(run, 7, 13, "Last on: 12/20/91");
+  ExpectAt(run, 9, 14, "Logon:  2.00 pm \xBF  60 minutes for this call");
+  ExpectAt(run, 11, 15, "Now:  2.05 pm \xD9  5 minutes used");
+  ExpectAt(run, 28, 16, "53 minutes left after other adjustments");
+  EXPECT_EQ(run.Screen().At(16, 14).attribute & 0x0F, 14);  // the value after "Logon: "
+  EXPECT_EQ(run.Screen().At(28, 16).attribute & 0x0F, 14);
+  EXPECT_EQ(run.Screen().At(31, 16).attribute & 0x0F, 3);
+  EXPECT_EQ(run->Console().TextAttribute() & 0x0F, 3);
+  EXPECT_EQ(run->call.callerName, "JOHN DOE");  // capitalize upper-cases the record's name
+}
+
+TEST(FindCaller, QuickTryAndStaleIndex) {
+  struct Case {
+    std::string index;
+    bool quickFound;
+  } cases[] = {
+      {IndexBytes(2), true},
+      {IndexBytes(1), false},                       // another user sits there now
+      {IndexBytes(-3), false},                      // not a record: a failed quick try
+      {IndexBytes(99), false},                      // beyond the last record
+      {IndexBytes(2) + IndexBytes(2), false},       // 8 bytes: recreated, no quick try
+  };
+  for (const auto& c : cases) {
+    TestRun run;
+    MakeBoard(run, {"MARY SMITH", "JOHN DOE"});
+    WriteFile(run.HostFile("hgears.ndx"), c.index);
+    ASSERT_EQ(Find(run), 0);
+    EXPECT_EQ(run->call.recordNumber, 2);
+    EXPECT_EQ(ReadFile(run.HostFile("hgears.ndx")), IndexBytes(2));
+    if (c.quickFound) {
+      EXPECT_EQ(Cells(run, 42, 10, 32), std::string(16, ' ') + "[Quick indexing]");
+    } else {
+      ExpectAt(run, 42, 10, "[Standard indexing, please wait]");
+    }
+  }
+}
+
+TEST(FindCaller, CallerNotFound) {
+  for (const std::string& bytes :
+       {std::string(), board::UserBaseBytes({board::User("MARY SMITH")}) + std::string(100, 'J'),
+        std::string(170, 'J')}) {
+    TestRun run;
+    MakeBoard(run, {});
+    WriteFile(run.HostFile("USER.CTL"), bytes);
+    WriteFile(run.HostFile("hgears.ndx"), IndexBytes(5));
+    EXPECT_EQ(Find(run), 1);
+    std::string text = run.ConsoleText();
+    std::erase(text, '\n');
+    EXPECT_NE(text.find("HGEARS: Cannot find 'John Doe' in " + run.HostDir() + "USER.CTL"), std::string::npos);
+    ExpectAt(run, 10, 12, "        Exiting with errorlevel 1.");
+    EXPECT_EQ(run.Screen().At(10, 11).attribute & 0x0F, 12);
+    EXPECT_EQ(ReadFile(run.HostFile("hgears.ndx")), IndexBytes(5));  // left as it was
+  }
+}
+
+TEST(FindCaller, MissingUserBaseIsTheIoErrorStop) {
+  TestRun run;
+  MakeBoard(run, {});
+  std::filesystem::remove(run.HostFile("USER.CTL"));
+  EXPECT_EQ(Find(run), 2);
+}
+
+class NetworkMode : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(run.dir / "NET");
+    MakeBoard(run, {"MARY SMITH", "JOHN DOE"}, run.dir / "NET/");
+    run->host.userBaseDirectory = run.dir / "NET/";
+  }
+  platform::File HoldLock() {
+    platform::File other = run->Files().Open(run.dir / "NET/USER.CTL", platform::OpenMode::kReadWrite);
+    EXPECT_EQ(other.TryLock(0, 176), 0);
+    return other;
+  }
+  TestRun run;
+};
+
+TEST_F(NetworkMode, UsesTheSharedUserBaseAndReleasesTheLock) {
+  ASSERT_EQ(Find(run), 0);
+  EXPECT_TRUE(run->networkMode);
+  EXPECT_EQ(run->call.recordNumber, 2);
+  HoldLock();  // the lookup let go of the first record
+  EXPECT_EQ(run.clock.SleptMilliseconds(), 0);
+}
+
+TEST_F(NetworkMode, WithoutTheSettingTheHostDirectoryIsUsedUnlocked) {
+  run->settings.recognizeNetwork = 0;
+  board::WriteUserBase(run.HostDir(), {board::User("JOHN DOE")});
+  platform::File held = HoldLock();
+  ASSERT_EQ(Find(run), 0);
+  EXPECT_FALSE(run->networkMode);
+  EXPECT_EQ(run->call.recordNumber, 1);
+}
+
+TEST_F(NetworkMode, ThirtyRefusedAttemptsEndTheRun) {
+  platform::File held = HoldLock();
+  EXPECT_EQ(Find(run), 1);
+  // 29 waits for the next second between the 30 attempts.
+  EXPECT_GE(run.clock.SleptMilliseconds(), 28000);
+  EXPECT_LE(run.clock.SleptMilliseconds(), 29000);
+  std::string text = run.ConsoleText();
+  std::erase(text, '\n');
+  EXPECT_NE(text.find("HGEARS: Unable to lock " + run->host.userBaseDirectory + "user.ctl!"), std::string::npos);
+  EXPECT_NE(text.find("HGEARS: Unable to open USER.CTL.  Exiting with errorlevel 1."), std::string::npos);
+}
+
+TEST_F(NetworkMode, FrozenClockStillGivesUpInTime) {
+  // A clock whose Sleep does not move its seconds: each wait ends after its polls.
+  class FrozenClock : public platform::Clock {
+   public:
+    platform::DateTime Now() override { return {}; }
+    void Sleep(std::chrono::milliseconds) override { ++sleeps; }
+    int sleeps = 0;
+  } frozen;
+  hgears::Services services = run->services;
+  hgears::Run frozenRun({services.environment, frozen, services.files, services.console, services.keyboard,
+                         services.exitHooks});
+  frozenRun.host = run->host;
+  frozenRun.call = run->call;
+  platform::File held = HoldLock();
+  EXPECT_FALSE(hgears::OpenUserBase(frozenRun).has_value());
+  EXPECT_GT(frozen.sleeps, 29);
+  EXPECT_LT(frozen.sleeps, 29 * 30);
+}
+
+TEST_F(NetworkMode, WaitsForALockHeldAboutTwoSeconds) {
+  platform::SystemClock clock;
+  hgears::Services services = run->services;
+  hgears::Run realRun({services.environment, clock, services.files, services.console, services.keyboard,
+                       services.exitHooks});
+  realRun.host = run->host;
+  realRun.call = run->call;
+  platform::File held = HoldLock();
+  std::thread release([&held] {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    held.Close();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  hgears::FindCaller(realRun);
+  release.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
+  EXPECT_EQ(realRun.call.recordNumber, 2);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "common/text_rules.h"
+#include "doorif/caller/user_base.h"
+#include "doorif/caller/user_record_reader.h"
+#include "doorif/run.h"
+#include "support/board/host_builder.h"
+#include "support/test_run.h"
+
+namespace {
+
+using testing_support::TestRun;
+
+std::vector<hgears::UserRecord> Numbered(int count) {
+  std::vector<hgears::UserRecord> users;
+  for (int i = 1; i <= count; ++i) users.push_back(board::User("USER " + std::to_string(i)));
+  return users;
+}
+
+// Reads every record with blocks of `perBlock` records and returns their names.
+std::vector<std::string> ScanNames(TestRun& run, std::size_t perBlock) {
+  platform::File file = run->Files().Open(run.HostFile("USER.CTL"), platform::OpenMode::kRead);
+  hgears::UserRecordReader reader(file, perBlock);
+  std::vector<std::string> names;
+  while (const std::uint8_t* record = reader.Next()) {
+    names.push_back(common::TrimNuls(hgears::DecodeUserRecord(record).name));
+  }
+  return names;
+}
+
+TEST(UserRecordReader, HandsOutWholeRecordsAcrossBlocks) {
+  TestRun run;
+  const std::string bytes = board::UserBaseBytes(Numbered(7));
+  for (std::size_t extra : {std::size_t{0}, std::size_t{100}}) {  // a trailing partial record is not a record
+    testing_support::WriteFile(run.HostFile("USER.CTL"), bytes + std::string(extra, 'Z'));
+    for (std::size_t perBlock : {1, 3, 7, 4096}) {
+      const auto names = ScanNames(run, perBlock);
+      ASSERT_EQ(names.size(), 7u) << perBlock << " " << extra;
+      EXPECT_EQ(names.front(), "USER 1");
+      EXPECT_EQ(names.back(), "USER 7");
+    }
+  }
+  testing_support::WriteFile(run.HostFile("USER.CTL"), std::string(175, 'A'));
+  EXPECT_TRUE(ScanNames(run, 4).empty());
+}
+
+TEST(UserRecordReader, ReadsOneRecordByNumberAndRewinds) {
+  TestRun run;
+  testing_support::WriteFile(run.HostFile("USER.CTL"), board::UserBaseBytes(Numbered(5)) + "partial");
+  platform::File file = run->Files().Open(run.HostFile("USER.CTL"), platform::OpenMode::kRead);
+  hgears::UserRecordReader reader(file, 2);
+  for (std::int64_t n : {0LL, -1LL, 6LL, 1LL << 40}) EXPECT_EQ(reader.ReadRecord(n), nullptr) << n;
+  const std::uint8_t* record = reader.ReadRecord(4);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(common::TrimNuls(hgears::DecodeUserRecord(record).name), "USER 4");
+  reader.Rewind();
+  int count = 0;
+  while (reader.Next()) ++count;
+  EXPECT_EQ(count, 5);
+}
+
+TEST(UserBaseTexts, NameMatchIsUnanchoredOverAllThirtyOneCharacters) {
+  struct Case {
+    const char* recordName;
+    const char* caller;
+    bool matches;
+  } cases[] = {
+      {"JOHN DOE", "JOHN DOE", true},     {"John Doe Jr", "JOHN DOE", true},
+      {"BIG JOHN DOE", "JOHN DOE", true}, {"JOHN DOEBERMAN", "JOHN DOE", true},
+      {"JOHN  DOE", "JOHN DOE", false},   {"JOHN", "JOHN DOE", false},
+      {"\xE9TIENNE", "\xC9TIENNE", false},  // only a to z change case
+  };
+  for (const auto& c : cases) {
+    auto record = hgears::EncodeUserRecord(board::User(c.recordName));
+    EXPECT_EQ(hgears::NameMatches(c.caller, record.data()), c.matches) << c.recordName;
+  }
+  // The padding is part of the name: a trailing NUL can be matched, a name of
+  // 32 characters never.
+  auto record = hgears::EncodeUserRecord(board::User("JOHN"));
+  EXPECT_TRUE(hgears::NameMatches(std::string("JOHN\0", 5), record.data()));
+  EXPECT_FALSE(hgears::NameMatches(std::string(32, 'A'), record.data()));
+}
+
+TEST(UserBaseTexts, PhoneText) {
+  struct Case {
+    std::string field;
+    const char* text;
+  } cases[] = {
+      {std::string("5551234567\0", 11), "555-123-4567"},
+      {std::string("5551234\0\0\0\0", 11), "555-1234"},
+      {"15551234567", "15551234567"},
+      {std::string("555 1234\0\0\0", 11), "555 1234"},
+      {std::string(" 5551234\0\0\0", 11), "555-1234"},
+      {std::string("5551234   \0", 11), "555-123-4   "},  // blanks before the padding stay
+      {std::string(11, '\0'), ""},
+      {std::string(11, ' '), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hgears::PhoneText(c.field), c.text) << c.field;
+}
+
+TEST(UserBaseTexts, LastOnDate) {
+  EXPECT_EQ(hgears::LastOnDate(std::string("12/20/91\0", 9)), "12/20/91");
+  EXPECT_EQ(hgears::LastOnDate(" 1-05-92 "), "01/05/92");
+  EXPECT_EQ(hgears::LastOnDate(""), std::string("\0\0/\0\0/\0\0", 8));
+}
+
+TEST(NameIndex, ValidOnlyWithExactlyOneRecord) {
+  TestRun run;
+  run->host.hostDirectory = run.HostDir();
+  const std::string path = run.HostFile("hgears.ndx");
+  EXPECT_EQ(hgears::ReadNameIndex(run.Run()), 0);  // missing: created holding 0
+  EXPECT_EQ(testing_support::ReadFile(path), std::string(4, '\0'));
+
+  hgears::WriteNameIndex(run.Run(), 0x01020304);
+  EXPECT_EQ(testing_support::ReadFile(path), "\x04\x03\x02\x01");
+  EXPECT_EQ(hgears::ReadNameIndex(run.Run()), 0x01020304);
+
+  testing_support::WriteFile(path, "\xFF\xFF\xFF\xFF");
+  EXPECT_EQ(hgears::ReadNameIndex(run.Run()), -1);
+
+  for (const std::string& damaged : {std::string(), std::string("\x07"), std::string("\x07\0\0\0\x07\0\0\0", 8)}) {
+    testing_support::WriteFile(path, damaged);
+    EXPECT_EQ(hgears::ReadNameIndex(run.Run()), 0);
+    EXPECT_EQ(testing_support::ReadFile(path), std::string(4, '\0'));
+  }
+  hgears::WriteNameIndex(run.Run(), -5);
+  EXPECT_EQ(testing_support::ReadFile(path), std::string(4, '\0'));
+}
+
+}  // namespace
