@@ -3,6 +3,7 @@
 #include "doorif/dropfiles/bbsinfo_oo.h"
 #include "doorif/dropfiles/callinfo.h"
 #include "doorif/dropfiles/chain_txt.h"
+#include "doorif/dropfiles/door_sys.h"
 #include "doorif/dropfiles/dorinfo.h"
 #include "doorif/dropfiles/exitinfo.h"
 #include "doorif/dropfiles/gateway_batch.h"
@@ -18,12 +19,12 @@ namespace hgears {
 // writers run in the order listed; the door timer follows them.
 const std::vector<DoorType>& DoorTypes() {
   static const std::vector<DoorType> kDoorTypes = {
-      {"GAP", "GAP Communications", {}},
+      {"GAP", "GAP Communications", {WriteDoorSysGap}},
       {"QBBS", "QuickBBS", {[](Run& run) { WriteDorinfo(run, false); }}},
       {"RBBS", "RBBS", {[](Run& run) { WriteDorinfo(run, false); }}},
       {"UI", "Milton Gameworks", {WriteUserinfo}},
       {"WC", "Wildcat!", {WriteCallinfo}},
-      {"DRWY", "DOORWAY", {}},
+      {"DRWY", "DOORWAY", {WriteDoorSysDoorway}},
       {"14", "PCBoard v14.x", {WritePcboard14}},
       {"12", "PCBoard v12.1", {WritePcboard12}},
       {"OO", "Operation Overkill II", {WriteBbsinfoOo}},

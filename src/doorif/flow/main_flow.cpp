@@ -3,6 +3,9 @@
 #include "common/integer_rule.h"
 #include "common/product.h"
 #include "common/text_rules.h"
+#include "doorif/caller/user_base.h"
+#include "doorif/doorlog/door_log.h"
+#include "doorif/doorlog/door_timer.h"
 #include "doorif/flow/door_types.h"
 #include "doorif/flow/header_screen.h"
 #include "doorif/run.h"
@@ -37,7 +40,9 @@ void ShowTitle(Run& run) {
 
 void RunDoorStart(Run& run) {
   BuildCallState(run);
+  FindCaller(run);
   WriteDropFiles(run);
+  AppendDoorLog(run, 'I');
   run.Console().TextColor(7);
   run.Console().GotoXY(1, 24);
 }
@@ -46,6 +51,9 @@ void RunLogout(Run& run) {
   ReadCallerFile(run);
   run.invocation.doorNumber =
       common::Integer16Of(std::string_view(run.invocation.doorType).substr(kLogoutPrefix.size()));
+  const std::string hostLogLine = LogoutDoor(run, run.invocation.doorNumber);
+  if (run.settings.enhancedLog == 0) AppendHostLog(run, hostLogLine);
+  AppendDoorLog(run, 'O');
 }
 
 }  // namespace
@@ -95,6 +103,7 @@ void WriteDropFiles(Run& run) {
   const DoorType* row = FindDoorType(run.invocation.doorType);
   if (row == nullptr) return;  // ParseCommandLine has shown the help for these
   for (DropFileWriter writer : row->writers) writer(run);
+  StartDoorTimer(run);
 }
 
 }  // namespace hgears
