@@ -1,0 +1,254 @@
+#include "doorif/settings/setup_menu.h"
+
+#include <array>
+#include <string_view>
+
+#include "common/screen_ops.h"
+#include "doorif/flow/header_screen.h"
+#include "doorif/run.h"
+#include "doorif/settings/menu_input.h"
+#include "platform/mouse.h"
+#include "platform/run_ended.h"
+
+namespace hgears {
+
+namespace {
+
+constexpr int kLightGrey = 7;
+constexpr int kWhite = 15;
+constexpr int kBlack = 0;
+// Console line input on the PC takes at most 127 characters; that also keeps
+// the echo of a reply at row 23 from scrolling the screen.
+constexpr std::size_t kReplyLength = 127;
+
+enum class Kind { kText, kSigned, kUnsigned, kReal, kToggle };
+
+struct Field {
+  char key;
+  std::string_view label;
+  int labelColumn;
+  int row;
+  int valueColumn;
+  int clearTo;
+  Kind kind;
+  std::size_t textLength = 0;
+};
+
+constexpr std::array<Field, 18> kFields{{
+    {'N', "(N)ame of BBS:", 2, 9, 17, 57, Kind::kText, kBoardNameLength},
+    {'F', "(F)irst name:", 3, 12, 17, 59, Kind::kText, kSysopNameLength},
+    {'L', " (L)ast name:", 3, 13, 17, 54, Kind::kText, kSysopNameLength},
+    {'G', "(G)T Version:", 3, 14, 17, 41, Kind::kReal},
+    {'V', "BIOS (V)ideo:", 3, 15, 17, 23, Kind::kToggle},
+    {'T', "Capi(t)alize:", 3, 16, 17, 23, Kind::kToggle},
+    {'O', "EnhanceL(O)G:", 3, 17, 17, 23, Kind::kToggle},
+    {'P', "Kee(p) a LOG:", 3, 18, 17, 23, Kind::kToggle},
+    {'D', "(D)isplay:", 58, 9, 69, 79, Kind::kToggle},
+    {'R', "P(r)inter:", 58, 10, 69, 79, Kind::kToggle},
+    {'B', "Page (B)ell:", 56, 11, 69, 79, Kind::kToggle},
+    {'A', "(A)larm:", 60, 12, 69, 79, Kind::kToggle},
+    {'H', "(H)ayes 9600:", 55, 13, 69, 79, Kind::kToggle},
+    {'I', "Standard Secur(i)ty Level:", 42, 14, 69, 79, Kind::kSigned},
+    {'E', "(E)xtra min. to subtract when event pending:", 24, 15, 69, 79, Kind::kSigned},
+    {'M', "(M)inimum time to pass to door:", 37, 16, 69, 79, Kind::kSigned},
+    {'U', "Ba(u)d to lock port (0 = not locked):", 31, 17, 69, 79, Kind::kUnsigned},
+    {'K', "Recognize networ(k) if present?:", 36, 18, 69, 79, Kind::kToggle},
+}};
+
+// The setting behind a field, as one of its kinds.
+struct FieldRef {
+  std::string* text = nullptr;
+  std::int16_t* signedNumber = nullptr;
+  std::uint16_t* unsignedNumber = nullptr;
+  double* real = nullptr;
+  std::uint8_t* flag = nullptr;
+};
+
+FieldRef SettingOf(SysopSettings& s, char key) {
+  switch (key) {
+    case 'N': return {.text = &s.boardName};
+    case 'F': return {.text = &s.sysopFirstName};
+    case 'L': return {.text = &s.sysopLastName};
+    case 'G': return {.real = &s.hostVersion};
+    case 'V': return {.flag = &s.biosVideo};
+    case 'T': return {.flag = &s.capitalize};
+    case 'O': return {.flag = &s.enhancedLog};
+    case 'P': return {.flag = &s.keepLog};
+    case 'D': return {.flag = &s.display};
+    case 'R': return {.flag = &s.printer};
+    case 'B': return {.flag = &s.pageBell};
+    case 'A': return {.flag = &s.alarm};
+    case 'H': return {.flag = &s.hayes9600};
+    case 'I': return {.signedNumber = &s.standardSecurityLevel};
+    case 'E': return {.signedNumber = &s.eventPendingMinutes};
+    case 'M': return {.signedNumber = &s.minimumDoorMinutes};
+    case 'U': return {.unsignedNumber = &s.lockBaud};
+    case 'K': return {.flag = &s.recognizeNetwork};
+    default: return {};
+  }
+}
+
+std::string ValueText(const FieldRef& field) {
+  if (field.text) return *field.text;
+  if (field.signedNumber) return std::to_string(*field.signedNumber);
+  if (field.unsignedNumber) return std::to_string(*field.unsignedNumber);
+  if (field.real) return FormatHostVersion(*field.real);
+  if (field.flag) return *field.flag ? "TRUE" : "FALSE";
+  return {};
+}
+
+void TakeReply(const Field& field, const FieldRef& setting, const std::string& reply) {
+  switch (field.kind) {
+    case Kind::kText: *setting.text = TextReply(reply, field.textLength); break;
+    case Kind::kSigned: *setting.signedNumber = SignedReply(reply); break;
+    case Kind::kUnsigned: *setting.unsignedNumber = UnsignedReply(reply); break;
+    case Kind::kReal: *setting.real = RealReply(reply); break;
+    case Kind::kToggle: break;
+  }
+}
+
+const Field* FieldOfKey(std::uint8_t key) {
+  for (const Field& field : kFields) {
+    if (static_cast<std::uint8_t>(field.key) == key) return &field;
+  }
+  return nullptr;
+}
+
+std::uint8_t UpperCase(std::uint8_t key) {
+  return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
+}
+
+// There is no keyboard left to quit with: the changes cannot be saved.
+[[noreturn]] void EndOfInput(Run& run) {
+  auto& console = run.Console();
+  if (console.WhereX() != 1) console.WriteLine();
+  console.TextColor(kLightGrey);
+  console.WriteLine("HGEARS: no more input; settings not saved.");
+  throw platform::RunEnded{1};
+}
+
+// The terminal's mouse reports for as long as the menu runs.
+class MouseReports {
+ public:
+  explicit MouseReports(platform::Mouse* mouse) : mouse_(mouse) {
+    if (mouse_) mouse_->ReportsOn();
+  }
+  ~MouseReports() {
+    if (mouse_) mouse_->ReportsOff();
+  }
+  MouseReports(const MouseReports&) = delete;
+  MouseReports& operator=(const MouseReports&) = delete;
+
+ private:
+  platform::Mouse* mouse_;
+};
+
+}  // namespace
+
+std::optional<std::uint8_t> MenuCodeOfScanCode(std::uint8_t scanCode) {
+  const int s = scanCode;
+  const bool plus128 = s == 15 || (s >= 16 && s <= 25) || (s >= 30 && s <= 38) ||
+                       (s >= 44 && s <= 50) || (s >= 59 && s <= 68) || (s >= 71 && s <= 73) ||
+                       s == 75 || s == 77 || (s >= 79 && s <= 127);
+  if (plus128) return static_cast<std::uint8_t>((s + 128) & 0xFF);
+  if (s >= 128 && s <= 140) return static_cast<std::uint8_t>(s + 6);
+  return std::nullopt;
+}
+
+std::uint8_t ReadMenuKey(Run& run) {
+  platform::Mouse* mouse = run.services.mouse;
+  platform::Keyboard& keyboard = run.services.keyboard;
+  if (mouse) mouse->Park();
+  for (;;) {
+    std::optional<std::uint8_t> key;
+    if (mouse) {
+      auto input = mouse->ReadKeyOrCode();
+      if (!input) EndOfInput(run);
+      if (input->code) return *input->code;
+      key = input->key;
+    } else {
+      key = keyboard.ReadKeyByte();
+      if (!key) EndOfInput(run);
+    }
+    if (*key != 0) return *key;
+    auto scanCode = keyboard.ReadKeyByte();
+    if (!scanCode) EndOfInput(run);
+    if (auto code = MenuCodeOfScanCode(*scanCode)) return *code;
+  }
+}
+
+std::string PromptNewValue(Run& run) {
+  auto& console = run.Console();
+  console.GotoXY(3, 23);
+  console.Write("Now: ");
+  auto reply = console.ReadLine(run.services.keyboard, kReplyLength);
+  if (!reply) EndOfInput(run);
+  common::ClearBox(run.Display(), 1, 21, 79, 24, kLightGrey, kBlack);
+  return *reply;
+}
+
+void ShowSettings(Run& run) {
+  auto& display = run.Display();
+  auto& console = run.Console();
+  common::ClearBox(display, 1, 9, 79, 25, kLightGrey, kBlack);
+  for (const Field& field : kFields) {
+    common::PutText(display, field.labelColumn, field.row, run.host.colourWF, kBlack, field.label);
+  }
+  common::PutText(display, 3, 20, run.host.colourHF, kBlack, "(Q)uit to main menu");
+  console.TextColor(kWhite);
+  for (const Field& field : kFields) {
+    console.GotoXY(field.valueColumn, field.row);
+    common::ClearBox(display, field.valueColumn, field.row, field.clearTo, field.row, run.host.colourCF,
+                     kBlack);
+    console.Write(ValueText(SettingOf(run.settings, field.key)));
+  }
+}
+
+void EditSettings(Run& run) {
+  auto& console = run.Console();
+  for (;;) {
+    ShowSettings(run);
+    console.GotoXY(3, 21);
+    console.TextColor(kLightGrey);
+    console.Write("Enter ()'ed letter to change: ");
+    const std::uint8_t key = UpperCase(ReadMenuKey(run));
+    console.GotoXY(3, 25);
+    console.Write("Enter the information.  A blank response will leave the field unchanged.");
+    console.GotoXY(3, 22);
+    console.Write("Was: ");
+    if (key == 'Q') return;
+    const Field* field = FieldOfKey(key);
+    if (!field) continue;
+    FieldRef setting = SettingOf(run.settings, field->key);
+    if (field->kind == Kind::kToggle) {
+      *setting.flag = *setting.flag == 0 ? 1 : 0;
+      continue;
+    }
+    console.Write(ValueText(setting));
+    const std::string reply = PromptNewValue(run);
+    if (!reply.empty()) TakeReply(*field, setting, reply);
+  }
+}
+
+void RunSetupMenu(Run& run) {
+  MouseReports mouseReports(run.services.mouse);
+  auto& display = run.Display();
+  auto& console = run.Console();
+  for (;;) {
+    DrawHeaderScreen(run);
+    common::PutText(display, 17, 12, run.host.colourHF, kBlack, "(C)onfigure Main Settings");
+    common::PutText(display, 17, 16, run.host.colourHF, kBlack, "(Q)uit to DOS");
+    common::PutText(display, 7, 21, kLightGrey, kBlack, "Enter Choice: ");
+    console.GotoXY(21, 21);
+    const std::uint8_t key = UpperCase(ReadMenuKey(run));
+    if (key == 'C') {
+      EditSettings(run);
+      common::ClearBox(display, 1, 9, 79, 25, kLightGrey, kBlack);
+    } else if (key == 'Q') {
+      SaveSettings(run);
+      throw platform::RunEnded{0};
+    }
+  }
+}
+
+}  // namespace hgears

@@ -1,0 +1,215 @@
+// The setup menu in process: a scripted keyboard, real settings files.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "doorif/flow/host_config.h"
+#include "doorif/run.h"
+#include "doorif/settings/setup_menu.h"
+#include "doorif/settings/sysop_settings.h"
+#include "platform/run_ended.h"
+#include "support/board/host_builder.h"
+#include "support/test_run.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TestRun;
+
+constexpr int kWF = 11, kCF = 1, kHF = 14;  // the standard test board's colours
+
+// A board with its GT.CNF and settings loaded, as start-up leaves it.
+struct MenuRun {
+  TestRun run;
+  MenuRun() {
+    board::WriteGtCnf(run.HostDir(), board::StandardGtCnf());
+    hgears::LoadHostConfig(run.Run());
+    hgears::LoadSettings(run.Run());
+  }
+  std::string SettingsPath() const { return run.HostFile("hgears.cnf"); }
+  // Types the keys, runs the menu to its end and gives the exit code.
+  int Menu(std::string_view keys) {
+    run.keyboard.Type(keys);
+    try {
+      hgears::RunSetupMenu(run.Run());
+    } catch (const platform::RunEnded& end) {
+      return end.code;
+    }
+    ADD_FAILURE() << "the setup menu returned";
+    return -1;
+  }
+  hgears::SysopSettings Saved() const {
+    std::string bytes = ReadFile(SettingsPath());
+    std::array<std::uint8_t, hgears::kSettingsRecordSize> record{};
+    EXPECT_EQ(bytes.size(), record.size());
+    std::memcpy(record.data(), bytes.data(), std::min(bytes.size(), record.size()));
+    return hgears::DecodeSettings(record);
+  }
+  // The text on a row from a column, `length` characters.
+  std::string At(int column, int row, std::size_t length) { return run.Row(row).substr(column - 1, length); }
+  int Attribute(int column, int row) { return run.Screen().At(column, row).attribute; }
+};
+
+TEST(SetupMenu, FormShowsEveryLabelAndValueInPlace) {
+  MenuRun menu;
+  menu.run->settings.boardName = "The Board";
+  menu.run->settings.lockBaud = 38400;
+  menu.run->settings.eventPendingMinutes = -3;
+  menu.run->settings.hostVersion = 9.5;
+  EXPECT_EQ(menu.Menu("C"), 1);  // the input ends on the form
+
+  struct Expect {
+    int column, row;
+    const char* text;
+  } labels[] = {{2, 9, "(N)ame of BBS:"}, {3, 12, "(F)irst name:"}, {3, 13, " (L)ast name:"},
+                {3, 14, "(G)T Version:"}, {3, 18, "Kee(p) a LOG:"}, {58, 9, "(D)isplay:"},
+                {56, 11, "Page (B)ell:"}, {42, 14, "Standard Secur(i)ty Level:"},
+                {24, 15, "(E)xtra min. to subtract when event pending:"},
+                {31, 17, "Ba(u)d to lock port (0 = not locked):"}, {36, 18, "Recognize networ(k) if present?:"}};
+  for (const auto& label : labels) {
+    EXPECT_EQ(menu.At(label.column, label.row, std::strlen(label.text)), label.text) << label.text;
+    EXPECT_EQ(menu.Attribute(label.column + 1, label.row), kWF) << label.text;
+  }
+  EXPECT_EQ(menu.At(3, 20, 19), "(Q)uit to main menu");
+  EXPECT_EQ(menu.Attribute(3, 20), kHF);
+
+  Expect values[] = {{17, 9, "The Board "}, {17, 14, "9.50 "}, {17, 15, "FALSE "}, {17, 18, "TRUE "},
+                     {69, 10, "FALSE "},    {69, 14, "50 "},   {69, 15, "-3 "},     {69, 17, "38400 "}};
+  for (const auto& value : values) {
+    EXPECT_EQ(menu.At(value.column, value.row, std::strlen(value.text)), value.text) << value.text;
+    EXPECT_EQ(menu.Attribute(value.column, value.row), 15) << value.text;  // white on black
+  }
+  // The value areas are cleared to their columns in the value colour.
+  EXPECT_EQ(menu.Attribute(57, 9), kCF);
+  EXPECT_EQ(menu.Attribute(41, 14), kCF);
+  EXPECT_EQ(menu.Attribute(42, 14), kWF);  // the label next to it
+  EXPECT_EQ(menu.Attribute(79, 17), kCF);
+  EXPECT_EQ(menu.At(3, 21, 30), "Enter ()'ed letter to change: ");
+}
+
+TEST(SetupMenu, EndOfInputEndsTheRunWithoutSaving) {
+  for (const char* keys : {"", "C", "CT", "CNabc"}) {
+    MenuRun menu;
+    const std::string before = ReadFile(menu.SettingsPath());
+    EXPECT_EQ(menu.Menu(keys), 1) << keys;
+    EXPECT_NE(menu.run.ConsoleText().find("HGEARS: no more input; settings not saved.\n"), std::string::npos)
+        << keys;
+    EXPECT_EQ(ReadFile(menu.SettingsPath()), before) << keys;
+  }
+}
+
+TEST(SetupMenu, TogglePressedTwice) {
+  for (std::uint8_t start : {0, 1, 2}) {
+    MenuRun menu;
+    menu.run->settings.capitalize = start;
+    EXPECT_EQ(menu.Menu("CT"), 1);
+    EXPECT_EQ(menu.At(17, 16, 6), start ? "FALSE " : "TRUE  ");  // redrawn after the key
+  }
+  for (std::uint8_t start : {0, 1, 2}) {
+    MenuRun menu;
+    menu.run->settings.capitalize = start;
+    EXPECT_EQ(menu.Menu("CTTQQ"), 0);
+    EXPECT_EQ(menu.Saved().capitalize, start ? 1 : 0);
+  }
+}
+
+TEST(SetupMenu, RepliesAreTakenByTheFieldsRules) {
+  const std::string seventy(70, 'x');
+  struct Case {
+    std::string keys;
+    std::function<void(const hgears::SysopSettings&)> check;
+  } cases[] = {
+      {"N\r", [](auto& s) { EXPECT_EQ(s.boardName, "Old Board"); }},
+      {"N \r", [](auto& s) { EXPECT_EQ(s.boardName, " "); }},
+      {"N" + seventy + "\r", [](auto& s) { EXPECT_EQ(s.boardName, std::string(65, 'x')); }},
+      {"F" + seventy + "\r", [](auto& s) { EXPECT_EQ(s.sysopFirstName, std::string(31, 'x')); }},
+      {"lDoe Jr.\r", [](auto& s) { EXPECT_EQ(s.sysopLastName, "Doe Jr."); }},
+      {"I\r", [](auto& s) { EXPECT_EQ(s.standardSecurityLevel, 50); }},
+      {"I \r", [](auto& s) { EXPECT_EQ(s.standardSecurityLevel, 0); }},
+      {"I50 \r", [](auto& s) { EXPECT_EQ(s.standardSecurityLevel, 0); }},
+      {"I-5\r", [](auto& s) { EXPECT_EQ(s.standardSecurityLevel, -5); }},
+      {"E$10\r", [](auto& s) { EXPECT_EQ(s.eventPendingMinutes, 16); }},
+      {"M40000\r", [](auto& s) { EXPECT_EQ(s.minimumDoorMinutes, 40000 - 65536); }},
+      {"U38400\r", [](auto& s) { EXPECT_EQ(s.lockBaud, 38400); }},
+      {"U70000\r", [](auto& s) { EXPECT_EQ(s.lockBaud, 4464); }},
+      {"U50 \r", [](auto& s) { EXPECT_EQ(s.lockBaud, 0); }},
+      {"U3000000000\r", [](auto& s) { EXPECT_EQ(s.lockBaud, 0); }},
+      {"Gabc\r", [](auto& s) { EXPECT_EQ(s.hostVersion, 0.0); }},
+      {"G 15.5\r", [](auto& s) { EXPECT_EQ(s.hostVersion, 15.5); }},
+      {"g1.6e1\r", [](auto& s) { EXPECT_EQ(s.hostVersion, 16.0); }},
+      {"G\r", [](auto& s) { EXPECT_EQ(s.hostVersion, 16.0); }},
+  };
+  for (const auto& c : cases) {
+    MenuRun menu;
+    menu.run->settings.boardName = "Old Board";
+    EXPECT_EQ(menu.Menu("C" + c.keys + "QQ"), 0) << c.keys;
+    c.check(menu.Saved());
+  }
+}
+
+TEST(SetupMenu, TheFormShowsTheValueTakenAndTheOldOneAfterWas) {
+  MenuRun menu;
+  EXPECT_EQ(menu.Menu("CGletters\rU70000\rU"), 1);
+  EXPECT_EQ(menu.At(17, 14, 5), "0.00 ");
+  EXPECT_EQ(menu.At(69, 17, 5), "4464 ");
+  EXPECT_EQ(menu.At(3, 22, 9), "Was: 4464");
+  EXPECT_EQ(menu.At(3, 23, 5), "Now: ");
+  const std::string hint = "Enter the information.  A blank response will leave the field unchanged.";
+  EXPECT_EQ(menu.At(3, 25, hint.size() + 1), hint + " ");
+}
+
+TEST(SetupMenu, OtherKeysChangeNothing) {
+  MenuRun menu;
+  const std::string before = ReadFile(menu.SettingsPath());
+  auto& keyboard = menu.run.keyboard;
+  keyboard.Type("Cx1 \x1b");
+  for (unsigned char scan : {59, 68, 72, 80, 75, 77, 133, 134, 15, 45}) keyboard.TypeExtended(scan);
+  keyboard.Type("Q");
+  keyboard.TypeExtended(59);
+  EXPECT_EQ(menu.Menu("Z\rq"), 0);
+  EXPECT_EQ(ReadFile(menu.SettingsPath()), before);
+}
+
+TEST(SetupMenu, OnlyTheMainMenusQuitWritesTheFile) {
+  {
+    MenuRun menu;
+    std::filesystem::remove(menu.SettingsPath());
+    EXPECT_EQ(menu.Menu("CTQ"), 1);  // the form's Q returns, then the input ends
+    EXPECT_FALSE(std::filesystem::exists(menu.SettingsPath()));
+  }
+  {
+    MenuRun menu;
+    const std::string before = ReadFile(menu.SettingsPath());
+    std::filesystem::remove(menu.SettingsPath());  // deleted while the menu is open
+    EXPECT_EQ(menu.Menu("Q"), 0);
+    EXPECT_EQ(ReadFile(menu.SettingsPath()), before);
+    EXPECT_EQ(menu.At(7, 22, 21), "Saving settings into ");
+    EXPECT_EQ(menu.At(17, 12, 25), "(C)onfigure Main Settings");
+    EXPECT_EQ(menu.At(17, 16, 13), "(Q)uit to DOS");
+    EXPECT_EQ(menu.At(7, 21, 14), "Enter Choice: ");
+  }
+}
+
+TEST(SetupMenu, ExtendedKeysMapAbove127OrAreSkipped) {
+  struct Case {
+    int scan;
+    int code;  // -1: skipped
+  } cases[] = {{15, 143}, {16, 144}, {25, 153}, {26, -1}, {29, -1}, {30, 158}, {38, 166}, {39, -1},
+               {44, 172}, {50, 178}, {51, -1},  {58, -1}, {59, 187}, {68, 196}, {69, -1}, {70, -1},
+               {71, 199}, {73, 201}, {74, -1},  {75, 203}, {76, -1}, {77, 205}, {78, -1}, {79, 207},
+               {127, 255}, {128, 134}, {140, 146}, {141, -1}, {255, -1}, {0, -1}, {14, -1}};
+  for (const auto& c : cases) {
+    auto code = hgears::MenuCodeOfScanCode(static_cast<std::uint8_t>(c.scan));
+    EXPECT_EQ(code ? *code : -1, c.code) << c.scan;
+  }
+  TestRun run;
+  run.keyboard.TypeExtended(74);
+  run.keyboard.TypeExtended(133);
+  EXPECT_EQ(hgears::ReadMenuKey(run.Run()), 139);
+}
+
+}  // namespace
