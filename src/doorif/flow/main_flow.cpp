@@ -9,6 +9,7 @@
 #include "doorif/flow/door_types.h"
 #include "doorif/flow/header_screen.h"
 #include "doorif/run.h"
+#include "doorif/settings/setup_menu.h"
 #include "platform/dos_path.h"
 #include "platform/run_ended.h"
 
@@ -77,10 +78,7 @@ void Main(Run& run) {
 }
 
 void ParseCommandLine(Run& run) {
-  if (run.arguments.empty()) {
-    run.Console().WriteLine("HGEARS: the setup menu is not available in this version.");
-    throw platform::RunEnded{1};
-  }
+  if (run.arguments.empty()) RunSetupMenu(run);
   if (run.settings.hostVersion < 15.0) RefuseOldHostVersion(run);
 
   auto& invocation = run.invocation;

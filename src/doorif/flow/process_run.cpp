@@ -3,6 +3,7 @@
 #include "doorif/flow/main_flow.h"
 #include "doorif/run.h"
 #include "platform/run_to_end.h"
+#include "platform/mouse.h"
 #include "platform/terminal_keyboard.h"
 
 namespace hgears {
@@ -15,8 +16,10 @@ int RunProcess(int argc, char** argv) {
   platform::ExitHooks exitHooks;
   exitHooks.CatchSignals();
   platform::TerminalKeyboard keyboard(exitHooks);
+  auto mouse = platform::Mouse::ForProcess(keyboard, environment, exitHooks);
 
   Services services{environment, clock, files, local->GetConsole(), keyboard, exitHooks};
+  services.mouse = mouse.get();
   Run run(services, std::vector<std::string>(argv + 1, argv + argc));
   return platform::RunToEnd(local->GetConsole(), exitHooks, [&] { Main(run); });
 }
