@@ -1,0 +1,57 @@
+#include "door_cycle_support.h"
+
+#include "support/temp_dir.h"
+
+namespace door_cycle {
+
+Board::Board() {
+  std::filesystem::create_directories(dir.Path() / "GT");
+  std::filesystem::create_directories(dir.Path() / "DOORS" / "GAME");
+  hostDir = dir / "GT/";
+  doorDir = dir / "DOORS/GAME/";
+  WriteGtCnf();
+  WriteCaller({});
+  WriteSettings(hgears::DefaultSettings());
+}
+
+void Board::WriteSettings(const hgears::SysopSettings& settings) const {
+  const auto record = hgears::EncodeSettings(settings);
+  testing_support::WriteFile(hostDir + "hgears.cnf",
+                             std::string(reinterpret_cast<const char*>(record.data()), record.size()));
+}
+
+void Board::WriteUsers(const std::vector<hgears::UserRecord>& users, const std::string& directory) const {
+  board::WriteUserBase(directory.empty() ? hostDir : directory, users);
+}
+
+void Board::WriteGtCnf(std::vector<std::pair<std::string, std::string>> extra) const {
+  auto entries = board::StandardGtCnf();
+  entries.insert(entries.end(), extra.begin(), extra.end());
+  board::WriteGtCnf(hostDir, entries);
+}
+
+testing_support::ProgramResult Board::Hgears(std::vector<std::string> parameters,
+                                             const std::string& when) const {
+  testing_support::ProgramRun run;
+  run.command = {testing_support::HgearsBinary()};
+  run.command.insert(run.command.end(), parameters.begin(), parameters.end());
+  std::string gtpath = hostDir;
+  gtpath.pop_back();
+  run.env = {{"GTPATH", gtpath}, {"HGEARS_DRIVE_C", dir.Path().string()}, {"TERM", "dumb"}};
+  run.workingDirectory = dir.Path().string();
+  run.fakeTime = when;
+  return testing_support::RunProgram(run);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+}  // namespace door_cycle

@@ -1,0 +1,38 @@
+#pragma once
+// A board for the end-to-end door cycle: GT.CNF, the caller file, USER.CTL,
+// the settings and a door directory in a temporary directory mapped as C:,
+// and the built hgears run on it.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "doorif/settings/sysop_settings.h"
+#include "support/board/host_builder.h"
+#include "support/program_runner.h"
+#include "support/temp_dir.h"
+
+namespace door_cycle {
+
+class Board {
+ public:
+  Board();
+
+  std::string HostFile(const std::string& name) const { return hostDir + name; }
+  void WriteSettings(const hgears::SysopSettings& settings) const;
+  void WriteUsers(const std::vector<hgears::UserRecord>& users, const std::string& directory = {}) const;
+  void WriteCaller(const board::CallerLine& caller) const { board::WriteCallerFile(hostDir, caller); }
+  void WriteGtCnf(std::vector<std::pair<std::string, std::string>> extra = {}) const;
+
+  // hgears with the parameters, under faketime frozen at `when`.
+  testing_support::ProgramResult Hgears(std::vector<std::string> parameters, const std::string& when) const;
+
+  testing_support::TempDir dir;
+  std::string hostDir;  // host form, with "/"
+  std::string doorDir;  // host path of C:\DOORS\GAME, with "/"
+};
+
+// The lines of a CR LF text.
+std::vector<std::string> Lines(const std::string& text);
+
+}  // namespace door_cycle

@@ -1,0 +1,197 @@
+// A door start and its logout through the built hgears, on real files.
+#include <gtest/gtest.h>
+
+#include "door_cycle_support.h"
+
+namespace {
+
+using door_cycle::Board;
+using door_cycle::Lines;
+using testing_support::Exists;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+constexpr const char* kStart = "1991-12-21 14:05:09";   // a Saturday
+constexpr const char* kLogout = "1991-12-21 14:17:40";
+
+std::string IndexBytes(std::uint32_t n) {
+  return {static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF), static_cast<char>((n >> 16) & 0xFF),
+          static_cast<char>(n >> 24)};
+}
+
+std::string OneLine(std::string text) {
+  std::erase(text, '\n');
+  return text;
+}
+
+TEST(DoorCycle, RemoteGapCallerStartAndLogout) {
+  Board board;
+  auto settings = hgears::DefaultSettings();
+  settings.enhancedLog = 0;
+  board.WriteSettings(settings);
+  board::CallerLine caller;
+  caller.baud = "2400,19200";
+  board.WriteCaller(caller);
+  board.WriteUsers({board::User("MARY SMITH"), board::User("JOHN DOE")});
+  WriteFile(board.HostFile("GT.LOG"), "earlier line\r\n");
+
+  auto start = board.Hgears({"gap", "c:\\doors\\game"}, kStart);
+  ASSERT_EQ(start.exitCode, 0) << start.output;
+  EXPECT_EQ(ReadFile(board.doorDir + "DOOR.SYS"),
+            "COM2:\r\n19200\r\n8\r\n1\r\n2400\r\nY\r\nN\r\nY\r\nY\r\nJOHN DOE\r\nANYTOWN, USA\r\n"
+            "555-123-4567\r\n555-123-4567\r\nSECRET\r\n50\r\n42\r\n12/20/91\r\n3300\r\n55\r\nGR\r\n"
+            "24\r\nN\r\n1\r\n1\r\n12/25/99\r\n2\r\nN\r\n7\r\n31\r\n0\r\n999999\r\n");
+  EXPECT_EQ(ReadFile(board.HostFile("hgeardor.tim")), "14\r\n5\r\n");
+  EXPECT_EQ(ReadFile(board.HostFile("hgears.ndx")), IndexBytes(2));
+  EXPECT_EQ(ReadFile(board.HostFile("hgeardor.log")), "I I 12 21 1991 6 14 5 9 JOHN DOE N\r\n");
+  EXPECT_NE(start.output.find("[GAP Communications]"), std::string::npos);
+  EXPECT_NE(start.output.find("Tel#: 555-123-4567"), std::string::npos);
+  EXPECT_NE(start.output.find("55 minutes left after other adjustments"), std::string::npos);
+
+  auto logout = board.Hgears({"/out:3"}, kLogout);
+  ASSERT_EQ(logout.exitCode, 0) << logout.output;
+  EXPECT_FALSE(Exists(board.HostFile("hgeardor.tim")));
+  EXPECT_EQ(ReadFile(board.HostFile("GT.LOG")),
+            "earlier line\r\n12-21 14:17   ; [Hatchgear]:  Door #3, 12 min\r\n");
+  EXPECT_EQ(ReadFile(board.HostFile("hgeardor.log")),
+            "I I 12 21 1991 6 14 5 9 JOHN DOE N\r\n3 12 12 21 1991 6 14 17 40 JOHN DOE M\r\n");
+  EXPECT_NE(OneLine(logout.output).find("    JOHN DOE: 12-21 14:17 - Door #3, 12 minutes"), std::string::npos);
+
+  // The same logout again finds no timer file and logs nothing.
+  auto again = board.Hgears({"/OUT:3"}, kLogout);
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_NE(OneLine(again.output).find("    Unable to find " + board.hostDir + "hgeardor.tim; unable to log out door 3"),
+            std::string::npos);
+  EXPECT_EQ(Lines(ReadFile(board.HostFile("GT.LOG"))).size(), 2u);
+  EXPECT_EQ(Lines(ReadFile(board.HostFile("hgeardor.log"))).size(), 2u);
+}
+
+TEST(DoorCycle, LocalDoorwayCaller) {
+  Board board;
+  board::CallerLine caller;
+  caller.baud = "LOCAL";
+  caller.graphics = "NG";
+  board.WriteCaller(caller);
+  board.WriteUsers({board::User("JOHN DOE")});
+  WriteFile(board.doorDir + "DOOR.SYS", std::string(300, 'x'));  // replaced, not appended to
+  auto start = board.Hgears({"DRWY", "C:\\DOORS\\GAME\\"}, kStart);
+  ASSERT_EQ(start.exitCode, 0) << start.output;
+  EXPECT_EQ(ReadFile(board.doorDir + "DOOR.SYS"), "JOHN DOE\r\n0\r\n0\r\n55\r\nM\r\nA\r\n");
+}
+
+TEST(DoorCycle, RecordFoundAndItsTexts) {
+  Board board;
+  auto doeberman = board::User("John Doeberman");
+  doeberman.phone = std::string(" 5551234\0\0\0", 11);
+  doeberman.lastCallDate = " 1-05-92 ";
+  board.WriteUsers({board::User("A"), board::User("B"), doeberman, board::User("C"), board::User("D"),
+                    board::User("E"), board::User("JOHN DOE")});
+  auto start = board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kStart);
+  ASSERT_EQ(start.exitCode, 0) << start.output;
+  const auto lines = Lines(ReadFile(board.doorDir + "DOOR.SYS"));
+  ASSERT_EQ(lines.size(), 31u);
+  EXPECT_EQ(lines[9], "John Doeberman");  // the record's spelling
+  EXPECT_EQ(lines[11], "555-1234");
+  EXPECT_EQ(lines[12], "555-1234");
+  EXPECT_EQ(lines[16], "01/05/92");
+  EXPECT_EQ(lines[25], "3");
+  EXPECT_EQ(ReadFile(board.HostFile("hgears.ndx")), IndexBytes(3));
+}
+
+TEST(DoorCycle, StaleAndDamagedIndexFallBackToTheScan) {
+  for (const std::string& index : {IndexBytes(1), IndexBytes(2) + IndexBytes(2)}) {
+    Board board;
+    board.WriteUsers({board::User("MARY SMITH"), board::User("JOHN DOE")});
+    WriteFile(board.HostFile("hgears.ndx"), index);
+    auto start = board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kStart);
+    ASSERT_EQ(start.exitCode, 0) << start.output;
+    EXPECT_NE(start.output.find("[Standard indexing, please wait]"), std::string::npos);
+    EXPECT_EQ(ReadFile(board.HostFile("hgears.ndx")), IndexBytes(2)) << index.size();
+    EXPECT_EQ(Lines(ReadFile(board.doorDir + "DOOR.SYS"))[25], "2");
+  }
+  // The next run of the caller takes the quick path.
+  Board board;
+  board.WriteUsers({board::User("MARY SMITH"), board::User("JOHN DOE")});
+  WriteFile(board.HostFile("hgears.ndx"), IndexBytes(2));
+  auto start = board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kStart);
+  ASSERT_EQ(start.exitCode, 0) << start.output;
+  EXPECT_NE(start.output.find("[Quick indexing]"), std::string::npos);
+  EXPECT_EQ(start.output.find("[Standard indexing"), std::string::npos);
+}
+
+TEST(DoorCycle, CallerMissingFromTheUserBase) {
+  Board board;
+  board.WriteUsers({board::User("MARY SMITH")});
+  auto start = board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kStart);
+  EXPECT_EQ(start.exitCode, 1);
+  EXPECT_NE(OneLine(start.output).find("HGEARS: Cannot find 'JOHN DOE' in " + board.hostDir + "USER.CTL"),
+            std::string::npos);
+  EXPECT_FALSE(Exists(board.doorDir + "DOOR.SYS"));
+  EXPECT_FALSE(Exists(board.HostFile("hgeardor.tim")));
+  EXPECT_FALSE(Exists(board.HostFile("hgeardor.log")));
+}
+
+TEST(DoorCycle, LogoutAcrossMidnight) {
+  Board board;
+  auto settings = hgears::DefaultSettings();
+  settings.enhancedLog = 0;
+  board.WriteSettings(settings);
+  board.WriteUsers({board::User("JOHN DOE")});
+  WriteFile(board.HostFile("GT.LOG"), "");
+  ASSERT_EQ(board.Hgears({"GAP", "C:\\DOORS\\GAME"}, "1991-12-21 23:50:00").exitCode, 0);
+  auto logout = board.Hgears({"/OUT:5"}, "1991-12-22 00:10:30");
+  ASSERT_EQ(logout.exitCode, 0) << logout.output;
+  EXPECT_EQ(ReadFile(board.HostFile("GT.LOG")), "12-22 24:10   ; [Hatchgear]:  Door #5, 20 min\r\n");
+  EXPECT_EQ(Lines(ReadFile(board.HostFile("hgeardor.log")))[1], "5 20 12 22 1991 0 0 10 30 JOHN DOE M");
+}
+
+TEST(DoorCycle, LogSettings) {
+  // keepLog off: no door log at the start or the logout.
+  {
+    Board board;
+    auto settings = hgears::DefaultSettings();
+    settings.keepLog = 0;
+    board.WriteSettings(settings);
+    board.WriteUsers({board::User("JOHN DOE")});
+    ASSERT_EQ(board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kStart).exitCode, 0);
+    ASSERT_EQ(board.Hgears({"/OUT:1"}, kLogout).exitCode, 0);
+    EXPECT_FALSE(Exists(board.HostFile("hgeardor.log")));
+  }
+  // enhancedLog on: GT.LOG untouched (even missing), the door log still kept.
+  {
+    Board board;
+    board.WriteUsers({board::User("JOHN DOE")});
+    ASSERT_EQ(board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kStart).exitCode, 0);
+    auto logout = board.Hgears({"/OUT:1"}, kLogout);
+    ASSERT_EQ(logout.exitCode, 0) << logout.output;
+    EXPECT_FALSE(Exists(board.HostFile("GT.LOG")));
+    EXPECT_EQ(Lines(ReadFile(board.HostFile("hgeardor.log"))).size(), 2u);
+    EXPECT_NE(logout.output.find("Door #1, 12 minutes"), std::string::npos);
+  }
+  // enhancedLog off and no GT.LOG: the I/O-error stop, no door log record.
+  {
+    Board board;
+    auto settings = hgears::DefaultSettings();
+    settings.enhancedLog = 0;
+    board.WriteSettings(settings);
+    board.WriteUsers({board::User("JOHN DOE")});
+    ASSERT_EQ(board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kStart).exitCode, 0);
+    auto logout = board.Hgears({"/OUT:1"}, kLogout);
+    EXPECT_EQ(logout.exitCode, 2) << logout.output;
+    EXPECT_EQ(Lines(ReadFile(board.HostFile("hgeardor.log"))).size(), 1u);
+  }
+}
+
+TEST(DoorCycle, DropFileThatCannotBeWrittenRecordsNoStart) {
+  Board board;
+  board.WriteUsers({board::User("JOHN DOE")});
+  WriteFile(board.HostFile("hgeardor.tim"), "9\r\n0\r\n");
+  std::filesystem::create_symlink("/dev/full", board.doorDir + "DOOR.SYS");
+  auto start = board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kStart);
+  EXPECT_EQ(start.exitCode, 101) << start.output;
+  EXPECT_NE(start.output.find("Runtime error 101 at write (C:\\DOORS\\GAME\\DOOR.SYS)."), std::string::npos);
+  EXPECT_EQ(ReadFile(board.HostFile("hgeardor.tim")), "9\r\n0\r\n");  // the previous start stays
+  EXPECT_FALSE(Exists(board.HostFile("hgeardor.log")));
+}
+
+}  // namespace
