@@ -1,0 +1,209 @@
+// The setup menu of the built hgears in a real terminal (a tmux pane of 80x25),
+// and with its keys on a pipe.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/board/host_builder.h"
+#include "support/program_runner.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TempDir;
+
+// Single-quoted for sh.
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string Shell(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    std::array<char, 4096> buffer;
+    std::size_t got;
+    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), got);
+    pclose(pipe);
+  }
+  return output;
+}
+
+// A tmux server of our own (its own socket) with one 80x25 pane.
+class TmuxPane {
+ public:
+  explicit TmuxPane(const std::string& command)
+      : socket_("hgears-menu-" + std::to_string(getpid())) {
+    Tmux("-f /dev/null new-session -d -x 80 -y 25 -s menu " + Quoted(command));
+  }
+  ~TmuxPane() { Tmux("kill-server"); }
+
+  void Keys(const std::string& keys) { Tmux("send-keys -t menu " + keys); }
+  void Text(const std::string& text) { Tmux("send-keys -t menu -l " + Quoted(text)); }
+
+  // The 25 rows as the terminal shows them (UTF-8; trailing blanks trimmed).
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    std::string text = Tmux("capture-pane -p -t menu");
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      rows.push_back(text.substr(start, end - start));
+    rows.resize(25);
+    return rows;
+  }
+  // The text of `length` cells from a column of a row (both from 1); a cell
+  // holds one character, which may take several bytes of UTF-8.
+  std::string At(int column, int row, std::size_t length) {
+    const std::string line = Rows()[static_cast<std::size_t>(row - 1)];
+    std::vector<std::string> cells;
+    for (unsigned char c : line) {
+      if ((c & 0xC0) == 0x80 && !cells.empty()) {
+        cells.back().push_back(static_cast<char>(c));
+      } else {
+        cells.emplace_back(1, static_cast<char>(c));
+      }
+    }
+    std::string text;
+    for (std::size_t i = static_cast<std::size_t>(column - 1); i < static_cast<std::size_t>(column - 1) + length; ++i)
+      text += i < cells.size() ? cells[i] : " ";
+    return text;
+  }
+  // Waits (up to ten seconds) until the text stands at its place.
+  bool WaitFor(int column, int row, const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+      if (At(column, row, text.size()) == text) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "\"" << text << "\" not at " << column << "," << row << "; the screen:\n"
+                  << Tmux("capture-pane -p -t menu");
+    return false;
+  }
+
+ private:
+  std::string Tmux(const std::string& arguments) {
+    return Shell("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+  }
+  std::string socket_;
+};
+
+std::string Record(std::size_t size, char fill) { return std::string(size, fill); }
+
+// A new settings file as the table of defaults makes it, with a board name and
+// a lock baud put in.
+std::string ExpectedSettings(const std::string& boardName, std::uint16_t lockBaud) {
+  std::string bytes = Record(330, ' ');
+  auto put = [&](std::size_t offset, std::initializer_list<int> values) {
+    for (int v : values) bytes[offset++] = static_cast<char>(v);
+  };
+  put(0, {static_cast<int>(boardName.size())});
+  bytes.replace(1, boardName.size(), boardName);
+  put(66, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  put(80, {0});
+  put(112, {0});
+  put(144, {1, 0, 1, 1, lockBaud & 0xFF, lockBaud >> 8, 50, 0, 2, 0, 1, 0, 0, 1, 0x85, 0, 0, 0, 0, 0, 0,
+            0, 0});
+  put(207, {1, 0});
+  put(289, {1, 1, 0});
+  return bytes;
+}
+
+class SetupMenuE2e : public ::testing::Test {
+ protected:
+  SetupMenuE2e() {
+    std::filesystem::create_directories(dir.Path() / "GT");
+    hostDir = dir / "GT";
+    board::WriteGtCnf(hostDir + "/", board::StandardGtCnf());
+  }
+  TempDir dir;
+  std::string hostDir;
+};
+
+TEST_F(SetupMenuE2e, ChangesTwoSettingsOnATerminalAndSavesThem) {
+  if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  const std::string rcFile = dir / "rc", sttyFile = dir / "stty";
+  const std::string command = "cd " + Quoted(dir.Path().string()) + " && env -i PATH=/usr/bin:/bin TERM=screen GTPATH=" +
+                              Quoted(hostDir) + " " + Quoted(testing_support::HgearsBinary()) +
+                              "; echo $? > " + Quoted(rcFile) + "; stty -a > " + Quoted(sttyFile) +
+                              "; exec sleep 60";
+  TmuxPane pane(command);
+  ASSERT_TRUE(pane.WaitFor(7, 21, "Enter Choice:"));
+  EXPECT_EQ(pane.At(17, 12, 25), "(C)onfigure Main Settings");
+  EXPECT_EQ(pane.At(17, 16, 13), "(Q)uit to DOS");
+
+  pane.Text("c");
+  ASSERT_TRUE(pane.WaitFor(3, 20, "(Q)uit to main menu"));
+  struct Label {
+    int column, row;
+    const char* text;
+  } labels[] = {{2, 9, "(N)ame of BBS:"}, {3, 12, "(F)irst name:"}, {3, 14, "(G)T Version: 16.00"},
+                {3, 18, "Kee(p) a LOG: TRUE"}, {58, 9, "(D)isplay: TRUE"}, {60, 12, "(A)larm:"},
+                {42, 14, "Standard Secur(i)ty Level: 50"},
+                {31, 17, "Ba(u)d to lock port (0 = not locked): 0"},
+                {36, 18, "Recognize networ(k) if present?: TRUE"},
+                {3, 21, "Enter ()'ed letter to change:"}};
+  for (const auto& label : labels) EXPECT_EQ(pane.At(label.column, label.row, std::strlen(label.text)), label.text);
+
+  pane.Text("N");
+  ASSERT_TRUE(pane.WaitFor(3, 23, "Now:"));
+  EXPECT_EQ(pane.At(3, 22, 5), "Was: ");
+  pane.Text("The E2E Board");
+  ASSERT_TRUE(pane.WaitFor(3, 23, "Now: The E2E Board"));
+  pane.Keys("Enter");
+  ASSERT_TRUE(pane.WaitFor(2, 9, "(N)ame of BBS: The E2E Board"));
+
+  pane.Keys("Up F1 Left");  // keys that change nothing
+  pane.Text("u");
+  ASSERT_TRUE(pane.WaitFor(3, 22, "Was: 0"));
+  pane.Text("19200");
+  pane.Keys("Enter");
+  ASSERT_TRUE(pane.WaitFor(69, 17, "19200"));
+  EXPECT_EQ(pane.At(2, 9, 28), "(N)ame of BBS: The E2E Board");
+
+  pane.Text("Q");
+  ASSERT_TRUE(pane.WaitFor(7, 21, "Enter Choice:"));
+  pane.Text("Q");
+  ASSERT_TRUE(pane.WaitFor(7, 22, "Saving settings into " + hostDir));
+  for (int i = 0; i < 200 && !testing_support::Exists(sttyFile); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+  EXPECT_EQ(ReadFile(rcFile), "0\n");
+  EXPECT_EQ(ReadFile(hostDir + "/hgears.cnf"), ExpectedSettings("The E2E Board", 19200));
+  // The terminal is back in its cooked modes.
+  const std::string modes = ReadFile(sttyFile);
+  EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
+  EXPECT_EQ(modes.find("-icanon"), std::string::npos) << modes;
+  EXPECT_EQ(modes.find("-echo "), std::string::npos) << modes;
+  EXPECT_EQ(modes.find("-icrnl"), std::string::npos) << modes;
+}
+
+TEST_F(SetupMenuE2e, KeysOnAPipe) {
+  testing_support::ProgramRun run;
+  run.command = {testing_support::HgearsBinary()};
+  run.env = {{"GTPATH", hostDir}};
+  run.workingDirectory = dir.Path().string();
+  run.input = "cnPipe Board\r\nU38400\nqq";
+  auto result = testing_support::RunProgram(run);
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(ReadFile(hostDir + "/hgears.cnf"), ExpectedSettings("Pipe Board", 38400));
+  EXPECT_NE(result.output.find("Saving settings into " + hostDir + "/hgears.cnf\n"), std::string::npos);
+
+  run.input = "C";
+  result = testing_support::RunProgram(run);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.output.find("\nHGEARS: no more input; settings not saved.\n"), std::string::npos);
+}
+
+}  // namespace
