@@ -1,0 +1,274 @@
+#include "platform/host_serial_line.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <charconv>
+
+#include "platform/termios2_rate.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kCloseWaitMs = 1000;  // without progress, before queued output is abandoned
+
+void SleepOneMs() {
+  const timespec oneMs{0, 1'000'000};
+  nanosleep(&oneMs, nullptr);
+}
+
+// The B-constant of a rate, or B0 when it has none.
+speed_t StandardSpeed(unsigned rate) {
+  switch (rate) {
+    case 50: return B50;
+    case 75: return B75;
+    case 110: return B110;
+    case 134: return B134;
+    case 150: return B150;
+    case 200: return B200;
+    case 300: return B300;
+    case 600: return B600;
+    case 1200: return B1200;
+    case 1800: return B1800;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return B0;
+  }
+}
+
+bool HangupError(int error) {
+  return error == EIO || error == EPIPE || error == ECONNRESET || error == ENOTCONN ||
+         error == EBADF || error == ENXIO;
+}
+
+}  // namespace
+
+std::optional<int> InheritedDescriptor(const std::string& spec) {
+  constexpr std::string_view prefix = "fd:";
+  if (spec.size() <= prefix.size() || spec.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  int fd = -1;
+  const char* first = spec.data() + prefix.size();
+  const char* last = spec.data() + spec.size();
+  const auto [end, error] = std::from_chars(first, last, fd);
+  if (error != std::errc() || end != last || fd < 0) return std::nullopt;
+  return fd;
+}
+
+HostSerialLine::HostSerialLine(std::string spec) : spec_(std::move(spec)) {}
+
+HostSerialLine::~HostSerialLine() { Close(); }
+
+bool HostSerialLine::Open() {
+  if (fd_ >= 0) return true;
+  if (auto inherited = InheritedDescriptor(spec_)) {
+    if (fcntl(*inherited, F_GETFD) < 0) return false;
+    fd_ = *inherited;
+    ownsFd_ = false;
+  } else {
+    if (spec_.empty()) return false;
+    fd_ = open(spec_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) return false;
+    ownsFd_ = true;
+  }
+  // The descriptor is shared with whoever passed it; its flags go back at close.
+  savedFlags_ = fcntl(fd_, F_GETFL);
+  if (savedFlags_ >= 0) fcntl(fd_, F_SETFL, savedFlags_ | O_NONBLOCK);
+
+  struct stat status {};
+  isSocket_ = fstat(fd_, &status) == 0 && S_ISSOCK(status.st_mode);
+  isTty_ = isatty(fd_) == 1;
+  if (isTty_ && tcgetattr(fd_, &saved_) == 0) {
+    haveSaved_ = true;
+    termios live = saved_;
+    cfmakeraw(&live);
+    live.c_cflag |= CLOCAL | CREAD;
+    live.c_cflag &= ~static_cast<tcflag_t>(HUPCL | CRTSCTS);
+    live.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    live.c_cc[VMIN] = 0;
+    live.c_cc[VTIME] = 0;
+    if (cfgetospeed(&live) == B0) cfsetspeed(&live, B9600);
+    tcsetattr(fd_, TCSANOW, &live);
+  }
+  int bits = 0;
+  modemIoctls_ = isTty_ && ioctl(fd_, TIOCMGET, &bits) == 0;
+  ReadModem();
+  return true;
+}
+
+void HostSerialLine::ApplyFormat(LineFormat format) {
+  termios settings{};
+  if (tcgetattr(fd_, &settings) != 0) return;
+  settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
+  static constexpr tcflag_t kSizes[4] = {CS5, CS6, CS7, CS8};
+  settings.c_cflag |= kSizes[format.lcr & 0x03];
+  if (format.lcr & 0x04) settings.c_cflag |= CSTOPB;
+  if (format.lcr & 0x08) {
+    settings.c_cflag |= PARENB;
+    const bool even = format.lcr & 0x10;
+    if (format.lcr & 0x20) {
+      // Stick parity: mark (always 1) without the even bit, space with it.
+      settings.c_cflag |= CMSPAR;
+      if (!even) settings.c_cflag |= PARODD;
+    } else if (!even) {
+      settings.c_cflag |= PARODD;
+    }
+  }
+  settings.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+  const unsigned rate = format.divisor == 0 ? 0 : 115200u / format.divisor;
+  const speed_t standard = StandardSpeed(rate);
+  if (standard != B0) cfsetspeed(&settings, standard);
+  tcsetattr(fd_, TCSANOW, &settings);
+  arbitraryRate_ = 0;
+  if (rate != 0 && standard == B0 && SetArbitraryRate(fd_, rate)) arbitraryRate_ = rate;
+}
+
+void HostSerialLine::Configure(LineFormat format) {
+  if (fd_ < 0 || !isTty_) return;
+  ApplyFormat(format);
+}
+
+void HostSerialLine::SetModemControl(bool dtr, bool rts) {
+  if (fd_ < 0 || !modemIoctls_) return;
+  int bits = 0;
+  if (ioctl(fd_, TIOCMGET, &bits) != 0) return;
+  bits = dtr ? bits | TIOCM_DTR : bits & ~TIOCM_DTR;
+  bits = rts ? bits | TIOCM_RTS : bits & ~TIOCM_RTS;
+  ioctl(fd_, TIOCMSET, &bits);
+}
+
+void HostSerialLine::SetBreak(bool on) {
+  if (fd_ < 0 || !isTty_) return;
+  ioctl(fd_, on ? TIOCSBRK : TIOCCBRK);
+}
+
+int HostSerialLine::QueuedOutput() const {
+  if (fd_ < 0) return 0;
+  int queued = 0;
+  // For a socket, only what has not been sent yet: waiting for the far end's
+  // acknowledgement would slow every byte to a round trip.
+  if (isSocket_ && ioctl(fd_, SIOCOUTQNSD, &queued) == 0) return queued;
+  if (ioctl(fd_, TIOCOUTQ, &queued) == 0) return queued;
+  return 0;
+}
+
+bool HostSerialLine::WriteByte(std::uint8_t byte) {
+  for (;;) {
+    const ssize_t written = isSocket_ ? send(fd_, &byte, 1, MSG_NOSIGNAL) : write(fd_, &byte, 1);
+    if (written == 1) return true;
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+    // The other end is gone: what is sent from now on is dropped.
+    hungUp_ = true;
+    return true;
+  }
+}
+
+void HostSerialLine::ReadInput() {
+  while (inputCount_ < input_.size() && !hungUp_) {
+    const std::size_t end = (inputStart_ + inputCount_) % input_.size();
+    const std::size_t room = std::min(input_.size() - inputCount_, input_.size() - end);
+    const ssize_t got = read(fd_, input_.data() + end, room);
+    if (got > 0) {
+      inputCount_ += static_cast<std::size_t>(got);
+      continue;
+    }
+    if (got == 0) {
+      hungUp_ = true;  // end of file: the other end closed
+    } else if (errno == EINTR) {
+      continue;
+    } else if (HangupError(errno)) {
+      hungUp_ = true;
+    }
+    return;
+  }
+}
+
+void HostSerialLine::ReadModem() {
+  if (modemIoctls_) {
+    int bits = 0;
+    if (ioctl(fd_, TIOCMGET, &bits) == 0) {
+      modem_ = {(bits & TIOCM_CTS) != 0, (bits & TIOCM_DSR) != 0, (bits & TIOCM_RI) != 0,
+                (bits & TIOCM_CD) != 0};
+    }
+    return;
+  }
+  modem_ = {true, true, false, !hungUp_};
+}
+
+void HostSerialLine::Poll() {
+  if (fd_ < 0) return;
+  if (pendingOut_ && (hungUp_ || WriteByte(*pendingOut_))) pendingOut_.reset();
+  ReadInput();
+  ReadModem();
+}
+
+bool HostSerialLine::CanTransmit() {
+  if (fd_ < 0 || hungUp_) return true;  // nothing can leave; drop rather than stall
+  if (pendingOut_) return false;
+  return QueuedOutput() < kRoom;
+}
+
+void HostSerialLine::Transmit(std::uint8_t byte) {
+  if (fd_ < 0 || hungUp_) return;
+  if (!WriteByte(byte)) pendingOut_ = byte;
+}
+
+std::optional<ReceivedByte> HostSerialLine::Receive() {
+  if (inputCount_ == 0) return std::nullopt;
+  const std::uint8_t byte = input_[inputStart_];
+  inputStart_ = (inputStart_ + 1) % input_.size();
+  --inputCount_;
+  return ReceivedByte{byte, 0};
+}
+
+void HostSerialLine::Close() {
+  if (fd_ < 0) return;
+  // Let queued output leave, giving up once it stops moving for a while.
+  int waited = 0;
+  int lastQueued = -1;
+  while (!hungUp_ && waited < kCloseWaitMs) {
+    if (pendingOut_ && WriteByte(*pendingOut_)) pendingOut_.reset();
+    const int queued = QueuedOutput();
+    if (!pendingOut_ && queued == 0) break;
+    if (queued != lastQueued) waited = 0;
+    lastQueued = queued;
+    SleepOneMs();
+    ++waited;
+  }
+  if (isTty_ && !hungUp_ && !pendingOut_ && QueuedOutput() == 0) tcdrain(fd_);
+  if (haveSaved_) {
+    // The host's own settings go back, except what the UART was programmed
+    // with: like the chip's divisor, rate and format stay for the door.
+    constexpr tcflag_t kFormat = CBAUD | CBAUDEX | CSIZE | CSTOPB | PARENB | PARODD | CMSPAR;
+    termios restored = saved_;
+    termios live{};
+    if (tcgetattr(fd_, &live) == 0) {
+      restored.c_cflag = (restored.c_cflag & ~kFormat) | (live.c_cflag & kFormat);
+      restored.c_ispeed = live.c_ispeed;
+      restored.c_ospeed = live.c_ospeed;
+    }
+    restored.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+    // A rate of 0 would hang the line up.
+    if (cfgetospeed(&restored) != B0) {
+      tcsetattr(fd_, TCSANOW, &restored);
+      if (arbitraryRate_ != 0) SetArbitraryRate(fd_, arbitraryRate_);
+    }
+  }
+  if (savedFlags_ >= 0) fcntl(fd_, F_SETFL, savedFlags_);
+  if (ownsFd_) close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace platform
