@@ -37,6 +37,10 @@ std::vector<std::string> FullCommand(const ProgramRun& run) {
     hasPath = hasPath || name == "PATH";
   }
   if (!hasPath) envText.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
+  // faketime preloads its library ahead of the sanitizer runtime of a sanitized
+  // build, which then refuses to start unless told not to check the order.
+  if (!run.fakeTime.empty() && run.env.count("ASAN_OPTIONS") == 0)
+    envText.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
   std::vector<char*> envp;
   for (auto& text : envText) envp.push_back(text.data());
   envp.push_back(nullptr);
