@@ -39,15 +39,20 @@ void MouseCodes::Park() {
   park_ = pointer_;
 }
 
-std::optional<std::uint8_t> MouseCodes::Feed(const MouseReport& report) {
+std::optional<std::uint8_t> MouseCodes::Feed(const MouseReport& report, Time now) {
   pointer_ = {report.column, report.row};
   if (!park_) park_ = pointer_;
   std::optional<std::uint8_t> code;
   const bool known = report.button >= 0 && report.button < 3;
   if (report.action == MouseReport::Action::kPress && known) {
     held_[report.button] = true;
-    if (held_[0] && !held_[1] && !held_[2]) code = mouse_code::kLeftButton;
-    if (held_[2] && !held_[0] && !held_[1]) code = mouse_code::kRightButton;
+    const bool quiet = report.button == quietButton_ && now < quietUntil_;
+    if (!quiet && held_[0] && !held_[1] && !held_[2]) code = mouse_code::kLeftButton;
+    if (!quiet && held_[2] && !held_[0] && !held_[1]) code = mouse_code::kRightButton;
+    if (code) {
+      quietButton_ = report.button;
+      quietUntil_ = now + kPressQuiet;
+    }
   } else if (report.action == MouseReport::Action::kRelease) {
     if (known) {
       held_[report.button] = false;
@@ -95,7 +100,7 @@ Mouse::Mouse(TerminalKeyboard& keyboard, int outputFd, ExitHooks& exitHooks)
     if (auto held = weak.lock()) held->Off();
   });
   // Reports read while a line is typed still move the pointer.
-  keyboard_.SetMouseListener([this](const MouseReport& report) { codes_.Feed(report); });
+  keyboard_.SetMouseListener([this](const MouseReport& report) { codes_.Feed(report, std::chrono::steady_clock::now()); });
 }
 
 Mouse::~Mouse() {
@@ -116,7 +121,7 @@ std::optional<Mouse::Input> Mouse::ReadKeyOrCode() {
     auto item = keyboard_.ReadKeyOrMouse();
     if (!item) return std::nullopt;
     if (item->key) return Input{item->key, std::nullopt};
-    if (auto code = codes_.Feed(*item->mouse)) return Input{std::nullopt, code};
+    if (auto code = codes_.Feed(*item->mouse, std::chrono::steady_clock::now())) return Input{std::nullopt, code};
   }
 }
 

@@ -7,6 +7,7 @@
 // each call; a terminal's pointer cannot be moved, so "parking" takes the cell
 // where the pointer stands at each call as the parking cell.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,17 +30,23 @@ inline constexpr std::uint8_t kUp = 128, kDown = 129, kLeft = 130, kRight = 131,
 // than two below it gives down, a row above it up, a column more than two right
 // of it right, a column left of it left (in that order, and a movement replaces
 // a button); a press of the left or the right button alone gives its code, both
-// buttons together none.
+// buttons together none. Further presses of a button within 200 ms of its code
+// give no code again (a double click is one press, as the PC menu counted them).
 class MouseCodes {
  public:
+  using Time = std::chrono::steady_clock::time_point;
+  static constexpr std::chrono::milliseconds kPressQuiet{200};
+
   // The parking cell becomes the pointer's cell (or the next reported one, while
   // none is known).
   void Park();
-  std::optional<std::uint8_t> Feed(const MouseReport& report);
+  std::optional<std::uint8_t> Feed(const MouseReport& report, Time now);
 
  private:
   std::optional<std::pair<int, int>> pointer_, park_;  // column, row from 0
   bool held_[3] = {false, false, false};
+  int quietButton_ = -1;
+  Time quietUntil_{};
 };
 
 class Mouse {

@@ -51,6 +51,9 @@ class TmuxPane {
   ~TmuxPane() { Tmux("kill-server"); }
 
   void Keys(const std::string& keys) { Tmux("send-keys -t menu " + keys); }
+  // Whether the program in the pane has the terminal's mouse reports on
+  // (every motion, SGR encoding).
+  std::string MouseModes() { return Tmux("display-message -p -t menu '#{mouse_any_flag}#{mouse_sgr_flag}'"); }
   void Text(const std::string& text) { Tmux("send-keys -t menu -l " + Quoted(text)); }
 
   // The 25 rows as the terminal shows them (UTF-8; trailing blanks trimmed).
@@ -126,19 +129,36 @@ class SetupMenuE2e : public ::testing::Test {
     hostDir = dir / "GT";
     board::WriteGtCnf(hostDir + "/", board::StandardGtCnf());
   }
+  // hgears in the pane; afterwards its exit code and the terminal's modes go to files.
+  std::string Command() const {
+    return "trap : INT; cd " + Quoted(dir.Path().string()) + " && env -i PATH=/usr/bin:/bin TERM=screen GTPATH=" +
+           Quoted(hostDir) + " " + Quoted(testing_support::HgearsBinary()) + "; echo $? > " +
+           Quoted(rcFile) + "; stty -a > " + Quoted(sttyFile) + "; exec sleep 60";
+  }
+  // Waits for hgears to end; checks that the terminal is back in its cooked
+  // modes with the mouse reports off, and gives the exit code.
+  std::string Finished(TmuxPane& pane) {
+    for (int i = 0; i < 200 && !testing_support::Exists(sttyFile); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string modes = ReadFile(sttyFile);
+    EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
+    EXPECT_EQ(modes.find("-icanon"), std::string::npos) << modes;
+    EXPECT_EQ(modes.find("-echo "), std::string::npos) << modes;
+    EXPECT_EQ(modes.find("-icrnl"), std::string::npos) << modes;
+    EXPECT_EQ(pane.MouseModes(), "00\n");
+    return ReadFile(rcFile);
+  }
   TempDir dir;
   std::string hostDir;
+  std::string rcFile = dir / "rc", sttyFile = dir / "stty";
 };
 
 TEST_F(SetupMenuE2e, ChangesTwoSettingsOnATerminalAndSavesThem) {
   if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-  const std::string rcFile = dir / "rc", sttyFile = dir / "stty";
-  const std::string command = "cd " + Quoted(dir.Path().string()) + " && env -i PATH=/usr/bin:/bin TERM=screen GTPATH=" +
-                              Quoted(hostDir) + " " + Quoted(testing_support::HgearsBinary()) +
-                              "; echo $? > " + Quoted(rcFile) + "; stty -a > " + Quoted(sttyFile) +
-                              "; exec sleep 60";
-  TmuxPane pane(command);
+  TmuxPane pane(Command());
   ASSERT_TRUE(pane.WaitFor(7, 21, "Enter Choice:"));
+  EXPECT_EQ(pane.MouseModes(), "11\n");
   EXPECT_EQ(pane.At(17, 12, 25), "(C)onfigure Main Settings");
   EXPECT_EQ(pane.At(17, 16, 13), "(Q)uit to DOS");
 
@@ -175,18 +195,22 @@ TEST_F(SetupMenuE2e, ChangesTwoSettingsOnATerminalAndSavesThem) {
   ASSERT_TRUE(pane.WaitFor(7, 21, "Enter Choice:"));
   pane.Text("Q");
   ASSERT_TRUE(pane.WaitFor(7, 22, "Saving settings into " + hostDir));
-  for (int i = 0; i < 200 && !testing_support::Exists(sttyFile); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-
-  EXPECT_EQ(ReadFile(rcFile), "0\n");
+  EXPECT_EQ(Finished(pane), "0\n");
   EXPECT_EQ(ReadFile(hostDir + "/hgears.cnf"), ExpectedSettings("The E2E Board", 19200));
-  // The terminal is back in its cooked modes.
-  const std::string modes = ReadFile(sttyFile);
-  EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
-  EXPECT_EQ(modes.find("-icanon"), std::string::npos) << modes;
-  EXPECT_EQ(modes.find("-echo "), std::string::npos) << modes;
-  EXPECT_EQ(modes.find("-icrnl"), std::string::npos) << modes;
+}
+
+TEST_F(SetupMenuE2e, InterruptedMenuGivesTheTerminalBackAndSavesNothing) {
+  if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  TmuxPane pane(Command());
+  ASSERT_TRUE(pane.WaitFor(7, 21, "Enter Choice:"));
+  const std::string before = ReadFile(hostDir + "/hgears.cnf");
+  pane.Text("C");
+  ASSERT_TRUE(pane.WaitFor(3, 20, "(Q)uit to main menu"));
+  pane.Text("T");
+  ASSERT_TRUE(pane.WaitFor(17, 16, "TRUE"));
+  pane.Keys("C-c");
+  EXPECT_EQ(Finished(pane), "130\n");  // ended by SIGINT
+  EXPECT_EQ(ReadFile(hostDir + "/hgears.cnf"), before);
 }
 
 TEST_F(SetupMenuE2e, KeysOnAPipe) {

@@ -26,8 +26,10 @@ MouseReport At(int column, int row, Action action = Action::kMotion, int button 
   return report;
 }
 
-int Code(MouseCodes& codes, const MouseReport& report) {
-  auto code = codes.Feed(report);
+int Code(MouseCodes& codes, const MouseReport& report, int milliseconds = 1000) {
+  static int elapsed = 0;  // each report comes a second after the one before unless told
+  elapsed += milliseconds;
+  auto code = codes.Feed(report, MouseCodes::Time{} + std::chrono::milliseconds(elapsed));
   return code ? *code : -1;
 }
 
@@ -66,6 +68,21 @@ TEST(MouseCodes, ButtonsAloneGiveTheirCodesBothTogetherNone) {
   EXPECT_EQ(Code(codes, At(5, 5, Action::kPress, 1)), -1);      // the middle button has no code
   EXPECT_EQ(Code(codes, At(5, 5, Action::kRelease, 1)), -1);
   EXPECT_EQ(Code(codes, At(9, 5, Action::kPress, 0)), 131);     // a movement replaces the button
+}
+
+TEST(MouseCodes, ADoubleClickIsOnePress) {
+  MouseCodes codes;
+  Code(codes, At(5, 5));
+  codes.Park();
+  EXPECT_EQ(Code(codes, At(5, 5, Action::kPress, 0)), 133);
+  EXPECT_EQ(Code(codes, At(5, 5, Action::kRelease, 0), 50), -1);
+  EXPECT_EQ(Code(codes, At(5, 5, Action::kPress, 0), 50), -1);
+  EXPECT_EQ(Code(codes, At(5, 5, Action::kRelease, 0), 50), -1);
+  EXPECT_EQ(Code(codes, At(5, 5, Action::kPress, 2), 10), 132);  // another button is no repeat
+  EXPECT_EQ(Code(codes, At(5, 5, Action::kRelease, 2), 10), -1);
+  EXPECT_EQ(Code(codes, At(5, 5, Action::kPress, 0), 10), 133);
+  EXPECT_EQ(Code(codes, At(5, 5, Action::kRelease, 0), 10), -1);
+  EXPECT_EQ(Code(codes, At(5, 5, Action::kPress, 0), 250), 133);
 }
 
 TEST(Mouse, OnATerminalReportsAreTurnedOnAndOffAndBecomeCodes) {
