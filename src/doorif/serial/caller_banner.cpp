@@ -1,19 +1,119 @@
 #include "doorif/serial/caller_banner.h"
 
+#include <string>
+
+#include "common/product.h"
 #include "doorif/run.h"
+#include "doorif/serial/serial_driver.h"
 
 namespace hgears {
 
-// Filled in with the serial driver; until then no banner goes out.
-void ShowCallerBanner(Run& run, bool oneLine) {
-  (void)run;
-  (void)oneLine;
+namespace {
+
+constexpr int kLightGrey = 7;
+constexpr int kLightRed = 12;
+constexpr int kRefusalsPerCharacter = 10;
+
+// The banner's fixed texts, kept out of plain sight in the program.
+constexpr auto kLineOneTail = common::Shifted(" - preparing your door, a moment");  // 32
+constexpr auto kMinutesLead = common::Shifted("You will have");                     // 13
+constexpr auto kMinutesTail = common::Shifted("minutes in this door, ");            // 22
+static_assert(kLineOneTail.size() == 32 && kMinutesLead.size() == 13 && kMinutesTail.size() == 22);
+
+// The escape text of colour `colour` for this caller; empty without ANSI and
+// for a colour outside 1 to 15.
+std::string Colour(const Run& run, int colour) {
+  if (colour < 1 || colour > 15) return {};
+  return run.call.ansiColour[static_cast<std::size_t>(colour)];
 }
 
+// The emblem piece of banner line `line` (1 to 3): 12 columns ending in the
+// right half block, the emblem drawn in white, light grey and dark grey.
+std::string EmblemPiece(const Run& run, int line) {
+  if (line == 3) return std::string(11, ' ') + Colour(run, 7) + "\xDD";
+  const char* const white = line == 1 ? "\xDC\xDB\xDF" : "\xDF\xDB\xDC";
+  const char* const grey = line == 1 ? "\xDF\xDB\xDB\xDF" : "\xDC\xDB\xDB\xDC";
+  const char* const dark = line == 1 ? "\xDF\xDB\xDC" : "\xDC\xDB\xDF";
+  return Colour(run, 15) + white + Colour(run, 7) + grey + Colour(run, 8) + dark + Colour(run, 7) +
+         " \xDD";
+}
+
+std::string ProductLine(const Run& run) {
+  return Colour(run, run.host.colourHF) + std::string(common::kProductName) + " " +
+         std::string(common::kVersion) + Colour(run, run.host.colourOF) + " of " +
+         Colour(run, run.host.colourHF) + std::string(common::kReleaseDate) +
+         Colour(run, run.host.colourOF);
+}
+
+}  // namespace
+
 bool SendLine(Run& run, std::string_view text) {
-  (void)run;
-  (void)text;
-  return false;
+  platform::Console& console = run.Console();
+  console.GotoXY(4, console.WhereY());
+  if (!text.empty()) {
+    std::string echo(text);
+    echo += console.OutputIsTerminal() ? "\r\n" : "\n";
+    console.WriteStandardOutput(echo);
+  }
+  std::string line(text);
+  line += "\r\n";
+  SerialDriver* serial = run.services.serial;
+  if (serial == nullptr) return false;
+  const auto port = run.host.portNumber;
+  for (char c : line) {
+    // A character the port keeps refusing means the port is unusable: give
+    // up rather than hold the door start for ever.
+    int refusals = 0;
+    while (!serial->SendChar(port, static_cast<std::uint8_t>(c))) {
+      if (++refusals == kRefusalsPerCharacter) return false;
+    }
+  }
+  return true;
+}
+
+void ShowCallerBanner(Run& run, bool oneLine) {
+  platform::Console& console = run.Console();
+  const int column = console.WhereX();
+  const int row = console.WhereY();
+  const std::uint16_t baud = run.call.callerBaud;
+  if (baud == 0) return;
+
+  const auto port = run.host.portNumber;
+  SerialDriver* serial = run.services.serial;
+  if (serial == nullptr || !serial->OpenPort(port, baud, 8, 1, 'N')) {
+    console.GotoXY(7, 20);
+    console.TextColor(kLightRed);
+    console.Write("  Unable to open COM" + std::to_string(port) + ": at " + std::to_string(baud) + " baud!");
+    console.WriteLine();
+    console.TextColor(kLightGrey);
+    if (serial != nullptr) serial->ClosePort(port);
+    return;
+  }
+
+  console.GotoXY(6, 19);
+  console.TextColor(run.host.colourWR);
+  console.Write(" \x19 COM" + std::to_string(port) + ": " + std::to_string(baud) + " baud \x19 ");
+  console.TextColor(kLightGrey);
+  console.GotoXY(7, 21);
+
+  // Each step goes on only while the port takes what it is given.
+  bool sending = SendLine(run, "") && SendLine(run, "");
+  if (sending && oneLine) {
+    SendLine(run, Colour(run, run.host.colourWU) + " \xFE " + ProductLine(run));
+  } else if (sending) {
+    const int hf = run.host.colourHF;
+    const int of = run.host.colourOF;
+    sending = SendLine(run, EmblemPiece(run, 1) + " " + ProductLine(run) + common::Unshift(kLineOneTail)) &&
+              SendLine(run, EmblemPiece(run, 2) + " " + Colour(run, hf) + run.settings.boardName) &&
+              SendLine(run, EmblemPiece(run, 3) + " " + Colour(run, of) + common::Unshift(kMinutesLead) +
+                                " " + Colour(run, hf) + std::to_string(run.call.minutesLeft) +
+                                Colour(run, of) + " " + common::Unshift(kMinutesTail) +
+                                Colour(run, hf) + run.call.firstName + Colour(run, of) + ".") &&
+              SendLine(run, "");
+  }
+
+  serial->ClosePort(port);
+  console.GotoXY(column, row);
 }
 
 }  // namespace hgears
