@@ -52,6 +52,17 @@ class PcboardDoorStart : public ::testing::Test {
   std::string door = dir / "DOOR" + "/";
 };
 
+TEST_F(PcboardDoorStart, CompleteRunIsTimedAndLogged) {
+  const auto result = Run("12");
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(ReadFile(door + "PCBOARD.SYS").size(), 128u);
+  EXPECT_EQ(ReadFile(door + "USERS").size(), 512u);
+  EXPECT_NE(FindFile(host, "hgeardor.tim"), "");
+  const std::string log = FindFile(host, "hgeardor.log");
+  ASSERT_NE(log, "");
+  EXPECT_NE(ReadFile(log), "");
+}
+
 TEST_F(PcboardDoorStart, UsersThatCannotBeCreatedRecordsNoDoorStart) {
   std::filesystem::create_directories(door + "USERS");  // a directory where USERS goes
   WriteFile(door + "PCBOARD.DAT", "an earlier run's file\r\n");
