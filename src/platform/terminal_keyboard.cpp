@@ -78,8 +78,11 @@ void TerminalKeyboard::FlushTypeAhead() {
 }
 
 std::optional<std::uint8_t> TerminalKeyboard::ReadByte(int timeoutMilliseconds) {
+  // Poll first when a timeout is given, and whenever the input turns out to be
+  // non-blocking, so that waiting never spins.
+  bool wait = timeoutMilliseconds >= 0;
   for (;;) {
-    if (timeoutMilliseconds >= 0 || !terminal_) {
+    if (wait) {
       pollfd wanted{fd_, POLLIN, 0};
       int ready = poll(&wanted, 1, timeoutMilliseconds);
       if (ready < 0 && errno == EINTR) continue;
@@ -88,7 +91,11 @@ std::optional<std::uint8_t> TerminalKeyboard::ReadByte(int timeoutMilliseconds) 
     std::uint8_t byte = 0;
     ssize_t got = read(fd_, &byte, 1);
     if (got == 1) return byte;
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      wait = true;
+      continue;
+    }
     return std::nullopt;  // end of input, or a terminal that went away
   }
 }

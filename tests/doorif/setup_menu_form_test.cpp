@@ -1,6 +1,8 @@
 // The setup menu in process: a scripted keyboard, real settings files.
 
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -11,7 +13,9 @@
 #include "doorif/run.h"
 #include "doorif/settings/setup_menu.h"
 #include "doorif/settings/sysop_settings.h"
+#include "platform/mouse.h"
 #include "platform/run_ended.h"
+#include "platform/terminal_keyboard.h"
 #include "support/board/host_builder.h"
 #include "support/test_run.h"
 
@@ -210,6 +214,32 @@ TEST(SetupMenu, ExtendedKeysMapAbove127OrAreSkipped) {
   run.keyboard.TypeExtended(74);
   run.keyboard.TypeExtended(133);
   EXPECT_EQ(hgears::ReadMenuKey(run.Run()), 139);
+}
+
+TEST(SetupMenu, MenuKeysAndMouseCodesComeFromOneTerminalStream) {
+  int master = -1, slave = -1, output[2];
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(pipe(output), 0);
+  TestRun test;
+  platform::TerminalKeyboard keyboard(test.exitHooks, slave);
+  platform::Mouse mouse(keyboard, output[1], test.exitHooks);
+  hgears::Services services = test->services;
+  hgears::Run run(hgears::Services{services.environment, services.clock, services.files, services.console,
+                                   keyboard, services.exitHooks});
+  run.services.mouse = &mouse;
+  const std::string typed =
+      "\x1b[<35;40;13M\x1b[<35;40;16M"  // the pointer is at (39, 12), then three rows down
+      "\x1b[A"                           // Up
+      "\x1b[<0;40;16M"                   // the left button where the pointer was parked
+      "\x1b[<35;39;16Mq";                // a column left of it, then a key
+  ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  std::vector<int> codes;
+  for (int i = 0; i < 5; ++i) codes.push_back(hgears::ReadMenuKey(run));
+  EXPECT_EQ(codes, (std::vector<int>{129, 200, 133, 130, 'q'}));
+  close(master);
+  close(slave);
+  close(output[0]);
+  close(output[1]);
 }
 
 }  // namespace

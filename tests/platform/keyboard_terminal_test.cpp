@@ -72,8 +72,8 @@ TEST(TerminalKeyboard, EscapeAloneIsTheEscapeKeyAndUnknownSequencesAreDropped) {
   TerminalKeyboard keyboard(hooks, pty.slave);
   pty.Type("\x1b");
   EXPECT_EQ(keyboard.ReadKeyByte(), 27);
-  pty.Type("\x1b[99~\x1b[?1;2cz");
-  EXPECT_EQ(keyboard.ReadKeyByte(), 'z');
+  pty.Type("\x1b[99~\x1b[?1;2cz\x1b" "5");
+  EXPECT_EQ(ReadKeys(keyboard, 3), (std::vector<int>{'z', 27, '5'}));
 }
 
 TEST(TerminalKeyboard, MouseReportsGoToTheListenerNotToTheKeys) {
@@ -119,6 +119,22 @@ TEST(TerminalKeyboard, ExitHooksRestoreTheModesWhileAReadHoldsRawMode) {
   reader.join();
   EXPECT_EQ(key, 'q');
   EXPECT_EQ(pty.Modes().c_lflag, before.c_lflag);
+}
+
+TEST(TerminalKeyboard, NonBlockingInputIsWaitedFor) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+  ExitHooks hooks;
+  TerminalKeyboard keyboard(hooks, fds[0]);
+  std::thread writer([&] {
+    usleep(20000);
+    ASSERT_EQ(write(fds[1], "k", 1), 1);
+    close(fds[1]);
+  });
+  EXPECT_EQ(ReadKeys(keyboard, 2), (std::vector<int>{'k', -1}));
+  writer.join();
+  close(fds[0]);
 }
 
 TEST(TerminalKeyboard, APipeIsReadByteByByteAndNeverFlushed) {
