@@ -96,7 +96,9 @@ bool HostSerialLine::Open() {
     live.c_cflag |= CLOCAL | CREAD;
     live.c_cflag &= ~static_cast<tcflag_t>(HUPCL | CRTSCTS);
     live.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-    live.c_cc[VMIN] = 0;
+    // With VMIN 0 a read of an empty queue returns 0 even without blocking;
+    // with 1 it fails with EAGAIN, and 0 means the other end is gone.
+    live.c_cc[VMIN] = 1;
     live.c_cc[VTIME] = 0;
     if (cfgetospeed(&live) == B0) cfsetspeed(&live, B9600);
     tcsetattr(fd_, TCSANOW, &live);
@@ -107,31 +109,31 @@ bool HostSerialLine::Open() {
   return true;
 }
 
-void HostSerialLine::ApplyFormat(LineFormat format) {
-  termios settings{};
-  if (tcgetattr(fd_, &settings) != 0) return;
-  settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
+void ApplyLineFormat(termios& settings, LineFormat format) {
+  settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | HUPCL);
   static constexpr tcflag_t kSizes[4] = {CS5, CS6, CS7, CS8};
   settings.c_cflag |= kSizes[format.lcr & 0x03];
   if (format.lcr & 0x04) settings.c_cflag |= CSTOPB;
   if (format.lcr & 0x08) {
     settings.c_cflag |= PARENB;
     const bool even = format.lcr & 0x10;
-    if (format.lcr & 0x20) {
-      // Stick parity: mark (always 1) without the even bit, space with it.
-      settings.c_cflag |= CMSPAR;
-      if (!even) settings.c_cflag |= PARODD;
-    } else if (!even) {
-      settings.c_cflag |= PARODD;
-    }
+    // Stick parity (bit 5) is mark without the even bit and space with it.
+    if (format.lcr & 0x20) settings.c_cflag |= CMSPAR;
+    if (!even) settings.c_cflag |= PARODD;
   }
-  settings.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
   const unsigned rate = format.divisor == 0 ? 0 : 115200u / format.divisor;
   const speed_t standard = StandardSpeed(rate);
   if (standard != B0) cfsetspeed(&settings, standard);
+}
+
+void HostSerialLine::ApplyFormat(LineFormat format) {
+  termios settings{};
+  if (tcgetattr(fd_, &settings) != 0) return;
+  ApplyLineFormat(settings, format);
   tcsetattr(fd_, TCSANOW, &settings);
+  const unsigned rate = format.divisor == 0 ? 0 : 115200u / format.divisor;
   arbitraryRate_ = 0;
-  if (rate != 0 && standard == B0 && SetArbitraryRate(fd_, rate)) arbitraryRate_ = rate;
+  if (rate != 0 && StandardSpeed(rate) == B0 && SetArbitraryRate(fd_, rate)) arbitraryRate_ = rate;
 }
 
 void HostSerialLine::Configure(LineFormat format) {

@@ -79,6 +79,10 @@ class HostSerialLine : public SerialLine {
   ModemInputs modem_{true, true, false, true};
 };
 
+// Sets the rate (when it has a B-constant), data bits, stop bits and parity
+// of `settings` from the UART's divisor and LCR, and clears HUPCL.
+void ApplyLineFormat(termios& settings, LineFormat format);
+
 // Parses "fd:N" (N decimal, 0 or more); nullopt for anything else.
 std::optional<int> InheritedDescriptor(const std::string& spec);
 

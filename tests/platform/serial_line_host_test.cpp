@@ -1,0 +1,248 @@
+// Host lines over a pty and over a socket: termios from the UART's format,
+// bytes both ways, modem status where the ioctls do not apply, and the close.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/host_serial_line.h"
+#include "platform/machine.h"
+#include "platform/termios2_rate.h"
+
+namespace {
+
+using platform::HostSerialLine;
+using platform::LineFormat;
+
+// A pty pair; the test keeps a slave descriptor of its own to look at the
+// slave's settings.
+class Pty {
+ public:
+  Pty() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+    slavePath = ptsname(master);
+    slave = open(slavePath.c_str(), O_RDWR | O_NOCTTY);
+    termios raw{};
+    tcgetattr(master, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(master, TCSANOW, &raw);
+  }
+  ~Pty() {
+    if (slave >= 0) close(slave);
+    CloseMaster();
+  }
+  void CloseMaster() {
+    if (master >= 0) close(master);
+    master = -1;
+  }
+  termios Slave() const {
+    termios settings{};
+    tcgetattr(slave, &settings);
+    return settings;
+  }
+  std::string ReadMaster(int waitMs = 200) const {
+    std::string got;
+    pollfd ready{master, POLLIN, 0};
+    while (poll(&ready, 1, waitMs) == 1 && (ready.revents & POLLIN)) {
+      char buffer[4096];
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<std::size_t>(n));
+      waitMs = 50;
+    }
+    return got;
+  }
+
+  int master = -1;
+  int slave = -1;
+  std::string slavePath;
+};
+
+std::string Drain(platform::SerialLine& line) {
+  std::string got;
+  for (int tries = 0; tries < 200; ++tries) {
+    line.Poll();
+    while (auto received = line.Receive()) got += static_cast<char>(received->byte);
+    if (!got.empty()) {
+      line.Poll();
+      while (auto received = line.Receive()) got += static_cast<char>(received->byte);
+      return got;
+    }
+    usleep(1000);
+  }
+  return got;
+}
+
+TEST(InheritedDescriptorTest, OnlyFdFollowedByDecimalDigits) {
+  EXPECT_EQ(platform::InheritedDescriptor("fd:3"), 3);
+  EXPECT_EQ(platform::InheritedDescriptor("fd:0"), 0);
+  for (const char* spec : {"fd:", "fd:-1", "fd:3x", "fd: 3", "FD:3", "/dev/ttyS0", "fd:99999999999"}) {
+    EXPECT_EQ(platform::InheritedDescriptor(spec), std::nullopt) << spec;
+  }
+}
+
+TEST(LineFormatTest, TermiosFollowsDivisorAndLineControl) {
+  struct Case {
+    LineFormat format;
+    speed_t speed;  // B0: no B-constant, left as it was
+    tcflag_t bits;
+  };
+  const Case cases[] = {
+      {{48, 0x03}, B2400, CS8},
+      {{48, 0x1B}, B2400, CS8 | PARENB},
+      {{12, 0x0A}, B9600, CS7 | PARENB | PARODD},
+      {{1, 0x2B}, B115200, CS8 | PARENB | PARODD | CMSPAR},  // mark
+      {{3, 0x3F}, B38400, CS8 | PARENB | CMSPAR | CSTOPB},   // space
+      {{2304, 0x04}, B50, CS5 | CSTOPB},
+      {{8, 0x01}, B0, CS6},  // 14400: through termios2
+      {{0, 0x03}, B0, CS8},  // no divisor programmed
+  };
+  for (const Case& c : cases) {
+    termios settings{};
+    cfsetspeed(&settings, B1200);
+    settings.c_cflag |= HUPCL | CREAD | CLOCAL | PARENB | PARODD | CMSPAR | CSTOPB;
+    platform::ApplyLineFormat(settings, c.format);
+    EXPECT_EQ(cfgetospeed(&settings), c.speed == B0 ? static_cast<speed_t>(B1200) : c.speed) << c.format.divisor;
+    EXPECT_EQ(settings.c_cflag & (CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | HUPCL), c.bits)
+        << c.format.divisor << " " << int{c.format.lcr};
+    EXPECT_EQ(settings.c_cflag & (CREAD | CLOCAL), static_cast<tcflag_t>(CREAD | CLOCAL));
+  }
+}
+
+TEST(HostSerialLineTest, PtyTakesRateAndFormatFromTheUart) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  HostSerialLine line(pty.slavePath);
+  ASSERT_TRUE(line.Open());
+  EXPECT_EQ(pty.Slave().c_cflag & HUPCL, 0u);
+  // A pty keeps 8 data bits and no parity enable whatever it is told; the
+  // rest shows.
+  const std::pair<LineFormat, unsigned> cases[] = {
+      {{48, 0x0B}, 2400}, {{8, 0x2F}, 14400}, {{4, 0x03}, 28800}, {{2304, 0x04}, 50}};
+  for (const auto& [format, rate] : cases) {
+    line.Configure(format);
+    const termios settings = pty.Slave();
+    EXPECT_EQ(platform::ReadArbitraryRate(pty.slave), rate);
+    EXPECT_EQ((settings.c_cflag & CSTOPB) != 0, (format.lcr & 0x04) != 0) << rate;
+    EXPECT_EQ((settings.c_cflag & PARODD) != 0, (format.lcr & 0x18) == 0x08) << rate;
+    EXPECT_EQ((settings.c_cflag & CMSPAR) != 0, (format.lcr & 0x20) != 0) << rate;
+    EXPECT_EQ(settings.c_cflag & HUPCL, 0u);
+  }
+  line.Configure({48, 0x03});
+  const termios settings = pty.Slave();
+  EXPECT_EQ(cfgetospeed(&settings), static_cast<speed_t>(B2400));
+}
+
+TEST(HostSerialLineTest, PtyCarriesBytesBothWaysAndReadsModemLinesAsUp) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  HostSerialLine line(pty.slavePath);
+  ASSERT_TRUE(line.Open());
+  line.Configure({48, 0x03});
+  for (char c : std::string("hi\r\n\x13\xFE")) {
+    ASSERT_TRUE(line.CanTransmit());
+    line.Transmit(static_cast<std::uint8_t>(c));
+  }
+  EXPECT_EQ(pty.ReadMaster(), "hi\r\n\x13\xFE");  // raw: no line end translation
+  ASSERT_EQ(write(pty.master, "ok\r\x11", 4), 4);
+  EXPECT_EQ(Drain(line), "ok\r\x11");
+  EXPECT_EQ(line.Modem(), (platform::ModemInputs{true, true, false, true}));
+  line.SetModemControl(true, false);  // no modem ioctls on a pty: nothing breaks
+  line.SetBreak(true);
+
+  pty.CloseMaster();
+  line.Poll();
+  EXPECT_TRUE(line.HungUp());
+  EXPECT_FALSE(line.Modem().dcd);
+  EXPECT_TRUE(line.Modem().cts);
+  EXPECT_TRUE(line.CanTransmit());  // bytes for a gone caller are dropped, not stalled
+  line.Transmit('x');
+}
+
+TEST(HostSerialLineTest, CloseKeepsRateAndFormatAndPutsTheRestBackWithoutHupcl) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  termios before = pty.Slave();
+  before.c_lflag |= ICANON | ECHO;
+  before.c_cflag |= HUPCL;
+  cfsetspeed(&before, B9600);
+  tcsetattr(pty.slave, TCSANOW, &before);
+  {
+    HostSerialLine line(pty.slavePath);
+    ASSERT_TRUE(line.Open());
+    EXPECT_EQ(pty.Slave().c_lflag & ICANON, 0u);
+    line.Configure({48, 0x0F});  // 8 data bits, 2 stop bits, odd parity
+    line.Transmit('z');
+  }
+  const termios after = pty.Slave();
+  EXPECT_EQ(after.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
+  EXPECT_EQ(after.c_cflag & HUPCL, 0u);
+  EXPECT_EQ(cfgetospeed(&after), static_cast<speed_t>(B2400));
+  EXPECT_EQ(after.c_cflag & (CSTOPB | PARODD), static_cast<tcflag_t>(CSTOPB | PARODD));
+  EXPECT_EQ(pty.ReadMaster(), "z");
+}
+
+TEST(HostSerialLineTest, ArbitraryRateStaysAfterClose) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  {
+    HostSerialLine line(pty.slavePath);
+    ASSERT_TRUE(line.Open());
+    line.Configure({8, 0x03});
+  }
+  EXPECT_EQ(platform::ReadArbitraryRate(pty.slave), 14400u);
+}
+
+TEST(HostSerialLineTest, InheritedSocketIsLeftOpenWithItsFlagsAndSeesTheOtherEndClose) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  const int flags = fcntl(pair[0], F_GETFL);
+  {
+    HostSerialLine line("fd:" + std::to_string(pair[0]));
+    ASSERT_TRUE(line.Open());
+    EXPECT_NE(fcntl(pair[0], F_GETFL) & O_NONBLOCK, 0);
+    line.Configure({48, 0x03});  // not a tty: nothing to set
+    line.Transmit('A');
+    line.Transmit('B');
+    char got[2] = {};
+    ASSERT_EQ(read(pair[1], got, 2), 2);
+    EXPECT_EQ(std::string(got, 2), "AB");
+    ASSERT_EQ(write(pair[1], "cd", 2), 2);
+    EXPECT_EQ(Drain(line), "cd");
+    EXPECT_TRUE(line.Modem().dcd);
+    close(pair[1]);
+    line.Poll();
+    EXPECT_FALSE(line.Modem().dcd);
+    line.Transmit('C');  // no SIGPIPE, no stall
+    EXPECT_TRUE(line.CanTransmit());
+  }
+  EXPECT_EQ(fcntl(pair[0], F_GETFL), flags);
+  close(pair[0]);
+}
+
+TEST(HostSerialLineTest, DescriptorOrDeviceThatIsNotThereCannotBeOpened) {
+  EXPECT_FALSE(HostSerialLine("/nonexistent/ttyS9").Open());
+  EXPECT_FALSE(HostSerialLine("fd:987").Open());
+  EXPECT_FALSE(HostSerialLine("").Open());
+}
+
+TEST(MachineForHostTest, ComWithoutADeviceHasNoUart) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  auto machine = platform::MachineForHost(platform::Environment::Of(
+      {{"HGEARS_COM1", "/nonexistent/tty"}, {"HGEARS_COM2", pty.slavePath}, {"HGEARS_COM3", "fd:987"},
+       {"HGEARS_COM4", "/nonexistent/tty4"}}));
+  EXPECT_EQ(machine->In(0x3FA), 0xFF);
+  EXPECT_EQ(machine->In(0x2FA), 0x01);  // a UART, nothing pending
+  EXPECT_EQ(machine->In(0x3EA), 0xFF);
+  EXPECT_EQ(machine->In(0x2EA), 0xFF);
+}
+
+}  // namespace
