@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+
 #include "common/text_rules.h"
 #include "doorif/caller/user_base.h"
 #include "doorif/caller/user_record_reader.h"
@@ -79,6 +82,28 @@ TEST(UserBaseTexts, NameMatchIsUnanchoredOverAllThirtyOneCharacters) {
   auto record = hgears::EncodeUserRecord(board::User("JOHN"));
   EXPECT_TRUE(hgears::NameMatches(std::string("JOHN\0", 5), record.data()));
   EXPECT_FALSE(hgears::NameMatches(std::string(32, 'A'), record.data()));
+}
+
+// The match works on words of eight bytes; against the plain rule (upper-case
+// the 31 name bytes, look for the name anywhere), on names built from a few
+// characters so that near-misses and matches at every position come up often.
+TEST(UserBaseTexts, NameMatchAgreesWithThePlainRuleEverywhere) {
+  const std::string alphabet = std::string("aAbB \0\x01\x80\xE1zZ{`@[", 16);
+  std::mt19937 random(7);
+  auto pick = [&](std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    return text;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::array<std::uint8_t, hgears::kUserRecordSize> record{};
+    const std::string bytes = pick(40);  // spills into the bytes around the name
+    std::memcpy(record.data(), bytes.data(), bytes.size());
+    const std::string caller = common::UpperCase(pick(1 + random() % 6));
+    const std::string name = common::UpperCase(std::string(reinterpret_cast<const char*>(record.data()) + 1, 31));
+    ASSERT_EQ(hgears::NameMatches(caller, record.data()), name.find(caller) != std::string::npos)
+        << "round " << round;
+  }
 }
 
 TEST(UserBaseTexts, PhoneText) {

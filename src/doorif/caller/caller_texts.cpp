@@ -1,3 +1,5 @@
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "doorif/caller/user_base.h"
@@ -10,15 +12,60 @@ namespace {
 constexpr std::size_t kNameOffset = 1;
 constexpr std::size_t kNameWidth = 31;
 
-char Upper(std::uint8_t c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c); }
+// The scan tests every record of the user base, so the match works on eight
+// name bytes at a time: the letters a to z upper-cased by word arithmetic,
+// candidate positions of the name's first character found the same way, and
+// only those compared in full.
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+static_assert(std::endian::native == std::endian::little, "name bytes are taken as little-endian words");
+
+std::uint64_t UpperCaseWord(std::uint64_t bytes) {
+  const std::uint64_t low7 = bytes & ~kHighBits;
+  const std::uint64_t atLeastA = low7 + kOnes * (0x80 - 'a');     // high bit set from 'a' up
+  const std::uint64_t aboveZ = low7 + kOnes * (0x80 - 'z' - 1);   // high bit set above 'z'
+  const std::uint64_t lower = atLeastA & ~aboveZ & ~bytes & kHighBits;
+  return bytes ^ (lower >> 2);  // 0x80 >> 2 is the case bit 0x20
+}
+
+// High bit set in every byte that is zero (and maybe in some just above one:
+// candidates only, each is compared in full).
+std::uint64_t ZeroBytes(std::uint64_t bytes) { return (bytes - kOnes) & ~bytes & kHighBits; }
 
 }  // namespace
 
 bool NameMatches(std::string_view upperCallerName, const std::uint8_t* record) {
-  if (upperCallerName.size() > kNameWidth) return false;
-  char name[kNameWidth];
-  for (std::size_t i = 0; i < kNameWidth; ++i) name[i] = Upper(record[kNameOffset + i]);
-  return std::string_view(name, kNameWidth).find(upperCallerName) != std::string_view::npos;
+  const std::size_t length = upperCallerName.size();
+  if (length > kNameWidth) return false;
+  if (length == 0) return true;
+  // Candidates: the first character in either case, in bytes 1 to 32 of the
+  // record (byte 32 lies past the name; no match may start or reach there).
+  const auto first = static_cast<std::uint8_t>(upperCallerName[0]);
+  const std::uint64_t upper = kOnes * first;
+  const std::uint64_t lower = first >= 'A' && first <= 'Z' ? kOnes * (first | 0x20u) : upper;
+  std::uint64_t hits[4];
+  std::uint64_t any = 0;
+  for (std::size_t w = 0; w < 4; ++w) {
+    std::uint64_t word;
+    std::memcpy(&word, record + kNameOffset + 8 * w, sizeof word);
+    hits[w] = ZeroBytes(word ^ upper) | ZeroBytes(word ^ lower);
+    any |= hits[w];
+  }
+  if (any == 0) return false;
+
+  std::uint64_t words[4];
+  std::memcpy(words, record + kNameOffset, sizeof words);
+  for (auto& word : words) word = UpperCaseWord(word);
+  const char* name = reinterpret_cast<const char*>(words);
+  const std::size_t lastStart = kNameWidth - length;
+  for (std::size_t w = 0; w < 4; ++w) {
+    for (std::uint64_t bits = hits[w]; bits != 0; bits &= bits - 1) {
+      const std::size_t start = w * 8 + static_cast<std::size_t>(std::countr_zero(bits)) / 8;
+      if (start > lastStart) return false;
+      if (std::memcmp(name + start, upperCallerName.data(), length) == 0) return true;
+    }
+  }
+  return false;
 }
 
 std::string PhoneText(std::string_view phone) {

@@ -18,7 +18,7 @@ namespace hgears {
 
 class UserRecordReader {
  public:
-  static constexpr std::size_t kRecordsPerBlock = 4096;  // 704 KB
+  static constexpr std::size_t kRecordsPerBlock = 744;  // about 128 KB: the copy from the page cache stays in the processor's cache
 
   explicit UserRecordReader(platform::File& file, std::size_t recordsPerBlock = kRecordsPerBlock);
 

@@ -1,0 +1,49 @@
+// Any bytes as a user base: the block reader hands out whole records only, and
+// the lookup's texts and the DOOR.SYS built from any record stay well-formed.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "doorif/caller/user_base.h"
+#include "doorif/caller/user_record_reader.h"
+#include "doorif/dropfiles/door_sys.h"
+#include "platform/file_system.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  // First byte: records per block; second: length of the caller's name; then the name and the file.
+  const std::size_t perBlock = 1 + data[0] % 5;
+  const std::size_t nameLength = std::min<std::size_t>(data[1] % 40, size - 2);
+  const std::string caller(reinterpret_cast<const char*>(data + 2), nameLength);
+  const std::uint8_t* bytes = data + 2 + nameLength;
+  const std::size_t length = size - 2 - nameLength;
+
+  const int fd = memfd_create("user.ctl", MFD_CLOEXEC);
+  if (fd < 0) return 0;
+  if (length > 0 && write(fd, bytes, length) != static_cast<ssize_t>(length)) std::abort();
+  platform::File file(fd, "USER.CTL");
+  file.Seek(0);
+  hgears::UserRecordReader reader(file, perBlock);
+  std::size_t count = 0;
+  while (const std::uint8_t* record = reader.Next()) {
+    ++count;
+    const hgears::UserRecord user = hgears::DecodeUserRecord(record);
+    (void)hgears::NameMatches(caller, record);
+    if (hgears::LastOnDate(user.lastCallDate).size() != 8) std::abort();
+    if (hgears::PhoneText(user.phone).size() > 13) std::abort();
+    hgears::CallState call;
+    call.callerName = user.name;
+    hgears::HostConfig host;
+    hgears::SysopSettings settings;
+    const std::string doorSys = hgears::BuildDoorSysGap(call, host, settings, user);
+    if (doorSys.size() < 2 || doorSys.compare(doorSys.size() - 2, 2, "\r\n") != 0) std::abort();
+  }
+  if (count != length / hgears::kUserRecordSize) std::abort();
+  const std::int64_t n = static_cast<std::int64_t>(caller.size()) - 3;
+  const bool exists = n >= 1 && static_cast<std::size_t>(n) <= count;
+  if ((reader.ReadRecord(n) != nullptr) != exists) std::abort();
+  return 0;
+}
