@@ -9,6 +9,7 @@ Board::Board() {
   std::filesystem::create_directories(dir.Path() / "DOORS" / "GAME");
   hostDir = dir / "GT/";
   doorDir = dir / "DOORS/GAME/";
+  com2 = dir / "no-modem";
   WriteGtCnf();
   WriteCaller({});
   WriteSettings(hgears::DefaultSettings());
@@ -37,7 +38,8 @@ testing_support::ProgramResult Board::Hgears(std::vector<std::string> parameters
   run.command.insert(run.command.end(), parameters.begin(), parameters.end());
   std::string gtpath = hostDir;
   gtpath.pop_back();
-  run.env = {{"GTPATH", gtpath}, {"HGEARS_DRIVE_C", dir.Path().string()}, {"TERM", "dumb"}};
+  run.env = {{"GTPATH", gtpath}, {"HGEARS_DRIVE_C", dir.Path().string()}, {"TERM", "dumb"},
+             {"HGEARS_COM2", com2}};
   run.workingDirectory = dir.Path().string();
   run.fakeTime = when;
   return testing_support::RunProgram(run);

@@ -30,6 +30,7 @@ class Board {
   testing_support::TempDir dir;
   std::string hostDir;  // host form, with "/"
   std::string doorDir;  // host path of C:\DOORS\GAME, with "/"
+  std::string com2;     // the line behind COM2: by default a device that does not exist
 };
 
 // The lines of a CR LF text.

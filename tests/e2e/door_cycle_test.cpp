@@ -1,4 +1,10 @@
 // A door start and its logout through the built hgears, on real files.
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "door_cycle_support.h"
@@ -192,6 +198,71 @@ TEST(DoorCycle, DropFileThatCannotBeWrittenRecordsNoStart) {
   EXPECT_NE(start.output.find("Runtime error 101 at write (C:\\DOORS\\GAME\\DOOR.SYS)."), std::string::npos);
   EXPECT_EQ(ReadFile(board.HostFile("hgeardor.tim")), "9\r\n0\r\n");  // the previous start stays
   EXPECT_FALSE(Exists(board.HostFile("hgeardor.log")));
+}
+
+}  // namespace
+
+namespace {
+
+// COM2 as a pty: what a remote caller receives is read from the master side.
+class CallerLine {
+ public:
+  CallerLine() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    slavePath_ = ptsname(master_);
+    slave_ = open(slavePath_.c_str(), O_RDWR | O_NOCTTY);  // keeps the line up between the runs
+    termios raw{};
+    tcgetattr(master_, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(master_, TCSANOW, &raw);
+  }
+  ~CallerLine() {
+    if (slave_ >= 0) close(slave_);
+    if (master_ >= 0) close(master_);
+  }
+  const std::string& Path() const { return slavePath_; }
+  // Everything sent so far.
+  std::string Received() {
+    std::string bytes;
+    char buffer[4096];
+    pollfd ready{master_, POLLIN, 0};
+    while (poll(&ready, 1, 200) > 0 && (ready.revents & POLLIN) != 0) {
+      const ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return bytes;
+  }
+
+ private:
+  int master_ = -1, slave_ = -1;
+  std::string slavePath_;
+};
+
+std::size_t Count(const std::string& text, const std::string& piece) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+  return count;
+}
+
+TEST(DoorCycle, BannerFormFollowsTheIndex) {
+  CallerLine line;
+  ASSERT_FALSE(line.Path().empty());
+  Board board;
+  board.com2 = line.Path();
+  board.WriteUsers({board::User("MARY SMITH"), board::User("JOHN DOE")});
+  WriteFile(board.HostFile("hgears.ndx"), IndexBytes(1));  // stale: MARY SMITH sits there now
+
+  ASSERT_EQ(board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kStart).exitCode, 0);
+  const std::string scanned = line.Received();
+  EXPECT_EQ(Count(scanned, "Hatchgear v2.10"), 1u) << scanned;
+  EXPECT_EQ(Count(scanned, " - preparing your door, a moment"), 1u);  // the three-line form
+
+  ASSERT_EQ(board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kStart).exitCode, 0);
+  const std::string quick = line.Received();
+  EXPECT_EQ(Count(quick, "Hatchgear v2.10"), 1u) << quick;
+  EXPECT_EQ(Count(quick, "preparing your door"), 0u);  // the one-line form
 }
 
 }  // namespace
