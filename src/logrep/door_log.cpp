@@ -1,11 +1,14 @@
 #include "logrep/door_log.h"
 
-#include <cstdint>
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <memory>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define HG_X86 1
 #endif
 
 #include "common/integer_rule.h"
@@ -16,28 +19,110 @@ namespace hgearlog {
 namespace {
 
 constexpr char kEndOfFile = 0x1A;
-constexpr std::size_t kBlockSize = 256 * 1024;
+// Small enough that a block stays in the processor cache between the copy
+// from the file and the scan; larger blocks read measurably slower.
+constexpr std::size_t kBlockSize = 64 * 1024;
 
-bool IsBreak(char c) { return c == '\n' || c == '\r' || c == kEndOfFile; }
+// Bit i of each mask is set when byte i of a 64-byte chunk is CR, LF or Ctrl-Z.
+struct BreakMasks {
+  std::uint64_t cr = 0, lf = 0, eof = 0;
+};
 
-// The first CR, LF or Ctrl-Z in [p, end), or end. This scan is most of the
-// reporter's work on a large log, so it looks at 16 bytes at a time.
-const char* FindBreak(const char* p, const char* end) {
+#if HG_X86
+__attribute__((target("avx2,popcnt,bmi"))) BreakMasks MasksAvx2(const char* p) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i eof = _mm256_set1_epi8(kEndOfFile);
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  BreakMasks masks;
+  masks.cr = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr))) |
+             std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr)))} << 32;
+  masks.lf = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf))) |
+             std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))} << 32;
+  masks.eof = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, eof))) |
+              std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, eof)))} << 32;
+  return masks;
+}
+#endif
+
+BreakMasks MasksPortable(const char* p) {
+  BreakMasks masks;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i eof = _mm_set1_epi8(kEndOfFile);
-  while (end - p >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
-                                      _mm_cmpeq_epi8(bytes, eof));
-    const int mask = _mm_movemask_epi8(hits);
-    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+    const int shift = 16 * part;
+    masks.cr |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))} << shift;
+    masks.lf |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))} << shift;
+    masks.eof |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, eof)))} << shift;
+  }
+#else
+  for (int i = 0; i < 64; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (p[i] == '\r') masks.cr |= bit;
+    if (p[i] == '\n') masks.lf |= bit;
+    if (p[i] == kEndOfFile) masks.eof |= bit;
   }
 #endif
-  while (p < end && !IsBreak(*p)) ++p;
-  return p;
+  return masks;
+}
+
+// Every line end in [window, windowEnd) as an offset into the window: each
+// CR, each LF not right after a CR, each Ctrl-Z. `crBefore` says whether the
+// byte before the window is a CR, and is left saying it of the window's last
+// byte. `out` has room for 64 offsets more than the window has bytes.
+template <BreakMasks (*MasksOf)(const char*)>
+inline __attribute__((always_inline)) std::size_t FindBreaksWith(const char* window, const char* windowEnd,
+                                                                 bool& crBefore, std::uint16_t* out) {
+  std::size_t count = 0;
+  const char* p = window;
+  std::uint64_t crIn = crBefore ? 1 : 0;
+  for (; windowEnd - p >= 64; p += 64) {
+    const BreakMasks masks = MasksOf(p);
+    std::uint64_t breaks = masks.cr | masks.eof | (masks.lf & ~((masks.cr << 1) | crIn));
+    crIn = masks.cr >> 63;
+    const auto offset = static_cast<unsigned>(p - window);
+    const int found = std::popcount(breaks);
+    // Two slots are written whatever the count, so that the usual one or two
+    // line ends of a chunk (log lines are some 40 bytes) cost no branch.
+    std::uint16_t* slot = out + count;
+    slot[0] = static_cast<std::uint16_t>(offset + static_cast<unsigned>(std::countr_zero(breaks)));
+    breaks &= breaks - 1;
+    slot[1] = static_cast<std::uint16_t>(offset + static_cast<unsigned>(std::countr_zero(breaks)));
+    breaks &= breaks - 1;
+    for (int k = 2; k < found; ++k) {
+      slot[k] = static_cast<std::uint16_t>(offset + static_cast<unsigned>(std::countr_zero(breaks)));
+      breaks &= breaks - 1;
+    }
+    count += static_cast<std::size_t>(found);
+  }
+  bool afterCr = crIn != 0;
+  for (; p < windowEnd; ++p) {
+    const char c = *p;
+    if (c == '\r' || c == kEndOfFile || (c == '\n' && !afterCr)) out[count++] = static_cast<std::uint16_t>(p - window);
+    afterCr = c == '\r';
+  }
+  crBefore = afterCr;
+  return count;
+}
+
+#if HG_X86
+__attribute__((target("avx2,popcnt,bmi"))) std::size_t FindBreaksAvx2(const char* window, const char* windowEnd,
+                                                                   bool& crBefore, std::uint16_t* out) {
+  return FindBreaksWith<MasksAvx2>(window, windowEnd, crBefore, out);
+}
+#endif
+
+std::size_t FindBreaks(const char* window, const char* windowEnd, bool& crBefore, std::uint16_t* out) {
+#if HG_X86
+  static const bool hasAvx2 =
+      __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+  if (hasAvx2) return FindBreaksAvx2(window, windowEnd, crBefore, out);
+#endif
+  return FindBreaksWith<MasksPortable>(window, windowEnd, crBefore, out);
 }
 
 // Words 1 and 2 of a line as ExtractWord gives them: a word ends at the last
@@ -62,6 +147,60 @@ FirstWords FirstTwoWords(std::string_view line) {
   while (i < n && line[i] == ' ') ++i;
   return {line.substr(begin1, end1 - begin1),
           i == n ? line.substr(begin2) : line.substr(begin2, end2 - begin2)};
+}
+
+std::uint64_t Load64(const char* p) {
+  std::uint64_t value;
+  std::memcpy(&value, p, sizeof value);
+  if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
+  return value;
+}
+
+// The number of the first `length` (1 to 8) bytes of `bytes`, all digits.
+std::uint32_t DigitsValue(std::uint64_t bytes, unsigned length) {
+  // The digits move to the top, the last one in the highest byte, and are
+  // combined pairwise: 8 digits in three multiplications.
+  bytes = (bytes << ((64 - 8 * length) & 63)) & 0x0F0F0F0F0F0F0F0FULL;
+  bytes = (bytes * 2561) >> 8;
+  bytes = ((bytes & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+  return static_cast<std::uint32_t>(((bytes & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32);
+}
+
+// The shape nearly every logout line has, read at a glance from the line's
+// first 16 bytes (which must be readable): "<door> <minutes> <more>" with 1 to
+// 4 and 1 to 5 plain digits. False for any other line, which the general rule
+// then reads.
+inline bool ReadUsualLine(const char* s, std::size_t length, std::int32_t& door, std::uint16_t& minutes) {
+  std::uint32_t blanks = 0, digits = 0;
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+  digits = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)))));
+#else
+  for (int i = 0; i < 16; ++i) {
+    blanks |= static_cast<std::uint32_t>(s[i] == ' ') << i;
+    digits |= static_cast<std::uint32_t>(s[i] >= '0' && s[i] <= '9') << i;
+  }
+#endif
+  // Only the bytes of the line count.
+  const std::uint32_t inLine = length >= 16 ? 0xFFFF : (1u << length) - 1;
+  blanks &= inLine;
+  digits &= inLine;
+  const unsigned firstBlank = static_cast<unsigned>(std::countr_zero(blanks | 0x10000));
+  const std::uint32_t later = blanks & (blanks - 1);
+  const unsigned secondBlank = static_cast<unsigned>(std::countr_zero(later | 0x10000));
+  const unsigned doorLength = firstBlank;
+  const unsigned minutesLength = secondBlank - firstBlank - 1;
+  const std::uint32_t needDigits = ((1u << secondBlank) - 1) & ~(1u << firstBlank);
+  // Word 3 must begin right after the second blank for word 2 to end there.
+  const bool logout = doorLength >= 1 && doorLength <= 4 && secondBlank <= 10 && minutesLength >= 1 &&
+                      minutesLength <= 5 && (digits & needDigits) == needDigits &&
+                      ((blanks >> (secondBlank + 1)) & 1) == 0 && secondBlank + 1 < length;
+  if (!logout) return false;
+  door = static_cast<std::int32_t>(DigitsValue(Load64(s), doorLength));
+  minutes = static_cast<std::uint16_t>(DigitsValue(Load64(s + doorLength + 1), minutesLength));
+  return true;
 }
 
 // The integer rule, with the plain case of a few decimal digits done here.
@@ -105,34 +244,88 @@ void DoorLogCompiler::Feed(std::string_view bytes) {
     skipLineFeed_ = false;
     if (*p == '\n') ++p;
   }
-  while (p < end) {
-    const char* brk = FindBreak(p, end);
-    const std::size_t length = static_cast<std::size_t>(brk - p);
-    if (inLine_ || brk == end) {
-      // A line that spans pieces is gathered, as far as it is looked at.
-      if (carry_.size() < kMaxLogLineLength)
-        carry_.append(p, std::min(length, kMaxLogLineLength - carry_.size()));
-      inLine_ = true;
-      if (brk == end) return;
-      CountLine(carry_);
-      carry_.clear();
-      inLine_ = false;
-    } else if (length > 0 || *brk != kEndOfFile) {
-      CountLine(std::string_view(p, std::min(length, kMaxLogLineLength)));
+  // A LF that follows a CR in the same piece is part of its line end; at the
+  // start of a piece that was settled just above.
+  crBeforeWindow_ = false;
+  const char* lineStart = p;
+  while (p < end && !ended_) {
+    const char* windowEnd = end - p > static_cast<std::ptrdiff_t>(kWindow) ? p + kWindow : end;
+    FeedWindow(lineStart, p, windowEnd, end);
+    p = windowEnd;
+  }
+  if (ended_ || lineStart >= end) return;
+  // The rest of the piece begins a line that the next piece ends.
+  if (carry_.size() < kMaxLogLineLength)
+    carry_.append(lineStart, std::min(static_cast<std::size_t>(end - lineStart), kMaxLogLineLength - carry_.size()));
+  inLine_ = true;
+}
+
+void DoorLogCompiler::FeedWindow(const char*& lineStart, const char* window, const char* windowEnd,
+                                 const char* end) {
+  const std::size_t count = FindBreaks(window, windowEnd, crBeforeWindow_, breaks_.data());
+  std::size_t k = 0;
+  // The first line of the log and a line begun in an earlier piece take the
+  // general way; so do lines near the end of the piece, where the 16 bytes
+  // that the quick reading looks at are not all there.
+  if (count > 0 && (inLine_ || lineCount_ == 0)) {
+    if (!EndLine(lineStart, window + breaks_[0], end)) return;
+    k = 1;
+  }
+  const char* start = lineStart;
+  for (; k < count; ++k) {
+    const char* brk = window + breaks_[k];
+    const auto length = static_cast<std::size_t>(brk - start);
+    if (end - start < 16 || *brk == kEndOfFile) {
+      if (!EndLine(start, brk, end)) break;
+      continue;
     }
-    if (*brk == kEndOfFile) {
-      ended_ = true;
-      return;
+    std::int32_t door = 0;
+    std::uint16_t minutes = 0;
+    if (length >= 3 && start[0] == 'I' && start[1] == ' ' && start[2] != ' ') {
+      ++lineCount_;  // a door start adds nothing
+    } else if (ReadUsualLine(start, length, door, minutes)) {
+      ++lineCount_;
+      AddLogout(door, minutes);
+    } else {
+      CountLine(std::string_view(start, std::min(length, kMaxLogLineLength)));
     }
+    start = brk + 1;
     if (*brk == '\r') {
-      if (brk + 1 == end) {
+      if (start == end) {
         skipLineFeed_ = true;
-      } else if (brk[1] == '\n') {
-        ++brk;
+      } else if (*start == '\n') {
+        ++start;
       }
     }
-    p = brk + 1;
   }
+  lineStart = start;
+}
+
+inline bool DoorLogCompiler::EndLine(const char*& lineStart, const char* lineEnd, const char* end) {
+  const std::size_t length = static_cast<std::size_t>(lineEnd - lineStart);
+  if (inLine_) {
+    // A line that began in an earlier piece, gathered as far as it is looked at.
+    if (carry_.size() < kMaxLogLineLength)
+      carry_.append(lineStart, std::min(length, kMaxLogLineLength - carry_.size()));
+    CountLine(carry_);
+    carry_.clear();
+    inLine_ = false;
+  } else if (length > 0 || *lineEnd != kEndOfFile) {
+    CountLine(std::string_view(lineStart, std::min(length, kMaxLogLineLength)));
+  }
+  if (*lineEnd == kEndOfFile) {
+    ended_ = true;
+    return false;
+  }
+  lineStart = lineEnd + 1;
+  if (*lineEnd == '\r') {
+    if (lineStart == end) {
+      skipLineFeed_ = true;
+    } else if (*lineStart == '\n') {
+      ++lineStart;
+    }
+  }
+  return true;
 }
 
 void DoorLogCompiler::Finish() {
@@ -140,24 +333,30 @@ void DoorLogCompiler::Finish() {
   carry_.clear();
   inLine_ = false;
   ended_ = true;
+  // The totals stop at the largest number the table holds rather than wrap
+  // round to a small or negative figure.
+  for (int door = 1; door <= kMaxDoors; ++door) {
+    const auto n = static_cast<std::size_t>(door);
+    table_[door].doorMinutes = static_cast<std::int32_t>(
+        std::min<std::uint64_t>(minutes_[n], std::numeric_limits<std::int32_t>::max()));
+    table_[door].doorOpens = static_cast<std::uint16_t>(
+        std::min<std::uint64_t>(opens_[n], std::numeric_limits<std::uint16_t>::max()));
+  }
+}
+
+inline void DoorLogCompiler::AddLogout(std::int32_t door, std::uint16_t minutes) {
+  // Door 0 and doors beyond the table count for nothing: entry 0 takes them.
+  const auto entry = static_cast<std::size_t>(door >= 1 && door <= kMaxDoors ? door : 0);
+  minutes_[entry] += minutes;
+  opens_[entry] += 1;
 }
 
 void DoorLogCompiler::CountLine(std::string_view line) {
   ++lineCount_;
   if (lineCount_ == 1) fromDate_ = FromDateOf(line);
-
   const FirstWords words = FirstTwoWords(line);
   if (words.first == "I") return;  // a door start adds nothing
-  const std::int32_t door = IntegerOfWord(words.first);
-  if (door < 1 || door > kMaxDoors) return;
-  const auto minutes = static_cast<std::uint16_t>(IntegerOfWord(words.second));
-
-  // The totals stop at the largest number they can hold rather than wrap
-  // round to a small or negative figure.
-  DoorEntry& entry = table_[door];
-  constexpr std::int32_t kMostMinutes = std::numeric_limits<std::int32_t>::max();
-  entry.doorMinutes = entry.doorMinutes > kMostMinutes - minutes ? kMostMinutes : entry.doorMinutes + minutes;
-  if (entry.doorOpens < std::numeric_limits<std::uint16_t>::max()) ++entry.doorOpens;
+  AddLogout(IntegerOfWord(words.first), static_cast<std::uint16_t>(IntegerOfWord(words.second)));
 }
 
 std::string CompileDoorLog(platform::File& log, DoorTable& table) {

@@ -4,7 +4,9 @@
 // blocks; of each line only the first five words are looked at, so memory
 // stays the same whatever the size of the log or the length of its lines.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,7 +27,8 @@ class DoorLogCompiler {
   explicit DoorLogCompiler(DoorTable& table);
 
   void Feed(std::string_view bytes);
-  // Counts a last line that has no line end.
+  // Counts a last line that has no line end and puts the totals into the
+  // door table.
   void Finish();
 
   // Month name, day and year of the first line ("Mar 16, 1991"), at most 12
@@ -34,9 +37,21 @@ class DoorLogCompiler {
   long long LineCount() const { return lineCount_; }
 
  private:
+  // Line ends are found a window at a time and then the window's lines read.
+  static constexpr std::size_t kWindow = 4096;
+  void FeedWindow(const char*& lineStart, const char* window, const char* windowEnd, const char* end);
+  // Ends the line [lineStart, lineEnd); false when the log ends there.
+  bool EndLine(const char*& lineStart, const char* lineEnd, const char* end);
   void CountLine(std::string_view line);
+  void AddLogout(std::int32_t door, std::uint16_t minutes);
 
   DoorTable& table_;
+  // Wide totals per door (entry 0 takes what counts for no door), put into
+  // the table's 32- and 16-bit fields at the end.
+  std::array<std::uint64_t, kMaxDoors + 1> minutes_{};
+  std::array<std::uint64_t, kMaxDoors + 1> opens_{};
+  std::array<std::uint16_t, kWindow + 64> breaks_{};
+  bool crBeforeWindow_ = false;
   std::string carry_;        // a line that continues in the next piece, cut to kMaxLogLineLength
   bool inLine_ = false;      // carry_ holds the start of an unfinished line
   bool skipLineFeed_ = false;  // the last piece ended in CR: a LF next belongs to it
