@@ -21,11 +21,12 @@ namespace {
 constexpr char kEndOfFile = 0x1A;
 // Small enough that a block stays in the processor cache between the copy
 // from the file and the scan; larger blocks read measurably slower.
-constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::size_t kBlockSize = 256 * 1024;
 
-// Bit i of each mask is set when byte i of a 64-byte chunk is CR, LF or Ctrl-Z.
+// Bit i of a mask is set when byte i of a 64-byte chunk is CR or Ctrl-Z
+// (`crOrEof`), or LF (`lf`).
 struct BreakMasks {
-  std::uint64_t cr = 0, lf = 0, eof = 0;
+  std::uint64_t crOrEof = 0, lf = 0;
 };
 
 #if HG_X86
@@ -36,12 +37,12 @@ __attribute__((target("avx2,popcnt,bmi"))) BreakMasks MasksAvx2(const char* p) {
   const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
   BreakMasks masks;
-  masks.cr = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr))) |
-             std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr)))} << 32;
+  const __m256i specialLow = _mm256_or_si256(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(low, eof));
+  const __m256i specialHigh = _mm256_or_si256(_mm256_cmpeq_epi8(high, cr), _mm256_cmpeq_epi8(high, eof));
+  masks.crOrEof = static_cast<std::uint32_t>(_mm256_movemask_epi8(specialLow)) |
+                  std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(specialHigh))} << 32;
   masks.lf = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf))) |
              std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))} << 32;
-  masks.eof = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, eof))) |
-              std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, eof)))} << 32;
   return masks;
 }
 #endif
@@ -55,16 +56,15 @@ BreakMasks MasksPortable(const char* p) {
   for (int part = 0; part < 4; ++part) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
     const int shift = 16 * part;
-    masks.cr |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))} << shift;
+    const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, eof));
+    masks.crOrEof |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(special))} << shift;
     masks.lf |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))} << shift;
-    masks.eof |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, eof)))} << shift;
   }
 #else
   for (int i = 0; i < 64; ++i) {
     const std::uint64_t bit = std::uint64_t{1} << i;
-    if (p[i] == '\r') masks.cr |= bit;
+    if (p[i] == '\r' || p[i] == kEndOfFile) masks.crOrEof |= bit;
     if (p[i] == '\n') masks.lf |= bit;
-    if (p[i] == kEndOfFile) masks.eof |= bit;
   }
 #endif
   return masks;
@@ -82,8 +82,9 @@ inline __attribute__((always_inline)) std::size_t FindBreaksWith(const char* win
   std::uint64_t crIn = crBefore ? 1 : 0;
   for (; windowEnd - p >= 64; p += 64) {
     const BreakMasks masks = MasksOf(p);
-    std::uint64_t breaks = masks.cr | masks.eof | (masks.lf & ~((masks.cr << 1) | crIn));
-    crIn = masks.cr >> 63;
+    // (Dropping a LF after a Ctrl-Z too changes nothing: the log ends there.)
+    std::uint64_t breaks = masks.crOrEof | (masks.lf & ~((masks.crOrEof << 1) | crIn));
+    crIn = masks.crOrEof >> 63;
     const auto offset = static_cast<unsigned>(p - window);
     const int found = std::popcount(breaks);
     // Two slots are written whatever the count, so that the usual one or two
@@ -156,6 +157,20 @@ std::uint64_t Load64(const char* p) {
   return value;
 }
 
+std::uint32_t Load32(const char* p) {
+  std::uint32_t value;
+  std::memcpy(&value, p, sizeof value);
+  if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap32(value);
+  return value;
+}
+
+// The number of the first `length` (1 to 4) bytes of `bytes`, all digits.
+std::uint32_t DigitsValue4(std::uint32_t bytes, unsigned length) {
+  bytes = (bytes << ((32 - 8 * length) & 31)) & 0x0F0F0F0F;
+  bytes = ((bytes * 10) + (bytes >> 8)) & 0x00FF00FF;
+  return ((bytes * 100) + (bytes >> 16)) & 0xFFFF;
+}
+
 // The number of the first `length` (1 to 8) bytes of `bytes`, all digits.
 std::uint32_t DigitsValue(std::uint64_t bytes, unsigned length) {
   // The digits move to the top, the last one in the highest byte, and are
@@ -183,10 +198,8 @@ inline bool ReadUsualLine(const char* s, std::size_t length, std::int32_t& door,
     digits |= static_cast<std::uint32_t>(s[i] >= '0' && s[i] <= '9') << i;
   }
 #endif
-  // Only the bytes of the line count.
-  const std::uint32_t inLine = length >= 16 ? 0xFFFF : (1u << length) - 1;
-  blanks &= inLine;
-  digits &= inLine;
+  // Bytes past the line's end may show up in the masks; the shape is only
+  // taken when both blanks and the start of word 3 lie inside the line.
   const unsigned firstBlank = static_cast<unsigned>(std::countr_zero(blanks | 0x10000));
   const std::uint32_t later = blanks & (blanks - 1);
   const unsigned secondBlank = static_cast<unsigned>(std::countr_zero(later | 0x10000));
@@ -198,8 +211,10 @@ inline bool ReadUsualLine(const char* s, std::size_t length, std::int32_t& door,
                       minutesLength <= 5 && (digits & needDigits) == needDigits &&
                       ((blanks >> (secondBlank + 1)) & 1) == 0 && secondBlank + 1 < length;
   if (!logout) return false;
-  door = static_cast<std::int32_t>(DigitsValue(Load64(s), doorLength));
-  minutes = static_cast<std::uint16_t>(DigitsValue(Load64(s + doorLength + 1), minutesLength));
+  door = static_cast<std::int32_t>(DigitsValue4(Load32(s), doorLength));
+  const char* minutesText = s + doorLength + 1;
+  minutes = static_cast<std::uint16_t>(minutesLength <= 4 ? DigitsValue4(Load32(minutesText), minutesLength)
+                                                          : DigitsValue(Load64(minutesText), minutesLength));
   return true;
 }
 
@@ -268,22 +283,24 @@ void DoorLogCompiler::FeedWindow(const char*& lineStart, const char* window, con
   // general way; so do lines near the end of the piece, where the 16 bytes
   // that the quick reading looks at are not all there.
   if (count > 0 && (inLine_ || lineCount_ == 0)) {
-    if (!EndLine(lineStart, window + breaks_[0], end)) return;
+    lineStart = EndLine(lineStart, window + breaks_[0], end);
+    if (lineStart == nullptr) return;
     k = 1;
   }
   const char* start = lineStart;
   for (; k < count; ++k) {
     const char* brk = window + breaks_[k];
     const auto length = static_cast<std::size_t>(brk - start);
-    if (end - start < 16 || *brk == kEndOfFile) {
-      if (!EndLine(start, brk, end)) break;
+    if (__builtin_expect(end - start < 16 || *brk == kEndOfFile, 0)) {
+      start = EndLine(start, brk, end);
+      if (start == nullptr) return;
       continue;
     }
     std::int32_t door = 0;
     std::uint16_t minutes = 0;
     if (length >= 3 && start[0] == 'I' && start[1] == ' ' && start[2] != ' ') {
       ++lineCount_;  // a door start adds nothing
-    } else if (ReadUsualLine(start, length, door, minutes)) {
+    } else if (__builtin_expect(ReadUsualLine(start, length, door, minutes), 1)) {
       ++lineCount_;
       AddLogout(door, minutes);
     } else {
@@ -301,7 +318,7 @@ void DoorLogCompiler::FeedWindow(const char*& lineStart, const char* window, con
   lineStart = start;
 }
 
-inline bool DoorLogCompiler::EndLine(const char*& lineStart, const char* lineEnd, const char* end) {
+const char* DoorLogCompiler::EndLine(const char* lineStart, const char* lineEnd, const char* end) {
   const std::size_t length = static_cast<std::size_t>(lineEnd - lineStart);
   if (inLine_) {
     // A line that began in an earlier piece, gathered as far as it is looked at.
@@ -315,17 +332,17 @@ inline bool DoorLogCompiler::EndLine(const char*& lineStart, const char* lineEnd
   }
   if (*lineEnd == kEndOfFile) {
     ended_ = true;
-    return false;
+    return nullptr;
   }
-  lineStart = lineEnd + 1;
+  const char* next = lineEnd + 1;
   if (*lineEnd == '\r') {
-    if (lineStart == end) {
+    if (next == end) {
       skipLineFeed_ = true;
-    } else if (*lineStart == '\n') {
-      ++lineStart;
+    } else if (*next == '\n') {
+      ++next;
     }
   }
-  return true;
+  return next;
 }
 
 void DoorLogCompiler::Finish() {
@@ -338,17 +355,17 @@ void DoorLogCompiler::Finish() {
   for (int door = 1; door <= kMaxDoors; ++door) {
     const auto n = static_cast<std::size_t>(door);
     table_[door].doorMinutes = static_cast<std::int32_t>(
-        std::min<std::uint64_t>(minutes_[n], std::numeric_limits<std::int32_t>::max()));
+        std::min<std::uint64_t>(totals_[n].minutes, std::numeric_limits<std::int32_t>::max()));
     table_[door].doorOpens = static_cast<std::uint16_t>(
-        std::min<std::uint64_t>(opens_[n], std::numeric_limits<std::uint16_t>::max()));
+        std::min<std::uint64_t>(totals_[n].opens, std::numeric_limits<std::uint16_t>::max()));
   }
 }
 
 inline void DoorLogCompiler::AddLogout(std::int32_t door, std::uint16_t minutes) {
   // Door 0 and doors beyond the table count for nothing: entry 0 takes them.
   const auto entry = static_cast<std::size_t>(door >= 1 && door <= kMaxDoors ? door : 0);
-  minutes_[entry] += minutes;
-  opens_[entry] += 1;
+  totals_[entry].minutes += minutes;
+  totals_[entry].opens += 1;
 }
 
 void DoorLogCompiler::CountLine(std::string_view line) {

@@ -40,16 +40,19 @@ class DoorLogCompiler {
   // Line ends are found a window at a time and then the window's lines read.
   static constexpr std::size_t kWindow = 4096;
   void FeedWindow(const char*& lineStart, const char* window, const char* windowEnd, const char* end);
-  // Ends the line [lineStart, lineEnd); false when the log ends there.
-  bool EndLine(const char*& lineStart, const char* lineEnd, const char* end);
+  // Ends the line [lineStart, lineEnd) the general way; returns where the
+  // next line starts, or nullptr when the log ends there.
+  const char* EndLine(const char* lineStart, const char* lineEnd, const char* end);
   void CountLine(std::string_view line);
   void AddLogout(std::int32_t door, std::uint16_t minutes);
 
   DoorTable& table_;
   // Wide totals per door (entry 0 takes what counts for no door), put into
   // the table's 32- and 16-bit fields at the end.
-  std::array<std::uint64_t, kMaxDoors + 1> minutes_{};
-  std::array<std::uint64_t, kMaxDoors + 1> opens_{};
+  struct Totals {
+    std::uint64_t minutes = 0, opens = 0;
+  };
+  std::array<Totals, kMaxDoors + 1> totals_{};
   std::array<std::uint16_t, kWindow + 64> breaks_{};
   bool crBeforeWindow_ = false;
   std::string carry_;        // a line that continues in the next piece, cut to kMaxLogLineLength
