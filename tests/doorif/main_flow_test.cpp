@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "doorif/flow/header_screen.h"
 #include "doorif/flow/main_flow.h"
 #include "doorif/run.h"
@@ -106,6 +108,35 @@ TEST(MainFlow, OldHostVersionIsRefusedWithExitCodeZero) {
   MakeBoard(passing);
   SetHostVersion(passing, 15.0);
   EXPECT_EQ(RunMain(passing), 1);  // 15.0 passes: the help screen
+}
+
+TEST(MainFlow, NoParametersOpenTheMenuEvenBelowVersion15) {
+  // The version check comes after the no-parameter test, so a wrong version
+  // can still be corrected in the menu.
+  TestRun run;
+  MakeBoard(run);
+  SetHostVersion(run, 14.9);
+  run.keyboard.Type("Q");
+  EXPECT_EQ(RunMain(run), 0);
+  const std::string text = run.ConsoleText();
+  EXPECT_EQ(text.find("does not support"), std::string::npos);
+  EXPECT_NE(text.find("Saving settings into " + run.HostDir() + "hgears.cnf"), std::string::npos);
+}
+
+TEST(MainFlow, DoorStartWithoutADirectoryWritesIntoTheCurrentDirectory) {
+  TestRun run({"gap"});
+  MakeBoard(run);
+  board::CallerLine caller;
+  caller.baud = "LOCAL";
+  board::WriteCallerFile(run.HostDir(), caller);
+  board::WriteUserBase(run.HostDir(), {board::User("JOHN DOE")});
+  EXPECT_EQ(RunMain(run), 0) << run.ConsoleText();
+  EXPECT_EQ(run->invocation.doorDirectory, "");
+  EXPECT_TRUE(std::filesystem::exists(run.dir.Path() / "DOOR.SYS"));  // the root of C:
+  // The door start leaves the cursor at column 1, row 24 in light grey.
+  EXPECT_EQ(run->Console().WhereX(), 1);
+  EXPECT_EQ(run->Console().WhereY(), 24);
+  EXPECT_EQ(run->Console().TextAttribute() & 0x0F, 7);
 }
 
 TEST(MainFlow, MissingCallerFileStopsALogout) {
