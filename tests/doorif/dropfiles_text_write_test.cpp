@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 
@@ -89,6 +90,31 @@ TEST(TextDropFileWrite, EachWriterReplacesItsFileInTheDoorDirectory) {
     writer.write(t.Run());
     EXPECT_EQ(ReadFile(path), writer.expected(t.Run()));
     EXPECT_EQ(NamesIn(doorDir), std::vector<std::string>{writer.fileName});
+  }
+}
+
+// The door directory as the command line gives it: empty means the current
+// directory (drive C: here, the temp dir); a DOS path finds the host directory
+// whatever its case and replaces a drop file spelt in lower case in place.
+TEST(TextDropFileWrite, DoorDirectoryEmptyOrInDosForm) {
+  for (const auto& writer : Writers()) {
+    SCOPED_TRACE(writer.fileName);
+    testing_support::TestRun t;
+    Apply(dropfiles_test::RemoteAnsiCaller(), t.Run());
+
+    t->invocation.doorDirectory = "";
+    writer.write(t.Run());
+    EXPECT_EQ(ReadFile(t.dir / writer.fileName), writer.expected(t.Run()));
+
+    const std::string doorDir = t.dir / "doors";
+    std::filesystem::create_directory(doorDir);
+    std::string lowerName = writer.fileName;
+    for (char& c : lowerName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    testing_support::WriteFile(doorDir + "/" + lowerName, std::string(5000, 'x'));
+    t->invocation.doorDirectory = "C:\\DOORS\\";
+    writer.write(t.Run());
+    EXPECT_EQ(ReadFile(doorDir + "/" + lowerName), writer.expected(t.Run()));
+    EXPECT_EQ(NamesIn(doorDir), std::vector<std::string>{lowerName});
   }
 }
 
