@@ -82,6 +82,7 @@ TEST(UserBaseTexts, NameMatchIsUnanchoredOverAllThirtyOneCharacters) {
   auto record = hgears::EncodeUserRecord(board::User("JOHN"));
   EXPECT_TRUE(hgears::NameMatches(std::string("JOHN\0", 5), record.data()));
   EXPECT_FALSE(hgears::NameMatches(std::string(32, 'A'), record.data()));
+  EXPECT_FALSE(hgears::NameMatches("", record.data()));
 }
 
 // The match works on words of eight bytes; against the plain rule (upper-case
@@ -99,7 +100,7 @@ TEST(UserBaseTexts, NameMatchAgreesWithThePlainRuleEverywhere) {
     std::array<std::uint8_t, hgears::kUserRecordSize> record{};
     const std::string bytes = pick(40);  // spills into the bytes around the name
     std::memcpy(record.data(), bytes.data(), bytes.size());
-    const std::string caller = common::UpperCase(pick(1 + random() % 6));
+    const std::string caller = common::UpperCase(pick(1 + random() % 6));  // the empty name is the exception above
     const std::string name = common::UpperCase(std::string(reinterpret_cast<const char*>(record.data()) + 1, 31));
     ASSERT_EQ(hgears::NameMatches(caller, record.data()), name.find(caller) != std::string::npos)
         << "round " << round;

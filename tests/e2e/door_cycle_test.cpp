@@ -189,15 +189,31 @@ TEST(DoorCycle, LogSettings) {
 }
 
 TEST(DoorCycle, DropFileThatCannotBeWrittenRecordsNoStart) {
-  Board board;
-  board.WriteUsers({board::User("JOHN DOE")});
-  WriteFile(board.HostFile("hgeardor.tim"), "9\r\n0\r\n");
-  std::filesystem::create_symlink("/dev/full", board.doorDir + "DOOR.SYS");
-  auto start = board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kStart);
-  EXPECT_EQ(start.exitCode, 101) << start.output;
-  EXPECT_NE(start.output.find("Runtime error 101 at write (C:\\DOORS\\GAME\\DOOR.SYS)."), std::string::npos);
-  EXPECT_EQ(ReadFile(board.HostFile("hgeardor.tim")), "9\r\n0\r\n");  // the previous start stays
-  EXPECT_FALSE(Exists(board.HostFile("hgeardor.log")));
+  struct Case {
+    const char* directory;
+    const char* blocker;  // what stands at DOOR.SYS
+    int dosError;
+    const char* operation;
+  } cases[] = {
+      {"C:\\DOORS\\NONE", "", 3, "create"},
+      {"C:\\DOORS\\GAME", "directory", 5, "create"},  // the tests may run as root: no read-only file
+      {"C:\\DOORS\\GAME", "full disk", 101, "write"},
+  };
+  for (const auto& c : cases) {
+    Board board;
+    board.WriteUsers({board::User("JOHN DOE")});
+    WriteFile(board.HostFile("hgeardor.tim"), "9\r\n0\r\n");
+    if (std::string(c.blocker) == "directory") std::filesystem::create_directory(board.doorDir + "DOOR.SYS");
+    if (std::string(c.blocker) == "full disk") std::filesystem::create_symlink("/dev/full", board.doorDir + "DOOR.SYS");
+    auto start = board.Hgears({"GAP", c.directory}, kStart);
+    EXPECT_EQ(start.exitCode, c.dosError) << start.output;
+    EXPECT_NE(start.output.find("Runtime error " + std::to_string(c.dosError) + " at " + c.operation + " (" +
+                                c.directory + "\\DOOR.SYS)."),
+              std::string::npos)
+        << start.output;
+    EXPECT_EQ(ReadFile(board.HostFile("hgeardor.tim")), "9\r\n0\r\n");  // the previous start stays
+    EXPECT_FALSE(Exists(board.HostFile("hgeardor.log")));
+  }
 }
 
 }  // namespace
