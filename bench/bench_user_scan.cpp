@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> env = {"GTPATH=" + gt.string(), "TERM=dumb", "PATH=/usr/bin:/bin"};
   std::vector<double> fullTimes;
   long fullRss = 0;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < kRounds; ++round) {
     WriteText(gt / "hgears.ndx", std::string(4, '\0'));  // no index: the full scan
     Child start = Spawn({hgears, "DRWY", (dir / "DOOR").string()}, env);
     if (start.exitCode != 0) {
@@ -159,13 +159,13 @@ int main(int argc, char** argv) {
   }
   std::vector<double> quickTimes;
   long quickRss = 0;
-  for (int round = 0; round < 3; ++round) {  // the index now points at the caller
+  for (int round = 0; round < kRounds; ++round) {  // the index now points at the caller
     Child start = Spawn({hgears, "DRWY", (dir / "DOOR").string()}, env);
     quickTimes.push_back(start.seconds);
     quickRss = std::max(quickRss, start.maxRssKb);
   }
-  std::printf("hgears door start, full scan    %8.1f ms  peak RSS %6.1f MB  (target < 16 MB)\n",
-              Median(fullTimes) * 1e3, static_cast<double>(fullRss) / 1024.0);
+  std::printf("hgears door start, full scan    %8.1f ms  %.2fx cat  peak RSS %6.1f MB  (target < 16 MB)\n",
+              Median(fullTimes) * 1e3, Median(fullTimes) / catSeconds, static_cast<double>(fullRss) / 1024.0);
   std::printf("hgears door start, quick index  %8.1f ms  peak RSS %6.1f MB\n", Median(quickTimes) * 1e3,
               static_cast<double>(quickRss) / 1024.0);
   fs::remove_all(dir);
