@@ -1,0 +1,84 @@
+// A door log of any content: compiling it never crashes, gives the same
+// totals however the bytes are cut into pieces, and agrees with a plain
+// reading line by line through the word and integer rules.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/integer_rule.h"
+#include "common/words.h"
+#include "logrep/door_log.h"
+
+namespace {
+
+platform::File MemoryFile(const std::uint8_t* data, std::size_t size) {
+  int fd = memfd_create("hgeardor.log", 0);
+  if (fd < 0) __builtin_trap();
+  if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) __builtin_trap();
+  lseek(fd, 0, SEEK_SET);
+  return platform::File(fd, "HGEARDOR.LOG");
+}
+
+// The log read the slow, obvious way.
+std::string Reference(const std::uint8_t* data, std::size_t size, hgearlog::DoorTable& table) {
+  std::uint64_t minutes[hgearlog::kMaxDoors + 1] = {};
+  std::uint64_t opens[hgearlog::kMaxDoors + 1] = {};
+  platform::File file = MemoryFile(data, size);
+  platform::LineReader reader(file, hgearlog::kMaxLogLineLength);
+  std::string line, fromDate;
+  bool first = true;
+  while (reader.Next(line)) {
+    if (first) fromDate = hgearlog::FromDateOf(line);
+    first = false;
+    const std::string_view word1 = common::ExtractWord(line, 1);
+    if (word1 == "I") continue;
+    const std::int32_t door = common::IntegerOf(word1);
+    if (door < 1 || door > hgearlog::kMaxDoors) continue;
+    minutes[door] += static_cast<std::uint16_t>(common::IntegerOf(common::ExtractWord(line, 2)));
+    opens[door] += 1;
+  }
+  for (int door = 1; door <= hgearlog::kMaxDoors; ++door) {
+    table[door].doorMinutes = static_cast<std::int32_t>(std::min<std::uint64_t>(minutes[door], 2147483647));
+    table[door].doorOpens = static_cast<std::uint16_t>(std::min<std::uint64_t>(opens[door], 65535));
+  }
+  return fromDate;
+}
+
+void Compare(const hgearlog::DoorTable& a, const hgearlog::DoorTable& b) {
+  for (int door = 1; door <= hgearlog::kMaxDoors; ++door) {
+    if (a[door].doorMinutes != b[door].doorMinutes || a[door].doorOpens != b[door].doorOpens) __builtin_trap();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  hgearlog::DoorTable expected;
+  const std::string expectedDate = Reference(data, size, expected);
+
+  hgearlog::DoorTable whole;
+  platform::File file = MemoryFile(data, size);
+  if (hgearlog::CompileDoorLog(file, whole) != expectedDate) __builtin_trap();
+  Compare(whole, expected);
+  if (expectedDate.size() > 12) __builtin_trap();
+
+  // The same bytes in pieces whose sizes the first bytes choose.
+  hgearlog::DoorTable pieces;
+  hgearlog::DoorLogCompiler compiler(pieces);
+  const auto* text = reinterpret_cast<const char*>(data);
+  std::size_t at = 0;
+  for (std::size_t k = 0; at < size; ++k) {
+    const std::size_t piece = std::min<std::size_t>(size - at, 1 + (k < size ? data[k] % 97 : 61));
+    compiler.Feed(std::string_view(text + at, piece));
+    at += piece;
+  }
+  compiler.Finish();
+  if (compiler.FromDate() != expectedDate) __builtin_trap();
+  Compare(pieces, expected);
+  return 0;
+}
