@@ -6,125 +6,21 @@
 #include <limits>
 #include <memory>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define HG_X86 1
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 #include "common/integer_rule.h"
 #include "common/words.h"
+#include "logrep/line_breaks.h"
 #include "logrep/month_names.h"
 
 namespace hgearlog {
 namespace {
 
-constexpr char kEndOfFile = 0x1A;
 // Small enough that a block stays in the processor cache between the copy
 // from the file and the scan; larger blocks read measurably slower.
 constexpr std::size_t kBlockSize = 256 * 1024;
-
-// Bit i of a mask is set when byte i of a 64-byte chunk is CR or Ctrl-Z
-// (`crOrEof`), or LF (`lf`).
-struct BreakMasks {
-  std::uint64_t crOrEof = 0, lf = 0;
-};
-
-#if HG_X86
-__attribute__((target("avx2,popcnt,bmi"))) BreakMasks MasksAvx2(const char* p) {
-  const __m256i cr = _mm256_set1_epi8('\r');
-  const __m256i lf = _mm256_set1_epi8('\n');
-  const __m256i eof = _mm256_set1_epi8(kEndOfFile);
-  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-  BreakMasks masks;
-  const __m256i specialLow = _mm256_or_si256(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(low, eof));
-  const __m256i specialHigh = _mm256_or_si256(_mm256_cmpeq_epi8(high, cr), _mm256_cmpeq_epi8(high, eof));
-  masks.crOrEof = static_cast<std::uint32_t>(_mm256_movemask_epi8(specialLow)) |
-                  std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(specialHigh))} << 32;
-  masks.lf = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf))) |
-             std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))} << 32;
-  return masks;
-}
-#endif
-
-BreakMasks MasksPortable(const char* p) {
-  BreakMasks masks;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i eof = _mm_set1_epi8(kEndOfFile);
-  for (int part = 0; part < 4; ++part) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-    const int shift = 16 * part;
-    const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, eof));
-    masks.crOrEof |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(special))} << shift;
-    masks.lf |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))} << shift;
-  }
-#else
-  for (int i = 0; i < 64; ++i) {
-    const std::uint64_t bit = std::uint64_t{1} << i;
-    if (p[i] == '\r' || p[i] == kEndOfFile) masks.crOrEof |= bit;
-    if (p[i] == '\n') masks.lf |= bit;
-  }
-#endif
-  return masks;
-}
-
-// Every line end in [window, windowEnd) as an offset into the window: each
-// CR, each LF not right after a CR, each Ctrl-Z. `crBefore` says whether the
-// byte before the window is a CR, and is left saying it of the window's last
-// byte. `out` has room for 64 offsets more than the window has bytes.
-template <BreakMasks (*MasksOf)(const char*)>
-inline __attribute__((always_inline)) std::size_t FindBreaksWith(const char* window, const char* windowEnd,
-                                                                 bool& crBefore, std::uint16_t* out) {
-  std::size_t count = 0;
-  const char* p = window;
-  std::uint64_t crIn = crBefore ? 1 : 0;
-  for (; windowEnd - p >= 64; p += 64) {
-    const BreakMasks masks = MasksOf(p);
-    // (Dropping a LF after a Ctrl-Z too changes nothing: the log ends there.)
-    std::uint64_t breaks = masks.crOrEof | (masks.lf & ~((masks.crOrEof << 1) | crIn));
-    crIn = masks.crOrEof >> 63;
-    const auto offset = static_cast<unsigned>(p - window);
-    const int found = std::popcount(breaks);
-    // Two slots are written whatever the count, so that the usual one or two
-    // line ends of a chunk (log lines are some 40 bytes) cost no branch.
-    std::uint16_t* slot = out + count;
-    slot[0] = static_cast<std::uint16_t>(offset + static_cast<unsigned>(std::countr_zero(breaks)));
-    breaks &= breaks - 1;
-    slot[1] = static_cast<std::uint16_t>(offset + static_cast<unsigned>(std::countr_zero(breaks)));
-    breaks &= breaks - 1;
-    for (int k = 2; k < found; ++k) {
-      slot[k] = static_cast<std::uint16_t>(offset + static_cast<unsigned>(std::countr_zero(breaks)));
-      breaks &= breaks - 1;
-    }
-    count += static_cast<std::size_t>(found);
-  }
-  bool afterCr = crIn != 0;
-  for (; p < windowEnd; ++p) {
-    const char c = *p;
-    if (c == '\r' || c == kEndOfFile || (c == '\n' && !afterCr)) out[count++] = static_cast<std::uint16_t>(p - window);
-    afterCr = c == '\r';
-  }
-  crBefore = afterCr;
-  return count;
-}
-
-#if HG_X86
-__attribute__((target("avx2,popcnt,bmi"))) std::size_t FindBreaksAvx2(const char* window, const char* windowEnd,
-                                                                   bool& crBefore, std::uint16_t* out) {
-  return FindBreaksWith<MasksAvx2>(window, windowEnd, crBefore, out);
-}
-#endif
-
-std::size_t FindBreaks(const char* window, const char* windowEnd, bool& crBefore, std::uint16_t* out) {
-#if HG_X86
-  static const bool hasAvx2 =
-      __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
-  if (hasAvx2) return FindBreaksAvx2(window, windowEnd, crBefore, out);
-#endif
-  return FindBreaksWith<MasksPortable>(window, windowEnd, crBefore, out);
-}
 
 // Words 1 and 2 of a line as ExtractWord gives them: a word ends at the last
 // non-blank before the next word, and the last word of the line runs to the
@@ -277,7 +173,7 @@ void DoorLogCompiler::Feed(std::string_view bytes) {
 
 void DoorLogCompiler::FeedWindow(const char*& lineStart, const char* window, const char* windowEnd,
                                  const char* end) {
-  const std::size_t count = FindBreaks(window, windowEnd, crBeforeWindow_, breaks_.data());
+  const std::size_t count = FindLineBreaks(window, windowEnd, crBeforeWindow_, breaks_.data());
   std::size_t k = 0;
   // The first line of the log and a line begun in an earlier piece take the
   // general way; so do lines near the end of the piece, where the 16 bytes
@@ -291,7 +187,7 @@ void DoorLogCompiler::FeedWindow(const char*& lineStart, const char* window, con
   for (; k < count; ++k) {
     const char* brk = window + breaks_[k];
     const auto length = static_cast<std::size_t>(brk - start);
-    if (__builtin_expect(end - start < 16 || *brk == kEndOfFile, 0)) {
+    if (__builtin_expect(end - start < 16 || *brk == kLogEnd, 0)) {
       start = EndLine(start, brk, end);
       if (start == nullptr) return;
       continue;
@@ -327,10 +223,10 @@ const char* DoorLogCompiler::EndLine(const char* lineStart, const char* lineEnd,
     CountLine(carry_);
     carry_.clear();
     inLine_ = false;
-  } else if (length > 0 || *lineEnd != kEndOfFile) {
+  } else if (length > 0 || *lineEnd != kLogEnd) {
     CountLine(std::string_view(lineStart, std::min(length, kMaxLogLineLength)));
   }
-  if (*lineEnd == kEndOfFile) {
+  if (*lineEnd == kLogEnd) {
     ended_ = true;
     return nullptr;
   }
