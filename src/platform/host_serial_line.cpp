@@ -178,7 +178,7 @@ bool HostSerialLine::WriteByte(std::uint8_t byte) {
 }
 
 void HostSerialLine::ReadInput() {
-  while (inputCount_ < input_.size() && !hungUp_) {
+  while (inputCount_ < input_.size() && !hungUp_ && !inputEnded_) {
     const std::size_t end = (inputStart_ + inputCount_) % input_.size();
     const std::size_t room = std::min(input_.size() - inputCount_, input_.size() - end);
     const ssize_t got = read(fd_, input_.data() + end, room);
@@ -187,7 +187,10 @@ void HostSerialLine::ReadInput() {
       continue;
     }
     if (got == 0) {
-      hungUp_ = true;  // end of file: the other end closed
+      // End of file: on a tty or socket the other end closed; anything else
+      // (a file, say) just has no more to give.
+      if (isTty_ || isSocket_) hungUp_ = true;
+      else inputEnded_ = true;
     } else if (errno == EINTR) {
       continue;
     } else if (HangupError(errno)) {

@@ -68,6 +68,7 @@ class HostSerialLine : public SerialLine {
   bool isSocket_ = false;
   bool modemIoctls_ = false;
   bool hungUp_ = false;
+  bool inputEnded_ = false;  // end of file on something that is not a line
   int savedFlags_ = -1;
   bool haveSaved_ = false;
   termios saved_{};

@@ -227,6 +227,30 @@ TEST(HostSerialLineTest, InheritedSocketIsLeftOpenWithItsFlagsAndSeesTheOtherEnd
   close(pair[0]);
 }
 
+TEST(HostSerialLineTest, PlainFileTakesOutputAndIsNotTakenForAHangUp) {
+  char path[] = "/tmp/hgears-line-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "in", 2), 2);
+  close(fd);
+  {
+    HostSerialLine line(path);
+    ASSERT_TRUE(line.Open());
+    EXPECT_EQ(Drain(line), "in");
+    line.Poll();
+    EXPECT_FALSE(line.HungUp());
+    EXPECT_TRUE(line.Modem().dcd);
+    line.Transmit('o');
+    line.Transmit('k');
+  }
+  char got[8] = {};
+  const int check = open(path, O_RDONLY);
+  EXPECT_EQ(read(check, got, sizeof got), 4);
+  EXPECT_EQ(std::string(got, 4), "inok");
+  close(check);
+  unlink(path);
+}
+
 TEST(HostSerialLineTest, DescriptorOrDeviceThatIsNotThereCannotBeOpened) {
   EXPECT_FALSE(HostSerialLine("/nonexistent/ttyS9").Open());
   EXPECT_FALSE(HostSerialLine("fd:987").Open());
