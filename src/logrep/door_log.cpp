@@ -184,20 +184,22 @@ void DoorLogCompiler::FeedWindow(const char*& lineStart, const char* window, con
     k = 1;
   }
   const char* start = lineStart;
+  long long usualLines = 0;  // counted here, added to lineCount_ at the end
   for (; k < count; ++k) {
     const char* brk = window + breaks_[k];
     const auto length = static_cast<std::size_t>(brk - start);
     if (__builtin_expect(end - start < 16 || *brk == kLogEnd, 0)) {
       start = EndLine(start, brk, end);
-      if (start == nullptr) return;
+      if (start == nullptr) break;
       continue;
     }
+    const std::uint32_t head = Load32(start);
     std::int32_t door = 0;
     std::uint16_t minutes = 0;
-    if (length >= 3 && start[0] == 'I' && start[1] == ' ' && start[2] != ' ') {
-      ++lineCount_;  // a door start adds nothing
+    if (length >= 3 && (head & 0xFFFF) == ('I' | ' ' << 8) && (head >> 16 & 0xFF) != ' ') {
+      ++usualLines;  // a door start adds nothing
     } else if (__builtin_expect(ReadUsualLine(start, length, door, minutes), 1)) {
-      ++lineCount_;
+      ++usualLines;
       AddLogout(door, minutes);
     } else {
       CountLine(std::string_view(start, std::min(length, kMaxLogLineLength)));
@@ -211,7 +213,8 @@ void DoorLogCompiler::FeedWindow(const char*& lineStart, const char* window, con
       }
     }
   }
-  lineStart = start;
+  lineCount_ += usualLines;
+  if (start != nullptr) lineStart = start;
 }
 
 const char* DoorLogCompiler::EndLine(const char* lineStart, const char* lineEnd, const char* end) {
