@@ -49,7 +49,9 @@ std::optional<std::uint8_t> MouseCodes::Feed(const MouseReport& report, Time now
     const bool quiet = report.button == quietButton_ && now < quietUntil_;
     if (!quiet && held_[0] && !held_[1] && !held_[2]) code = mouse_code::kLeftButton;
     if (!quiet && held_[2] && !held_[0] && !held_[1]) code = mouse_code::kRightButton;
-    if (code) {
+    // A press swallowed as a repeat keeps the button quiet for a while longer:
+    // the presses are counted away until a whole pause passes without one.
+    if (code || quiet) {
       quietButton_ = report.button;
       quietUntil_ = now + kPressQuiet;
     }

@@ -30,8 +30,9 @@ inline constexpr std::uint8_t kUp = 128, kDown = 129, kLeft = 130, kRight = 131,
 // than two below it gives down, a row above it up, a column more than two right
 // of it right, a column left of it left (in that order, and a movement replaces
 // a button); a press of the left or the right button alone gives its code, both
-// buttons together none. Further presses of a button within 200 ms of its code
-// give no code again (a double click is one press, as the PC menu counted them).
+// buttons together none. Further presses of a button within 200 ms of its code,
+// or of such a further press, give no code again (a double or triple click is
+// one press: the PC menu counted presses away until 200 ms passed without one).
 class MouseCodes {
  public:
   using Time = std::chrono::steady_clock::time_point;

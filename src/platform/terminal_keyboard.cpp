@@ -27,25 +27,28 @@ struct TerminalKeyboard::Modes {
 
 namespace {
 
-// Raw mode for the length of one read: no line editing, no echo, CR not turned
-// into LF, no flow control; Ctrl+C still interrupts. Pending input is kept.
+// Raw mode: no line editing, no echo, CR not turned into LF, no flow control;
+// Ctrl+C still interrupts. Pending input is kept. False when the modes could not
+// be read or set (the terminal stays as it was).
+bool EnterRawMode(TerminalKeyboard::Modes& modes) {
+  termios current{};
+  if (tcgetattr(modes.fd, &current) != 0) return false;
+  termios raw = current;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  modes.saved = current;
+  modes.raw = 1;
+  if (tcsetattr(modes.fd, TCSANOW, &raw) != 0) modes.raw = 0;
+  return modes.raw != 0;
+}
+
+// Raw mode for the length of one read, unless it is held already.
 class RawScope {
  public:
   explicit RawScope(TerminalKeyboard::Modes* modes, bool terminal) : modes_(terminal ? modes : nullptr) {
-    if (!modes_ || modes_->raw) return;
-    termios current{};
-    if (tcgetattr(modes_->fd, &current) != 0) {
-      modes_ = nullptr;
-      return;
-    }
-    termios raw = current;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
-    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    modes_->saved = current;
-    modes_->raw = 1;
-    if (tcsetattr(modes_->fd, TCSANOW, &raw) != 0) modes_->raw = 0;
+    if (!modes_ || modes_->raw || !EnterRawMode(*modes_)) modes_ = nullptr;
   }
   ~RawScope() {
     if (modes_) modes_->Restore();
@@ -75,6 +78,17 @@ void TerminalKeyboard::FlushTypeAhead() {
   tcflush(fd_, TCIFLUSH);
   pendingKeys_.clear();
   unread_.reset();
+}
+
+void TerminalKeyboard::HoldKeyMode(bool hold) {
+  if (!terminal_ || hold == held_) return;
+  if (hold) {
+    // Already raw (an exit hook cannot have run): nothing to hold on top.
+    held_ = !modes_->raw && EnterRawMode(*modes_);
+  } else {
+    held_ = false;
+    modes_->Restore();
+  }
 }
 
 std::optional<std::uint8_t> TerminalKeyboard::ReadByte(int timeoutMilliseconds) {

@@ -32,6 +32,7 @@ class TerminalKeyboard : public Keyboard {
   void FlushTypeAhead() override;
   // The next key byte; mouse reports met on the way go to the mouse listener.
   std::optional<std::uint8_t> ReadKeyByte() override;
+  void HoldKeyMode(bool hold) override;
 
   // One key byte or one mouse report, waiting for it; nullopt when the input ends.
   struct Item {
@@ -57,6 +58,7 @@ class TerminalKeyboard : public Keyboard {
   std::deque<std::uint8_t> pendingKeys_;
   std::optional<std::uint8_t> unread_;
   std::function<void(const MouseReport&)> mouseListener_;
+  bool held_ = false;
 };
 
 }  // namespace platform

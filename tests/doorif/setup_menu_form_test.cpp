@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -240,6 +241,61 @@ TEST(SetupMenu, MenuKeysAndMouseCodesComeFromOneTerminalStream) {
   close(slave);
   close(output[0]);
   close(output[1]);
+}
+
+// A terminal's keyboard that notes, each time a key is asked for, whether the
+// terminal would echo what is typed at that moment.
+class EchoWatch : public platform::Keyboard {
+ public:
+  EchoWatch(platform::TerminalKeyboard& keys, int fd) : keys_(keys), fd_(fd) {}
+  void FlushTypeAhead() override { keys_.FlushTypeAhead(); }
+  void HoldKeyMode(bool hold) override { keys_.HoldKeyMode(hold); }
+  std::optional<std::uint8_t> ReadKeyByte() override {
+    termios modes{};
+    tcgetattr(fd_, &modes);
+    if (modes.c_lflag & ECHO) ++echoingReads;
+    ++reads;
+    return keys_.ReadKeyByte();
+  }
+  int reads = 0, echoingReads = 0;
+
+ private:
+  platform::TerminalKeyboard& keys_;
+  int fd_;
+};
+
+TEST(SetupMenu, OnATerminalKeysTypedWhileTheMenuDrawsAreNotEchoed) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before{};
+  tcgetattr(slave, &before);
+  TestRun test;
+  board::WriteGtCnf(test.HostDir(), board::StandardGtCnf());
+  platform::TerminalKeyboard keys(test.exitHooks, slave);
+  EchoWatch keyboard(keys, slave);
+  hgears::Services services = test->services;
+  hgears::Run run(hgears::Services{services.environment, services.clock, services.files, services.console,
+                                   keyboard, services.exitHooks});
+  hgears::LoadHostConfig(run);
+  hgears::LoadSettings(run);
+  const std::string typed = "cTNNew name\rqq";
+  ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  int code = -1;
+  try {
+    hgears::RunSetupMenu(run);
+  } catch (const platform::RunEnded& end) {
+    code = end.code;
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(run.settings.boardName, "New name");
+  EXPECT_GE(keyboard.reads, static_cast<int>(typed.size()));
+  EXPECT_EQ(keyboard.echoingReads, 0);
+  termios after{};
+  tcgetattr(slave, &after);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);  // the terminal's own modes once the menu ends
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  close(master);
+  close(slave);
 }
 
 }  // namespace

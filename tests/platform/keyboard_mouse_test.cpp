@@ -83,6 +83,11 @@ TEST(MouseCodes, ADoubleClickIsOnePress) {
   EXPECT_EQ(Code(codes, At(5, 5, Action::kPress, 0), 10), 133);
   EXPECT_EQ(Code(codes, At(5, 5, Action::kRelease, 0), 10), -1);
   EXPECT_EQ(Code(codes, At(5, 5, Action::kPress, 0), 250), 133);
+  // Clicks 150 ms apart: each keeps the button quiet until a pause of 200 ms.
+  EXPECT_EQ(Code(codes, At(5, 5, Action::kPress, 0), 150), -1);
+  EXPECT_EQ(Code(codes, At(5, 5, Action::kPress, 0), 150), -1);
+  EXPECT_EQ(Code(codes, At(5, 5, Action::kPress, 0), 150), -1);
+  EXPECT_EQ(Code(codes, At(5, 5, Action::kPress, 0), 210), 133);
 }
 
 TEST(Mouse, OnATerminalReportsAreTurnedOnAndOffAndBecomeCodes) {

@@ -121,6 +121,32 @@ TEST(TerminalKeyboard, ExitHooksRestoreTheModesWhileAReadHoldsRawMode) {
   EXPECT_EQ(pty.Modes().c_lflag, before.c_lflag);
 }
 
+TEST(TerminalKeyboard, AHeldKeyModeStaysBetweenReadsUntilReleased) {
+  Pty pty;
+  ASSERT_GE(pty.master, 0);
+  const termios before = pty.Modes();
+  ExitHooks hooks;
+  TerminalKeyboard keyboard(hooks, pty.slave);
+  keyboard.HoldKeyMode(true);
+  auto echoOff = [&] { return (pty.Modes().c_lflag & (ICANON | ECHO)) == 0; };
+  EXPECT_TRUE(echoOff());
+  pty.Type("ab\r");
+  EXPECT_EQ(ReadKeys(keyboard, 2), (std::vector<int>{'a', 'b'}));
+  EXPECT_TRUE(echoOff());  // keys typed now are not echoed by the terminal
+  EXPECT_EQ(keyboard.ReadKeyByte(), '\r');
+  keyboard.HoldKeyMode(false);
+  EXPECT_EQ(pty.Modes().c_lflag, before.c_lflag);
+  EXPECT_EQ(pty.Modes().c_iflag, before.c_iflag);
+
+  keyboard.HoldKeyMode(true);
+  hooks.RunAll();  // a signal or the I/O-error stop while the mode is held
+  EXPECT_EQ(pty.Modes().c_lflag, before.c_lflag);
+  pty.Type("c");
+  EXPECT_EQ(keyboard.ReadKeyByte(), 'c');  // later reads still take their own raw mode
+  keyboard.HoldKeyMode(false);
+  EXPECT_EQ(pty.Modes().c_lflag, before.c_lflag);
+}
+
 TEST(TerminalKeyboard, NonBlockingInputIsWaitedFor) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);

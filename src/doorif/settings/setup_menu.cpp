@@ -7,6 +7,7 @@
 #include "doorif/flow/header_screen.h"
 #include "doorif/run.h"
 #include "doorif/settings/menu_input.h"
+#include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/run_ended.h"
 
@@ -127,6 +128,19 @@ std::uint8_t UpperCase(std::uint8_t key) {
   throw platform::RunEnded{1};
 }
 
+// The keyboard's key mode for as long as the menu runs: keys typed while a
+// screen is drawn are then not echoed by the terminal over the form.
+class KeyModeHold {
+ public:
+  explicit KeyModeHold(platform::Keyboard& keyboard) : keyboard_(keyboard) { keyboard_.HoldKeyMode(true); }
+  ~KeyModeHold() { keyboard_.HoldKeyMode(false); }
+  KeyModeHold(const KeyModeHold&) = delete;
+  KeyModeHold& operator=(const KeyModeHold&) = delete;
+
+ private:
+  platform::Keyboard& keyboard_;
+};
+
 // The terminal's mouse reports for as long as the menu runs.
 class MouseReports {
  public:
@@ -231,6 +245,7 @@ void EditSettings(Run& run) {
 }
 
 void RunSetupMenu(Run& run) {
+  KeyModeHold keyMode(run.services.keyboard);
   MouseReports mouseReports(run.services.mouse);
   auto& display = run.Display();
   auto& console = run.Console();
