@@ -55,30 +55,30 @@ bool HangupError(int error) {
 
 }  // namespace
 
-std::optional<int> InheritedDescriptor(const std::string& spec) {
+std::optional<int> InheritedDescriptor(const std::string& where) {
   constexpr std::string_view prefix = "fd:";
-  if (spec.size() <= prefix.size() || spec.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  if (where.size() <= prefix.size() || where.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
   int fd = -1;
-  const char* first = spec.data() + prefix.size();
-  const char* last = spec.data() + spec.size();
+  const char* first = where.data() + prefix.size();
+  const char* last = where.data() + where.size();
   const auto [end, error] = std::from_chars(first, last, fd);
   if (error != std::errc() || end != last || fd < 0) return std::nullopt;
   return fd;
 }
 
-HostSerialLine::HostSerialLine(std::string spec) : spec_(std::move(spec)) {}
+HostSerialLine::HostSerialLine(std::string where) : where_(std::move(where)) {}
 
 HostSerialLine::~HostSerialLine() { Close(); }
 
 bool HostSerialLine::Open() {
   if (fd_ >= 0) return true;
-  if (auto inherited = InheritedDescriptor(spec_)) {
+  if (auto inherited = InheritedDescriptor(where_)) {
     if (fcntl(*inherited, F_GETFD) < 0) return false;
     fd_ = *inherited;
     ownsFd_ = false;
   } else {
-    if (spec_.empty()) return false;
-    fd_ = open(spec_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (where_.empty()) return false;
+    fd_ = open(where_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return false;
     ownsFd_ = true;
   }

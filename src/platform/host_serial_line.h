@@ -27,8 +27,8 @@ namespace platform {
 
 class HostSerialLine : public SerialLine {
  public:
-  // `spec`: a device path, or "fd:N" for a descriptor the process inherited.
-  explicit HostSerialLine(std::string spec);
+  // `where`: a device path, or "fd:N" for a descriptor the process inherited.
+  explicit HostSerialLine(std::string where);
   ~HostSerialLine() override;
   HostSerialLine(const HostSerialLine&) = delete;
   HostSerialLine& operator=(const HostSerialLine&) = delete;
@@ -61,7 +61,7 @@ class HostSerialLine : public SerialLine {
   void ReadModem();
   void ApplyFormat(LineFormat format);
 
-  std::string spec_;
+  std::string where_;
   int fd_ = -1;
   bool ownsFd_ = false;
   bool isTty_ = false;
@@ -85,6 +85,6 @@ class HostSerialLine : public SerialLine {
 void ApplyLineFormat(termios& settings, LineFormat format);
 
 // Parses "fd:N" (N decimal, 0 or more); nullopt for anything else.
-std::optional<int> InheritedDescriptor(const std::string& spec);
+std::optional<int> InheritedDescriptor(const std::string& where);
 
 }  // namespace platform

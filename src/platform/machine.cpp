@@ -141,8 +141,8 @@ std::unique_ptr<Machine> MachineForHost(const Environment& environment) {
   auto machine = std::make_unique<Machine>();
   for (int com = 1; com <= 4; ++com) {
     const std::string name = "HGEARS_COM" + std::to_string(com);
-    const std::string spec = environment.Get(name).value_or("/dev/ttyS" + std::to_string(com - 1));
-    machine->AttachLine(com, std::make_unique<HostSerialLine>(spec));
+    const std::string where = environment.Get(name).value_or("/dev/ttyS" + std::to_string(com - 1));
+    machine->AttachLine(com, std::make_unique<HostSerialLine>(where));
   }
   return machine;
 }

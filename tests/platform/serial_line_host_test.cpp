@@ -83,8 +83,8 @@ std::string Drain(platform::SerialLine& line) {
 TEST(InheritedDescriptorTest, OnlyFdFollowedByDecimalDigits) {
   EXPECT_EQ(platform::InheritedDescriptor("fd:3"), 3);
   EXPECT_EQ(platform::InheritedDescriptor("fd:0"), 0);
-  for (const char* spec : {"fd:", "fd:-1", "fd:3x", "fd: 3", "FD:3", "/dev/ttyS0", "fd:99999999999"}) {
-    EXPECT_EQ(platform::InheritedDescriptor(spec), std::nullopt) << spec;
+  for (const char* where : {"fd:", "fd:-1", "fd:3x", "fd: 3", "FD:3", "/dev/ttyS0", "fd:99999999999"}) {
+    EXPECT_EQ(platform::InheritedDescriptor(where), std::nullopt) << where;
   }
 }
 
