@@ -141,6 +141,12 @@ void HostSerialLine::Configure(LineFormat format) {
   ApplyFormat(format);
 }
 
+std::uint8_t HostSerialLine::InitialModemControl() {
+  int bits = 0;
+  if (fd_ < 0 || !modemIoctls_ || ioctl(fd_, TIOCMGET, &bits) != 0) return 0x03;  // up while open
+  return static_cast<std::uint8_t>(((bits & TIOCM_DTR) ? 0x01 : 0) | ((bits & TIOCM_RTS) ? 0x02 : 0));
+}
+
 void HostSerialLine::SetModemControl(bool dtr, bool rts) {
   if (fd_ < 0 || !modemIoctls_) return;
   int bits = 0;

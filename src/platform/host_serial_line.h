@@ -34,6 +34,7 @@ class HostSerialLine : public SerialLine {
   HostSerialLine& operator=(const HostSerialLine&) = delete;
 
   bool Open() override;
+  std::uint8_t InitialModemControl() override;
   bool RealTime() const override { return true; }
   void Poll() override;
   void Configure(LineFormat format) override;

@@ -13,6 +13,8 @@ void ScriptedLine::Configure(LineFormat format) {
 }
 
 void ScriptedLine::SetModemControl(bool dtr, bool rts) {
+  if (dtr_ && !dtr) ++dtrDrops_;
+  if (rts_ && !rts) ++rtsDrops_;
   dtr_ = dtr;
   rts_ = rts;
 }

@@ -44,6 +44,10 @@ class SerialLine {
   // Called once, at the first access to the UART's registers. False: there is
   // no device behind the address (the UART then reads FFh).
   virtual bool Open() { return true; }
+  // DTR (01h) and RTS (02h) as the line has them when it is opened: the
+  // UART's modem control register starts from them, as a real one keeps what
+  // the program before left in it.
+  virtual std::uint8_t InitialModemControl() { return 0; }
   // Whether waits must be real (a host device is behind the line).
   virtual bool RealTime() const { return false; }
 
@@ -79,6 +83,9 @@ class ScriptedLine : public SerialLine {
   ScriptedLine();
 
   bool Open() override { return present_; }
+  std::uint8_t InitialModemControl() override {
+    return static_cast<std::uint8_t>((dtr_ ? 0x01 : 0) | (rts_ ? 0x02 : 0));
+  }
   void Configure(LineFormat format) override;
   void SetModemControl(bool dtr, bool rts) override;
   void SetBreak(bool on) override { breakOn_ = on; }
@@ -109,8 +116,10 @@ class ScriptedLine : public SerialLine {
   bool Dtr() const { return dtr_; }
   bool Rts() const { return rts_; }
   bool BreakOn() const { return breakOn_; }
-  // How often the UART changed the format or the modem control outputs.
+  // How often the UART changed the format, and dropped DTR or RTS.
   int ConfigureCount() const { return configureCount_; }
+  int DtrDrops() const { return dtrDrops_; }
+  int RtsDrops() const { return rtsDrops_; }
 
  private:
   bool present_ = true;
@@ -119,6 +128,8 @@ class ScriptedLine : public SerialLine {
   bool rts_ = false;
   bool breakOn_ = false;
   int configureCount_ = 0;
+  int dtrDrops_ = 0;
+  int rtsDrops_ = 0;
   LineFormat format_;
   ModemInputs modem_{true, true, false, true};
   std::vector<Sent> sent_;

@@ -23,6 +23,9 @@ bool Uart8250::Present() {
       line_ = nullptr;
       return false;
     }
+    mcr_ = line_->InitialModemControl() & (kMcrDtr | kMcrRts);
+    controlKnown_ = true;
+    lineControl_ = mcr_;
   }
   return true;
 }

@@ -130,6 +130,17 @@ TEST_F(SerialOpenTest, ClosingKeepsDtrUpAndQuietensTheUart) {
   EXPECT_TRUE(Line(2).Dtr());
 }
 
+TEST_F(SerialOpenTest, LinesTheHostLeftUpStayUpThroughOpenAndClose) {
+  Line(1).SetModemControl(true, true);  // as the board left the line
+  ASSERT_TRUE(Open(1));
+  driver->SendChar(1, 'a');
+  driver->ClosePort(1);
+  EXPECT_EQ(Line(1).DtrDrops(), 0);
+  EXPECT_EQ(Line(1).RtsDrops(), 0);
+  EXPECT_TRUE(Line(1).Dtr());
+  EXPECT_TRUE(Line(1).Rts());
+}
+
 TEST_F(SerialOpenTest, ReopeningAnOpenPortClosesItFirst) {
   ASSERT_TRUE(Open(4, 2400));
   ASSERT_TRUE(Open(4, 9600));
