@@ -277,11 +277,15 @@ void DoorLogCompiler::CountLine(std::string_view line) {
 
 std::string CompileDoorLog(platform::File& log, DoorTable& table) {
   DoorLogCompiler compiler(table);
-  auto block = std::make_unique<char[]>(kBlockSize);
+  // Aligned to a cache line, so that no 64-byte chunk of the scan straddles two.
+  struct alignas(64) Block {
+    char bytes[kBlockSize];
+  };
+  const auto block = std::make_unique<Block>();
   for (;;) {
-    const std::size_t got = log.Read(block.get(), kBlockSize);
+    const std::size_t got = log.Read(block->bytes, kBlockSize);
     if (got == 0) break;
-    compiler.Feed(std::string_view(block.get(), got));
+    compiler.Feed(std::string_view(block->bytes, got));
   }
   compiler.Finish();
   return compiler.FromDate();
