@@ -18,9 +18,9 @@
 namespace hgearlog {
 namespace {
 
-// Small enough that a block stays in the processor cache between the copy
-// from the file and the scan; larger blocks read measurably slower.
-constexpr std::size_t kBlockSize = 256 * 1024;
+// The log is read in blocks of this size: few system calls, and a block
+// still sits in the processor's cache when it is scanned.
+constexpr std::size_t kBlockSize = 128 * 1024;
 
 // Words 1 and 2 of a line as ExtractWord gives them: a word ends at the last
 // non-blank before the next word, and the last word of the line runs to the

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
+
+#include "common/integer_rule.h"
+#include "common/words.h"
 
 #include "logrep/door_log.h"
 #include "support/temp_dir.h"
@@ -181,6 +185,56 @@ TEST(CompileDoorLog, ReadsAFileLargerThanItsBlocks) {
   for (int door = 1; door <= 9; ++door) {
     const int uses = 40000 / 9 + (door <= 40000 % 9 ? 1 : 0);
     EXPECT_EQ(Of(table, door), (Figures{2 * uses, static_cast<std::uint16_t>(uses)})) << door;
+  }
+}
+
+TEST(CompileDoorLog, AgreesWithALineByLineReadingOnAMixedLog) {
+  // Usual lines with odd ones among them, every kind of line end, blocks and
+  // windows cut anywhere; the totals must equal a plain line-by-line reading.
+  std::mt19937 random(11);
+  const std::vector<std::string> odd = {
+      "   3 12 1 1 1991", "3 12 ", "3", "$1F 7 1 1 1991", "12 65536 1 1 1991", "0012 00045 1 1 1991",
+      "1000 9 1 1 1991", "-4 9 1 1 1991", "I", "I  ", "I I", "4 123456 1 1 1991", "44444 1 1 1 1991",
+      "5  6 1 1 1991", "", "7 8 " + std::string(5000, 'x'), std::string("9 1\0 1 1", 9)};
+  const std::vector<std::string> ends = {"\r\n", "\r\n", "\r\n", "\n", "\r"};
+  std::string log = "I I 2 29 1992 6 14 5 9 JOHN DOE M\r\n";
+  while (log.size() < 600000) {
+    const int kind = static_cast<int>(random() % 20);
+    std::string line;
+    if (kind < 9) {
+      line = "I I 2 29 1992 6 14 5 9 SUE O'HARA Q";
+    } else if (kind < 19) {
+      line = std::to_string(random() % 250) + " " + std::to_string(random() % 130) + " 2 29 1992 6 14 5 9 SUE WU ";
+    } else {
+      line = odd[random() % odd.size()];
+    }
+    log += line + ends[random() % ends.size()];
+  }
+  log += "6 77 1 1 1991\x1a" "6 1000 1 1 1991\r\n";
+
+  testing_support::TempDir dir;
+  testing_support::WriteFile(dir / "hgeardor.log", log);
+  const platform::FileSystem files({}, dir.Path().string());
+  platform::File file = files.Open(dir / "hgeardor.log", platform::OpenMode::kRead);
+  DoorTable table;
+  EXPECT_EQ(CompileDoorLog(file, table), "Feb 29, 1992");
+
+  long long minutes[kMaxDoors + 1] = {}, opens[kMaxDoors + 1] = {};
+  platform::File again = files.Open(dir / "hgeardor.log", platform::OpenMode::kRead);
+  platform::LineReader reader(again, kMaxLogLineLength);
+  std::string line;
+  while (reader.Next(line)) {
+    const std::string_view word1 = common::ExtractWord(line, 1);
+    const std::int32_t door = common::IntegerOf(word1);
+    if (word1 == "I" || door < 1 || door > kMaxDoors) continue;
+    minutes[door] += static_cast<std::uint16_t>(common::IntegerOf(common::ExtractWord(line, 2)));
+    ++opens[door];
+  }
+  ASSERT_GT(opens[6], 0);
+  for (int door = 1; door <= kMaxDoors; ++door) {
+    ASSERT_EQ(Of(table, door), (Figures{static_cast<std::int32_t>(minutes[door]),
+                                        static_cast<std::uint16_t>(opens[door])}))
+        << "door " << door;
   }
 }
 
