@@ -173,6 +173,42 @@ TEST_F(NetworkMode, WithoutTheSettingTheHostDirectoryIsUsedUnlocked) {
   EXPECT_EQ(run->call.recordNumber, 1);
 }
 
+TEST_F(NetworkMode, WithoutAUserBaseDirectoryTheHostDirectoryIsUsedUnlocked) {
+  run->host.userBaseDirectory.clear();
+  board::WriteUserBase(run.HostDir(), {board::User("JOHN DOE")});
+  platform::File held = run->Files().Open(run.HostFile("USER.CTL"), platform::OpenMode::kReadWrite);
+  ASSERT_EQ(held.TryLock(0, 176), 0);
+  ASSERT_EQ(Find(run), 0);
+  EXPECT_FALSE(run->networkMode);
+  EXPECT_EQ(run->call.recordNumber, 1);
+  EXPECT_EQ(run.clock.SleptMilliseconds(), 0);
+}
+
+// The lookups take turns on the first record alone, whichever record they read.
+TEST(NetworkLock, OnlyTheFirstRecordIsLocked) {
+  struct Case {
+    std::uint64_t offset, length;
+    int exitCode;
+  } cases[] = {
+      {176, 176, 0},  // the caller's own record, held by another node: no wait
+      {176, 1000, 0},
+      {175, 1, 1},    // the last byte of the first record
+      {0, 1, 1},
+  };
+  for (const auto& c : cases) {
+    TestRun other;
+    std::filesystem::create_directories(other.dir / "NET");
+    MakeBoard(other, {"MARY SMITH", "JOHN DOE"}, other.dir / "NET/");
+    other->host.userBaseDirectory = other.dir / "NET/";
+    platform::File held = other->Files().Open(other.dir / "NET/USER.CTL", platform::OpenMode::kReadWrite);
+    ASSERT_EQ(held.TryLock(c.offset, c.length), 0);
+    EXPECT_EQ(Find(other), c.exitCode) << c.offset << "+" << c.length;
+    if (c.exitCode == 0) {
+      EXPECT_EQ(other.clock.SleptMilliseconds(), 0) << c.offset;
+    }
+  }
+}
+
 TEST_F(NetworkMode, ThirtyRefusedAttemptsEndTheRun) {
   platform::File held = HoldLock();
   EXPECT_EQ(Find(run), 1);
