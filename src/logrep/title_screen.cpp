@@ -23,7 +23,7 @@ constexpr const char* kBanner[kTitleBannerLines] = {
 };
 
 // Written over the rule of row 8, exactly 32 characters.
-constexpr std::string_view kIdentification = "  Door usage for GT Power boards";
+constexpr std::string_view kIdentification = " Door usage for GT Power boards ";
 static_assert(kIdentification.size() == 32);
 
 constexpr char kFullBlock = '\xDB';
