@@ -102,6 +102,15 @@ TEST_F(BannerTest, OneLineFormEndsWithoutAnEmptyLine) {
   EXPECT_EQ(run_->Console().WhereY(), 12);
 }
 
+TEST_F(BannerTest, ColoursOutsideThePcRangeGiveNoEscape) {
+  GiveAnsi();
+  run_->host.colourWU = 16;
+  run_->host.colourHF = -1;
+  run_->host.colourOF = 255;
+  hgears::ShowCallerBanner(run_.Run(), true);
+  EXPECT_EQ(Sent(), "\r\n\r\n \xFE Hatchgear v2.10 of 3/18/1991\r\n");
+}
+
 TEST_F(BannerTest, LocalCallerTouchesNothing) {
   run_->call.callerBaud = 0;
   hgears::ShowCallerBanner(run_.Run(), false);

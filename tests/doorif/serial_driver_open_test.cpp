@@ -114,6 +114,22 @@ TEST_F(SerialOpenTest, PortsOnOneVectorShareASlotUntilTheLastCloses) {
   EXPECT_EQ(oldHandlerCalls, 0);  // the driver never chains to the old handler
 }
 
+TEST_F(SerialOpenTest, APortJoinsTheSlotOfItsVectorEvenPastAFreedSlot) {
+  ASSERT_TRUE(Open(2));  // slot 1, vector 0Bh
+  ASSERT_TRUE(Open(1));  // slot 2, vector 0Ch
+  driver->ClosePort(2);  // slot 1 free again
+  ASSERT_TRUE(Open(3));  // vector 0Ch is still installed through slot 2
+  EXPECT_EQ(driver->Port(3).slot, 2);
+  EXPECT_EQ(driver->Slot(2).users, 2);
+  EXPECT_EQ(driver->Slot(1).users, 0);
+  ASSERT_TRUE(Open(4));  // vector 0Bh: the first free slot
+  EXPECT_EQ(driver->Port(4).slot, 1);
+  driver->CloseAllPorts();
+  EXPECT_EQ(machine.GetVector(0x0C), platform::InterruptVector{});
+  EXPECT_EQ(machine.GetVector(0x0B), platform::InterruptVector{});
+  EXPECT_EQ(machine.Mask() & 0x18, 0x18);
+}
+
 TEST_F(SerialOpenTest, ClosingKeepsDtrUpAndQuietensTheUart) {
   ASSERT_TRUE(Open(2));
   EXPECT_TRUE(Line(2).Dtr());

@@ -156,6 +156,32 @@ TEST_F(SerialTransferTest, HardwareHoldsFollowTheModemLines) {
   EXPECT_EQ(driver->Port(3).modemStatus & 0xB0, 0xB0);
 }
 
+TEST_F(SerialTransferTest, XoffAndHardwareHoldsMustBothClearBeforeSendingResumes) {
+  driver->Port(1).xonXoff = true;
+  driver->Port(1).ctsFlow = true;
+  ASSERT_TRUE(Open(1));
+  Line(1).Inject(0x13);
+  machine.Wait1ms();
+  // A modem change without a hardware hold leaves the XOFF in force.
+  Line(1).SetCts(false);
+  machine.Wait1ms();
+  Line(1).SetCts(true);
+  machine.Wait1ms();
+  ASSERT_TRUE(driver->SendChar(1, 'a'));
+  EXPECT_EQ(Sent(1), "");
+  // An XON during a hardware hold does not restart either.
+  Line(1).SetCts(false);
+  machine.Wait1ms();
+  Line(1).Inject(0x11);
+  machine.Wait1ms();
+  EXPECT_FALSE(driver->Port(1).xoffReceived);
+  EXPECT_EQ(Sent(1), "");
+  Line(1).SetCts(true);
+  machine.Wait1ms();
+  machine.Wait1ms();
+  EXPECT_EQ(Sent(1), "a");
+}
+
 TEST_F(SerialTransferTest, BreakClearsFramingErrorAndDiscardsItsByte) {
   ASSERT_TRUE(Open(1));
   Line(1).Inject(0x00, 0x18);  // break, reported with a framing error
