@@ -196,8 +196,10 @@ int main(int argc, char** argv) {
   const Measure ours = Best(kRuns, [&] { return RunReporterCore(path, &listed); });
 
   std::printf("%-28s %9s %12s\n", "", "seconds", "peak RSS kB");
-  std::printf("%-28s %9.3f %12ld\n", "wc -l", wc.seconds, wc.peakKilobytes);
-  std::printf("%-28s %9.3f %12ld\n", "awk (minutes per door)", awk.seconds, awk.peakKilobytes);
+  // (A spawned command's figure would be this program's own: the kernel
+  // carries the peak over from before the exec, so none is shown for them.)
+  std::printf("%-28s %9.3f %12s\n", "wc -l", wc.seconds, "-");
+  std::printf("%-28s %9.3f %12s\n", "awk (minutes per door)", awk.seconds, "-");
   std::printf("%-28s %9.3f %12ld   (%lld doors listed)\n", "CompileDoorLog + RankDoors", ours.seconds,
               ours.peakKilobytes, listed);
   const double vsWc = ours.seconds / wc.seconds;
