@@ -83,6 +83,14 @@ std::optional<std::string> FindEntry(const std::string& directory, const std::st
   return found;
 }
 
+// A file without any write permission is DOS's read-only file: no write
+// reaches it, whoever runs the program (root would otherwise write over it).
+bool IsReadOnlyFile(const std::string& hostPath) {
+  struct stat status {};
+  return ::stat(hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 const char* OperationOf(OpenMode mode) {
   switch (mode) {
     case OpenMode::kCreate:
@@ -220,7 +228,10 @@ FileSystem::Resolution FileSystem::Resolve(std::string_view pathText) const {
     bool current = true;
     if (pathText.size() >= 2 && pathText[1] == ':') {
       char letter = pathText[0];
-      int named = (letter >= 'a' && letter <= 'z') ? letter - 'a' : letter - 'A';
+      if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+      // "1:\GT" holds a backslash but names no drive DOS knows.
+      if (letter < 'A' || letter > 'Z') return {"", dos::kPathNotFound};
+      int named = letter - 'A';
       pathText.remove_prefix(2);
       if (named != here.drive) {
         if (drives_.roots[static_cast<std::size_t>(named)].empty()) return {"", dos::kPathNotFound};
@@ -277,6 +288,7 @@ std::optional<File> FileSystem::TryOpen(std::string_view pathText, OpenMode mode
   };
   Resolution resolution = Resolve(pathText);
   if (resolution.dosError != 0) return fail(resolution.dosError);
+  if (mode != OpenMode::kRead && IsReadOnlyFile(resolution.hostPath)) return fail(dos::kAccessDenied);
   int fd = ::open(resolution.hostPath.c_str(), FlagsOf(mode) | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) {
     dos::Access access = mode == OpenMode::kRead ? dos::Access::kRead : dos::Access::kOther;

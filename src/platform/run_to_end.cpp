@@ -6,13 +6,20 @@ namespace platform {
 
 namespace {
 
+// The runtime error is a console line of its own, also when the run stopped
+// halfway through a line (a status box line written without its line end).
+void ReportFailure(Console& console, const IoFailure& failure) {
+  if (console.WhereX() != 1) console.WriteLine();
+  console.WriteLine(failure.Message());
+}
+
 // Runs the exit hooks; an I/O-error stop inside a hook is reported like one
 // in the body and gives the exit code when the run had none of its own.
 void EndRun(Console& console, ExitHooks& exitHooks, int& code) {
   try {
     exitHooks.RunAll();
   } catch (const IoFailure& failure) {
-    console.WriteLine(failure.Message());
+    ReportFailure(console, failure);
     if (code == 0) code = failure.DosError();
   } catch (const RunEnded& ended) {
     if (code == 0) code = ended.code;
@@ -30,7 +37,7 @@ int RunToEnd(Console& console, ExitHooks& exitHooks, const std::function<void()>
   try {
     body();
   } catch (const IoFailure& failure) {
-    console.WriteLine(failure.Message());
+    ReportFailure(console, failure);
     code = failure.DosError();
   } catch (const RunEnded& ended) {
     code = ended.code;

@@ -196,7 +196,9 @@ TEST(DoorCycle, DropFileThatCannotBeWrittenRecordsNoStart) {
     const char* operation;
   } cases[] = {
       {"C:\\DOORS\\NONE", "", 3, "create"},
-      {"C:\\DOORS\\GAME", "directory", 5, "create"},  // the tests may run as root: no read-only file
+      {"1:\\DOORS\\GAME", "", 3, "create"},  // no such drive letter
+      {"C:\\DOORS\\GAME", "directory", 5, "create"},
+      {"C:\\DOORS\\GAME", "read-only file", 5, "create"},  // also when the tests run as root
       {"C:\\DOORS\\GAME", "full disk", 101, "write"},
   };
   for (const auto& c : cases) {
@@ -205,14 +207,22 @@ TEST(DoorCycle, DropFileThatCannotBeWrittenRecordsNoStart) {
     WriteFile(board.HostFile("hgeardor.tim"), "9\r\n0\r\n");
     if (std::string(c.blocker) == "directory") std::filesystem::create_directory(board.doorDir + "DOOR.SYS");
     if (std::string(c.blocker) == "full disk") std::filesystem::create_symlink("/dev/full", board.doorDir + "DOOR.SYS");
+    if (std::string(c.blocker) == "read-only file") {
+      WriteFile(board.doorDir + "door.sys", "old");
+      std::filesystem::permissions(board.doorDir + "door.sys", std::filesystem::perms::owner_read);
+    }
     auto start = board.Hgears({"GAP", c.directory}, kStart);
     EXPECT_EQ(start.exitCode, c.dosError) << start.output;
-    EXPECT_NE(start.output.find("Runtime error " + std::to_string(c.dosError) + " at " + c.operation + " (" +
+    // A line of its own, though the status box line before it has no line end.
+    EXPECT_NE(start.output.find("\nRuntime error " + std::to_string(c.dosError) + " at " + c.operation + " (" +
                                 c.directory + "\\DOOR.SYS)."),
               std::string::npos)
         << start.output;
     EXPECT_EQ(ReadFile(board.HostFile("hgeardor.tim")), "9\r\n0\r\n");  // the previous start stays
     EXPECT_FALSE(Exists(board.HostFile("hgeardor.log")));
+    if (std::string(c.blocker) == "read-only file") {
+      EXPECT_EQ(ReadFile(board.doorDir + "door.sys"), "old");
+    }
   }
 }
 

@@ -83,4 +83,16 @@ TEST_F(HgearsStartup, DoorDirectoryThatDoesNotExistIsPathNotFound) {
   EXPECT_FALSE(std::filesystem::exists(hostDir + "/hgeardor.log"));
 }
 
+TEST_F(HgearsStartup, WorkingDirectoryRemovedUnderTheRunIsAnIoErrorStop) {
+  const std::string gone = dir / "gone";
+  std::filesystem::create_directory(gone);
+  ProgramRun run;
+  run.command = {"/bin/sh", "-c", "cd '" + gone + "' && rmdir '" + gone + "' && exec '" +
+                                      testing_support::HgearsBinary() + "' GAP 'C:\\DOORS'"};
+  run.env = {{"GTPATH", hostDir}, {"HGEARS_DRIVE_C", dir.Path().string()}, {"TERM", "dumb"}};
+  auto result = RunProgram(run);
+  EXPECT_EQ(result.exitCode, 3) << result.output;
+  EXPECT_NE(result.output.find("Runtime error 3 at open (.).\n"), std::string::npos) << result.output;
+}
+
 }  // namespace

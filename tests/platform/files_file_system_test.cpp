@@ -155,6 +155,20 @@ TEST_F(FileSystemTest, ReadOnlyFileRefusesWritingWithAccessDenied) {
   EXPECT_EQ(ReadFile(dir / "DOORS/DOOR.SYS"), "keep");
 }
 
+// The same for root, which the host would let write over the file.
+TEST_F(FileSystemTest, ReadOnlyFileRefusesEveryWriteWhoeverRuns) {
+  WriteFile(dir / "DOORS/door.sys", "keep");
+  chmod((dir / "DOORS/door.sys").c_str(), 0444);
+  for (OpenMode mode : {OpenMode::kCreate, OpenMode::kReadWrite, OpenMode::kAppend, OpenMode::kAppendOrCreate}) {
+    int error = 0;
+    EXPECT_FALSE(files.TryOpen("C:\\DOORS\\DOOR.SYS", mode, &error)) << static_cast<int>(mode);
+    EXPECT_EQ(error, dos::kAccessDenied) << static_cast<int>(mode);
+  }
+  EXPECT_EQ(FailureOf([&] { files.WriteNewFile("DOOR.SYS", "new"); }).DosError(), dos::kAccessDenied);
+  EXPECT_EQ(ReadFile(dir / "DOORS/door.sys"), "keep");
+  EXPECT_EQ(files.ReadWholeFile("DOOR.SYS"), "keep");  // reading it is fine
+}
+
 TEST_F(FileSystemTest, FullDiskIsADiskWriteError) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this host";
   fs::create_symlink("/dev/full", dir.Path() / "DOORS" / "DOOR.SYS");

@@ -57,6 +57,10 @@ TEST_F(ResolveTest, RelativeDosPathsStartAtTheCurrentDirectory) {
 TEST_F(ResolveTest, UnmappedDriveAndMissingDirectoryArePathNotFound) {
   FileSystem files = At(C("/DOORS"));
   EXPECT_EQ(files.Resolve("D:\\GT\\GT.CNF").dosError, platform::dos::kPathNotFound);
+  // A backslash makes these DOS-form, but nothing before the colon is a drive.
+  for (const char* text : {"1:\\GT\\GT.CNF", "[:\\GT", "@:\\GT", "\xff:\\GT"}) {
+    EXPECT_EQ(files.Resolve(text).dosError, platform::dos::kPathNotFound) << text;
+  }
   EXPECT_EQ(files.Resolve("C:\\NOWHERE\\GT.CNF").dosError, platform::dos::kPathNotFound);
   EXPECT_EQ(files.Resolve(C("/nowhere/x")).dosError, platform::dos::kPathNotFound);
   WriteFile(C("/GT/PLAIN"), "");

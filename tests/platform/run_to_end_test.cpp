@@ -54,6 +54,15 @@ TEST_F(RunToEndTest, IoFailurePrintsTheRuntimeErrorLineAndEndsWithTheDosError) {
   EXPECT_NE(Output().find("Runtime error 101 at write (C:\\DOORS\\DOOR.SYS)."), std::string::npos) << Output();
 }
 
+TEST_F(RunToEndTest, RuntimeErrorStartsALineOfItsOwn) {
+  EXPECT_EQ(Run([this] {
+              local->GetConsole().Write("47 minutes left");
+              throw IoFailure(3, "create", "C:\\DOORS\\DOOR.SYS");
+            }),
+            3);
+  EXPECT_EQ(Output(), "47 minutes left\nRuntime error 3 at create (C:\\DOORS\\DOOR.SYS).\n");
+}
+
 TEST_F(RunToEndTest, OtherExceptionsRunTheHooksAndPassThrough) {
   EXPECT_THROW(Run([] { throw std::logic_error("bug"); }), std::logic_error);
   EXPECT_EQ(ran, "hook;");

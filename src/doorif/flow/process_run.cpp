@@ -1,22 +1,33 @@
 #include "doorif/flow/process_run.h"
 
+#include <optional>
+
 #include "doorif/flow/main_flow.h"
 #include "doorif/run.h"
 #include "doorif/serial/serial_driver.h"
 #include "platform/machine.h"
 #include "platform/run_to_end.h"
 #include "platform/mouse.h"
+#include "platform/run_ended.h"
 #include "platform/terminal_keyboard.h"
 
 namespace hgears {
 
 int RunProcess(int argc, char** argv) {
   auto environment = platform::Environment::FromProcess();
-  auto files = platform::FileSystem::FromProcess(environment);
   auto local = platform::LocalConsole::ForProcess();
   platform::SystemClock clock;
   platform::ExitHooks exitHooks;
   exitHooks.CatchSignals();
+  // A working directory that was removed under the program is the I/O-error
+  // stop of the run, not a crash before it.
+  std::optional<platform::FileSystem> found;
+  try {
+    found.emplace(platform::FileSystem::FromProcess(environment));
+  } catch (const platform::IoFailure& failure) {
+    return platform::RunToEnd(local->GetConsole(), exitHooks, [&] { throw failure; });
+  }
+  platform::FileSystem& files = *found;
   platform::TerminalKeyboard keyboard(exitHooks);
   auto mouse = platform::Mouse::ForProcess(keyboard, environment, exitHooks);
   // The serial driver's exit hook goes in front of the others; its host lines
