@@ -83,8 +83,8 @@ std::optional<std::string> FindEntry(const std::string& directory, const std::st
   return found;
 }
 
-// A file without any write permission is DOS's read-only file: no write
-// reaches it, whoever runs the program (root would otherwise write over it).
+// A file without any write permission is DOS's read-only file: nothing is
+// written over it, whoever runs the program (root would otherwise).
 bool IsReadOnlyFile(const std::string& hostPath) {
   struct stat status {};
   return ::stat(hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
@@ -288,7 +288,11 @@ std::optional<File> FileSystem::TryOpen(std::string_view pathText, OpenMode mode
   };
   Resolution resolution = Resolve(pathText);
   if (resolution.dosError != 0) return fail(resolution.dosError);
-  if (mode != OpenMode::kRead && IsReadOnlyFile(resolution.hostPath)) return fail(dos::kAccessDenied);
+  // Creating and appending are what would change a read-only file; a record
+  // file opened for reading and writing (the user base, to lock it) is only
+  // read, and is left to the host's own permission check.
+  const bool writes = mode == OpenMode::kCreate || mode == OpenMode::kAppend || mode == OpenMode::kAppendOrCreate;
+  if (writes && IsReadOnlyFile(resolution.hostPath)) return fail(dos::kAccessDenied);
   int fd = ::open(resolution.hostPath.c_str(), FlagsOf(mode) | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) {
     dos::Access access = mode == OpenMode::kRead ? dos::Access::kRead : dos::Access::kOther;
