@@ -100,11 +100,13 @@ std::string PlainBulletin(const DoorTable& table, int listedCount, std::string_v
 }
 
 std::string AnsiDoorLine(std::string_view plainLine, const ReporterConfig& config) {
-  // Each mark is looked for after the one before, so a name holding "(" is
-  // split there while the figures and the bar keep every character.
+  // The line is cut at the first "(", the first "/" and the first ")" of the
+  // whole line, so a name holding one of them is split inside the name (its
+  // colours change there). A piece between two marks that come in the other
+  // order is empty.
   const std::size_t open = FindOrEnd(plainLine, '(', 0);
-  const std::size_t slash = FindOrEnd(plainLine, '/', open + 1);
-  const std::size_t close = FindOrEnd(plainLine, ')', slash + 1);
+  const std::size_t slash = FindOrEnd(plainLine, '/', 0);
+  const std::size_t close = FindOrEnd(plainLine, ')', 0);
   std::string out = Esc(config.colourHF);
   out += Between(plainLine, 0, open);
   out += Esc(config.colourOF) + "(" + Esc(config.colourCF);
@@ -112,7 +114,9 @@ std::string AnsiDoorLine(std::string_view plainLine, const ReporterConfig& confi
   out += Esc(config.colourOF) + "/" + Esc(config.colourCF);
   out += Between(plainLine, slash + 1, close);
   out += Esc(config.colourOF) + "): " + Esc(config.colourWU);
-  const std::size_t bar = FindOrEnd(plainLine, kBlock, close + 1);
+  // The bar starts after the label, which always fills 26 columns: a block or
+  // a bar end in the name must not change the number of blocks.
+  const std::size_t bar = FindOrEnd(plainLine, kBlock, kLabelWidth);
   out += Between(plainLine, bar, FindOrEnd(plainLine, kBarEnd, bar));
   out += kBarEnd;
   return out;

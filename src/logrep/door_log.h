@@ -15,9 +15,9 @@
 
 namespace hgearlog {
 
-// A door-log line is looked at up to this many characters; the rest of a
-// longer line is skipped (its first five words lie far inside).
-inline constexpr std::size_t kMaxLogLineLength = 4096;
+// A door-log line is a text like any other: it is looked at up to this many
+// characters and the rest of a longer line is skipped.
+inline constexpr std::size_t kMaxLogLineLength = 255;
 
 // The compiler takes the log's bytes in pieces of any size. Lines end at CR LF,
 // LF or a lone CR; a Ctrl-Z ends the log.

@@ -47,7 +47,11 @@ ReporterConfig LoadReporterConfig(const platform::Environment& environment,
   });
   cnf.Close();
 
-  config.bulletinDirectory = platform::WithSeparator(std::move(config.bulletinDirectory));
+  // Without a DD value the bulletins go to the root of the current drive, as
+  // the backslash alone names it.
+  config.bulletinDirectory = config.bulletinDirectory.empty()
+                                 ? std::string("\\")
+                                 : platform::WithSeparator(std::move(config.bulletinDirectory));
   return config;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "logrep/bulletins.h"
+#include "logrep/door_list.h"
 #include "logrep/report_fixture.h"
 
 namespace hgearlog {
@@ -11,6 +12,10 @@ namespace {
 
 using report_fixture::AnsiDoor;
 using report_fixture::Bar;
+using report_fixture::kCF;
+using report_fixture::kHF;
+using report_fixture::kOF;
+using report_fixture::kWU;
 
 ReporterConfig TestColours() {
   ReporterConfig config;
@@ -68,10 +73,20 @@ TEST(AnsiDoorLine, ColoursTheFiguresAndKeepsTheBlocks) {
       {"              Tiny (1/1): " + Bar(0), AnsiDoor("              Tiny ", "1", "1", 0)},
       // A "(" in the name splits there; the figures keep all their characters.
       {"   Moon Miner (new (7/2): " + Bar(2), AnsiDoor("   Moon Miner ", "new (7", "2", 2)},
-      // A "/", ")" or block in the name before the figures loses nothing.
-      {"        AC/DC Rock (5/1): " + Bar(1), AnsiDoor("        AC/DC Rock ", "5", "1", 1)},
-      {"       Odd (a/b) (12/4): " + Bar(4), AnsiDoor("       Odd ", "a", "b", 4)},
-      {"         Hi\xB0There (9/1): " + Bar(5), AnsiDoor("         Hi\xB0There ", "9", "1", 5)},
+      // Each mark is the first of the whole line: a "/" in the name comes
+      // before the "(", so nothing lies between them and the uses piece runs
+      // from the name's "/" to the figures' ")".
+      {DoorLine({"AC/DC Rock", 5, 1}, 250), AnsiDoor("        AC/DC Rock ", "", "DC Rock (5/1", 1)},
+      // A ")" kept in the name comes before the "/": the uses piece is empty.
+      {DoorLine({DoorNameOf("MOON [Moon_(x)_Miner] C:\\MOON"), 345, 12}, 690),
+       AnsiDoor(" Moon ", "x) Miner (345", "", 25)},
+      {DoorLine({"Odd (a/b)", 12, 4}, 150), AnsiDoor("        Odd ", "a", "b", 4)},
+      // A block or a bar end in the name leaves the bar as it is.
+      {DoorLine({"Hi\xB0There", 9, 1}, 90), AnsiDoor("          Hi\xB0There ", "9", "1", 5)},
+      {DoorLine({"Hi\xDDThere", 9, 1}, 90), AnsiDoor("          Hi\xDDThere ", "9", "1", 5)},
+      // Marks in any order, or none, give empty pieces and no fault.
+      {")/(", kHF + ")/" + kOF + "(" + kCF + kOF + "/" + kCF + kOF + "): " + kWU + Bar(0)},
+      {"", AnsiDoor("", "", "", 0)},
   };
   for (const auto& c : cases) EXPECT_EQ(AnsiDoorLine(c.plain, config), c.ansi) << c.plain;
 }
@@ -89,8 +104,8 @@ TEST(Bulletins, ColoursOutsideTheTableGiveNoSequence) {
   config.colourOF = 16;
   config.colourCF = -1;
   config.colourWU = 7;
-  EXPECT_EQ(AnsiDoorLine("         Door (5/1): " + Bar(1), config),
-            "         Door (5/1): \x1b[0m" + Bar(1));
+  EXPECT_EQ(AnsiDoorLine(DoorLine({"Door", 5, 1}, 250), config),
+            "              Door (5/1): \x1b[0m" + Bar(1));
 }
 
 }  // namespace

@@ -66,6 +66,9 @@ TEST(DoorLogCompiler, WordsOneAndTwoFollowTheWordAndIntegerRules) {
       {"999 1 1 1 1991", 999, {1, 1}},
       {"3 99999999999 1 1 1991", 3, {0, 1}},    // too large for the rule: 0
       {"3 0000000000007 1 1 1991", 3, {7, 1}},
+      // Only the first 255 characters of a line are looked at.
+      {"3" + std::string(252, ' ') + "1234 1 1 1991", 3, {12, 1}},
+      {"3" + std::string(300, ' ') + "12 1 1 1991", 3, {0, 0}},
   };
   for (const auto& c : cases) {
     const DoorTable table = Compile(c.line + "\r\n");

@@ -213,6 +213,16 @@ TEST_F(Reporter, ADoorListOfMoreThan999LinesSaysHowManyWereIgnored) {
   EXPECT_NE(ReadFile(bull + "100").find("Total time used in doors: 5 minutes"), std::string::npos);
 }
 
+TEST_F(Reporter, WithoutDdTheBulletinsGoToTheRootOfTheCurrentDrive) {
+  board::WriteGtCnf(host, {{"HF", "14"}, {"BB", "C:\\GT\\DOORS\\"}});
+  ASSERT_EQ(Run(), 0) << ConsoleText();
+  EXPECT_NE(ConsoleText().find("    Writing ASCII bulletin:  \\100\n     Writing ANSI bulletin:  \\100.CBS\n"),
+            std::string::npos)
+      << ConsoleText();
+  EXPECT_TRUE(Exists(dir / "100"));
+  EXPECT_TRUE(Exists(dir / "100.CBS"));
+}
+
 TEST_F(Reporter, AnUnwritableBulletinDirectoryIsAnIoErrorStop) {
   board::WriteGtCnf(host, {{"DD", "C:\\GT\\NOWHERE"}});
   const int code = Run();
