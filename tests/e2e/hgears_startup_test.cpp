@@ -83,6 +83,21 @@ TEST_F(HgearsStartup, DoorDirectoryThatDoesNotExistIsPathNotFound) {
   EXPECT_FALSE(std::filesystem::exists(hostDir + "/hgeardor.log"));
 }
 
+// The door title ends on the box's border without a line end; the caller-file
+// message that follows must not run on from it, at a door start or a logout.
+TEST_F(HgearsStartup, MissingCallerFileMessageStartsItsOwnLine) {
+  const std::string message = "Cannot open " + hostDir + "/GTUSER.BBS.  Exiting w/errorlevel 1\n";
+  for (const auto& [type, title] : {std::pair{"GAP", "[GAP Communications]"}, {"/OUT:3", "[Door Logout]"}}) {
+    auto result = Run({type, "C:\\DOORS"});
+    EXPECT_EQ(result.exitCode, 1) << type;
+    EXPECT_NE(result.output.find(std::string(title) + "\n" + message), std::string::npos) << result.output;
+  }
+  auto drawn = Run({"GAP"}, true);
+  EXPECT_EQ(drawn.exitCode, 1);
+  EXPECT_EQ(drawn.output.find("]Cannot"), std::string::npos);
+  EXPECT_NE(drawn.output.find("Cannot open "), std::string::npos);
+}
+
 TEST_F(HgearsStartup, WorkingDirectoryRemovedUnderTheRunIsAnIoErrorStop) {
   const std::string gone = dir / "gone";
   std::filesystem::create_directory(gone);

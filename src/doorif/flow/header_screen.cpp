@@ -25,7 +25,7 @@ constexpr std::array<const char*, 7> kLogo = {
 };
 
 // The identification on the rule, kept out of plain sight in the binary.
-constexpr auto kRuleText = common::Shifted("  Hatchgear door interface for  ");
+constexpr auto kRuleText = common::Shifted("  Hatchgear doors for GT Power  ");
 
 std::string Blocks(const char* pattern) {
   std::string row(pattern);
