@@ -83,6 +83,8 @@ TEST(UserBaseTexts, NameMatchIsUnanchoredOverAllThirtyOneCharacters) {
   EXPECT_TRUE(hgears::NameMatches(std::string("JOHN\0", 5), record.data()));
   EXPECT_FALSE(hgears::NameMatches(std::string(32, 'A'), record.data()));
   EXPECT_FALSE(hgears::NameMatches("", record.data()));
+  auto twoWords = hgears::EncodeUserRecord(board::User("MARY SMITH"));
+  for (const char* blanks : {" ", "   "}) EXPECT_FALSE(hgears::NameMatches(blanks, twoWords.data())) << '"' << blanks << '"';
 }
 
 // The match works on words of eight bytes; against the plain rule (upper-case
@@ -102,7 +104,8 @@ TEST(UserBaseTexts, NameMatchAgreesWithThePlainRuleEverywhere) {
     std::memcpy(record.data(), bytes.data(), bytes.size());
     const std::string caller = common::UpperCase(pick(1 + random() % 6));  // the empty name is the exception above
     const std::string name = common::UpperCase(std::string(reinterpret_cast<const char*>(record.data()) + 1, 31));
-    ASSERT_EQ(hgears::NameMatches(caller, record.data()), name.find(caller) != std::string::npos)
+    const bool onlyBlanks = caller.find_first_not_of(' ') == std::string::npos;  // so are blanks alone
+    ASSERT_EQ(hgears::NameMatches(caller, record.data()), !onlyBlanks && name.find(caller) != std::string::npos)
         << "round " << round;
   }
 }

@@ -137,6 +137,20 @@ TEST(DoorCycle, CallerMissingFromTheUserBase) {
   EXPECT_FALSE(Exists(board.HostFile("hgeardor.log")));
 }
 
+// An empty caller file names nobody: no user's record (and password) may go
+// to the door in its place.
+TEST(DoorCycle, EmptyCallerFileFindsNobody) {
+  Board board;
+  board.WriteUsers({board::User("MARY SMITH"), board::User("JOHN DOE")});
+  WriteFile(board.HostFile("GTUSER.BBS"), "");
+  auto start = board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kStart);
+  EXPECT_EQ(start.exitCode, 1) << start.output;
+  EXPECT_NE(OneLine(start.output).find("HGEARS: Cannot find ' ' in " + board.hostDir + "USER.CTL"),
+            std::string::npos)
+      << start.output;
+  EXPECT_FALSE(Exists(board.doorDir + "DOOR.SYS"));
+}
+
 TEST(DoorCycle, LogoutAcrossMidnight) {
   Board board;
   auto settings = hgears::DefaultSettings();

@@ -37,8 +37,10 @@ std::uint64_t ZeroBytes(std::uint64_t bytes) { return (bytes - kOnes) & ~bytes &
 bool NameMatches(std::string_view upperCallerName, const std::uint8_t* record) {
   const std::size_t length = upperCallerName.size();
   // An empty name matches nothing: it would otherwise hand the door the first
-  // record of the user base, often the sysop's.
-  if (length > kNameWidth || length == 0) return false;
+  // record of the user base, often the sysop's. So does a name of blanks only
+  // (an empty or damaged caller file gives " "): it would pick the first user
+  // whose name has a blank in it.
+  if (length > kNameWidth || upperCallerName.find_first_not_of(' ') == std::string_view::npos) return false;
   // Candidates: the first character in either case, in bytes 1 to 32 of the
   // record (byte 32 lies past the name; no match may start or reach there).
   const auto first = static_cast<std::uint8_t>(upperCallerName[0]);

@@ -45,7 +45,7 @@ std::optional<std::int32_t> NameIndexValue(std::string_view bytes);
 
 // True when the upper-cased caller name occurs anywhere in the record's name
 // (all 31 characters, padding included), upper-cased. `upperCallerName` is
-// already upper case. An empty name matches no record.
+// already upper case. An empty name, or one of blanks only, matches no record.
 bool NameMatches(std::string_view upperCallerName, const std::uint8_t* record);
 
 // The phone field trimmed of blanks, without NULs, with dashes in a 7- or
