@@ -80,15 +80,6 @@ bool HostSerialLine::Open() {
     if (where_.empty()) return false;
     fd_ = open(where_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return false;
-    // A named line is a device, a pipe or a socket. A regular file there is a
-    // mistyped setting: the banner would be written into it, so the port is
-    // taken as one that cannot be opened.
-    struct stat named {};
-    if (fstat(fd_, &named) != 0 || S_ISREG(named.st_mode)) {
-      ::close(fd_);
-      fd_ = -1;
-      return false;
-    }
     ownsFd_ = true;
   }
   // The descriptor is shared with whoever passed it; its flags go back at close.

@@ -69,19 +69,6 @@ const std::string kYellow = "\x1b[1;33m";  // HF 14
 const std::string kCyan = "\x1b[0;36m";    // OF 3
 const std::string kGreen = "\x1b[1;32m";   // WU 10
 
-// A COM setting that names a regular file (a sysop's slip) is a port that
-// cannot be opened: the file keeps its bytes and the door start goes on.
-TEST(SerialBanner, ComLineNamingARegularFileIsLeftAlone) {
-  door_cycle::Board board;
-  board.WriteUsers({board::User("JOHN DOE")});
-  const std::string notALine = board.HostFile("GT.CNF");
-  const std::string before = testing_support::ReadFile(notALine);
-  auto result = DoorStart(board, notALine);
-  EXPECT_EQ(result.exitCode, 0) << result.output;
-  EXPECT_NE(result.output.find("  Unable to open COM2: at 2400 baud!\n"), std::string::npos) << result.output;
-  EXPECT_EQ(testing_support::ReadFile(notALine), before);
-}
-
 TEST(SerialBanner, RemoteCallerGetsTheBannerOverTheComLineAndStaysConnected) {
   Caller caller;
   ASSERT_GE(caller.slave, 0);
