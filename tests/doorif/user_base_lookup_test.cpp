@@ -215,6 +215,9 @@ TEST_F(NetworkMode, ThirtyRefusedAttemptsEndTheRun) {
   // 29 waits for the next second between the 30 attempts.
   EXPECT_GE(run.clock.SleptMilliseconds(), 28000);
   EXPECT_LE(run.clock.SleptMilliseconds(), 29000);
+  // The refusal starts a line of its own under the caller's name.
+  EXPECT_NE(run.ConsoleText().find("John Doe\nHGEARS: Unable to lock "), std::string::npos) << run.ConsoleText();
+  EXPECT_EQ(run.Row(12).rfind("HGEARS: Unable to lock ", 0), 0u) << run.Row(12);
   std::string text = run.ConsoleText();
   std::erase(text, '\n');
   EXPECT_NE(text.find("HGEARS: Unable to lock " + run->host.userBaseDirectory + "user.ctl!"), std::string::npos);

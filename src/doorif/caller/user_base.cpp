@@ -49,6 +49,9 @@ std::optional<UserBase> OpenUserBase(Run& run) {
     }
     if (attempt < kLockAttempts) lastSecond = WaitForNextSecond(clock, lastSecond);
   }
+  // The caller's name stands on the box line without a line end; the message
+  // starts a line of its own instead of running on from the name.
+  if (run.Console().WhereX() != 1) run.Console().WriteLine();
   run.Console().WriteLine("HGEARS: Unable to lock " + directory + "user.ctl!");
   return std::nullopt;
 }
@@ -57,6 +60,7 @@ void CloseUserBase(Run& run, UserBase& base) {
   if (base.locked) {
     const int error = base.file.TryUnlock(kLockOffset, kLockLength);
     if (error != 0) {
+      if (run.Console().WhereX() != 1) run.Console().WriteLine();
       run.Console().WriteLine("HGEARS: Error unlocking " + base.directory +
                               "USER.CTL - Doserror=" + std::to_string(error));
     }
