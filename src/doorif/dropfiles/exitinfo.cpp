@@ -11,14 +11,6 @@
 namespace hgears {
 namespace {
 
-// A user-record text as the record takes it: the first `width` characters,
-// without their NUL padding.
-std::string UserText(const std::string& field, std::size_t width) {
-  return common::TrimNuls(common::Left(field, width));
-}
-
-std::uint16_t AsWord(std::int32_t value) { return static_cast<std::uint16_t>(value); }
-
 std::string IdentificationText() {
   return std::string(common::kProductName) + " " + std::string(common::kVersion) +
          " door interface for GT Power";

@@ -10,15 +10,6 @@
 #include "doorif/run.h"
 
 namespace hgears {
-namespace {
-
-std::string UserText(const std::string& field, std::size_t width) {
-  return common::TrimNuls(common::Left(field, width));
-}
-
-std::uint16_t AsWord(std::int32_t value) { return static_cast<std::uint16_t>(value); }
-
-}  // namespace
 
 std::string BuildPcboard12Sys(const CallState& call, const UserRecord& user,
                               const SysopSettings& settings, const platform::DateTime& now) {
@@ -83,14 +74,7 @@ std::string BuildPcboard12Users(const CallState& call, const UserRecord& user,
   r.Text(177, 30, std::string(common::kProductName) + " " + std::string(common::kVersion));
   r.Text(207, 30, kPcboardMakerText);
   //  237, 19 blanks
-  std::string users = r.Bytes();
-
-  // The caller's record differs only in name, city and password.
-  r.Repeat(0, 61, ' ');
-  r.Text(0, 25, call.callerName);
-  r.Text(25, 24, UserText(user.city, 31));
-  r.Text(49, 12, UserText(user.password, 21));
-  return users + r.Bytes();
+  return SysopThenCallerRecords(r, call, user);
 }
 
 std::string BuildPcboard12Dat(const CallState& call, const HostConfig& host,

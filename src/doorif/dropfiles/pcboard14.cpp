@@ -13,11 +13,6 @@
 namespace hgears {
 namespace {
 
-std::string UserText(const std::string& field, std::size_t width) {
-  return common::TrimNuls(common::Left(field, width));
-}
-
-std::uint16_t AsWord(std::int32_t value) { return static_cast<std::uint16_t>(value); }
 std::uint8_t AsByte(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 std::string SpeedText(std::uint16_t speed, std::uint16_t portBaud) {
@@ -105,14 +100,7 @@ std::string BuildPcboard14Users(const CallState& call, const UserRecord& user,
   r.Text(224, 1, "N");                          // delete flag
   r.Repeat(225, 160, '\0');                     // 40 last-message-read numbers, MBF 0
   //  385, 15 blanks
-  std::string users = r.Bytes();
-
-  // The caller's record differs only in name, city and password.
-  r.Repeat(0, 61, ' ');
-  r.Text(0, 25, call.callerName);
-  r.Text(25, 24, UserText(user.city, 31));
-  r.Text(49, 12, UserText(user.password, 21));
-  return users + r.Bytes();
+  return SysopThenCallerRecords(r, call, user);
 }
 
 std::string BuildPcboard14Dat(const CallState& call, const HostConfig& host,

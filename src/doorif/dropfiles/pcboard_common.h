@@ -6,6 +6,8 @@
 
 #include "common/text_rules.h"
 #include "doorif/caller/call_state.h"
+#include "doorif/caller/user_record.h"
+#include "doorif/dropfiles/record_builder.h"
 #include "doorif/flow/host_config.h"
 #include "doorif/settings/sysop_settings.h"
 
@@ -29,6 +31,18 @@ inline std::string PcboardUsersPath(const HostConfig& host, const std::string& d
 // locked, else the caller's.
 inline std::string PcboardOpeningSpeed(const CallState& call, const SysopSettings& settings) {
   return common::Decimal(settings.lockBaud != 0 ? settings.lockBaud : call.callerBaud);
+}
+
+// USERS holds the sysop's record, then the caller's: the same record with its
+// name, city and password (offsets 0 to 60) put in anew.
+inline std::string SysopThenCallerRecords(RecordBuilder& sysopRecord, const CallState& call,
+                                          const UserRecord& user) {
+  std::string users = sysopRecord.Bytes();
+  sysopRecord.Repeat(0, 61, ' ');
+  sysopRecord.Text(0, 25, call.callerName);
+  sysopRecord.Text(25, 24, UserText(user.city, 31));
+  sysopRecord.Text(49, 12, UserText(user.password, 21));
+  return users + sysopRecord.Bytes();
 }
 
 }  // namespace hgears
