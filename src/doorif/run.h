@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "doorif/caller/call_state.h"
-#include "doorif/caller/user_record.h"
-#include "doorif/flow/host_config.h"
-#include "doorif/flow/invocation.h"
-#include "doorif/settings/sysop_settings.h"
+#include "doorif/records/call_state.h"
+#include "doorif/records/host_config.h"
+#include "doorif/records/invocation.h"
+#include "doorif/records/sysop_settings.h"
+#include "doorif/records/user_record.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"

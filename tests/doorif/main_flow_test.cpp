@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "doorif/flow/header_screen.h"
+#include "doorif/flow/host_config.h"
 #include "doorif/flow/main_flow.h"
 #include "doorif/run.h"
 #include "doorif/settings/real48.h"

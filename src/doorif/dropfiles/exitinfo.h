@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <string>
 
-#include "doorif/caller/call_state.h"
-#include "doorif/caller/user_record.h"
-#include "doorif/settings/sysop_settings.h"
+#include "doorif/records/call_state.h"
+#include "doorif/records/user_record.h"
+#include "doorif/records/sysop_settings.h"
 #include "platform/clock.h"
 
 namespace hgears {

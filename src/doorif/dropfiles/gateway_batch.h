@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "doorif/caller/call_state.h"
+#include "doorif/records/call_state.h"
 
 namespace hgears {
 

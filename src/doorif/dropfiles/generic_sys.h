@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "doorif/caller/call_state.h"
-#include "doorif/flow/host_config.h"
-#include "doorif/settings/sysop_settings.h"
+#include "doorif/records/call_state.h"
+#include "doorif/records/host_config.h"
+#include "doorif/records/sysop_settings.h"
 
 namespace hgears {
 

@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <string>
 
-#include "doorif/caller/call_state.h"
-#include "doorif/caller/user_record.h"
-#include "doorif/flow/host_config.h"
-#include "doorif/settings/sysop_settings.h"
+#include "doorif/records/call_state.h"
+#include "doorif/records/user_record.h"
+#include "doorif/records/host_config.h"
+#include "doorif/records/sysop_settings.h"
 #include "platform/clock.h"
 
 namespace hgears {

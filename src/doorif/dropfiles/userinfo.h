@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "doorif/caller/call_state.h"
-#include "doorif/flow/host_config.h"
+#include "doorif/records/call_state.h"
+#include "doorif/records/host_config.h"
 
 namespace hgears {
 

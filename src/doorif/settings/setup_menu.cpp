@@ -7,6 +7,7 @@
 #include "doorif/flow/header_screen.h"
 #include "doorif/run.h"
 #include "doorif/settings/menu_input.h"
+#include "doorif/settings/sysop_settings.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/run_ended.h"
