@@ -9,8 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <charconv>
-
+#include "platform/com_lines.h"
 #include "platform/termios2_rate.h"
 
 namespace platform {
@@ -54,17 +53,6 @@ bool HangupError(int error) {
 }
 
 }  // namespace
-
-std::optional<int> InheritedDescriptor(const std::string& where) {
-  constexpr std::string_view prefix = "fd:";
-  if (where.size() <= prefix.size() || where.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-  int fd = -1;
-  const char* first = where.data() + prefix.size();
-  const char* last = where.data() + where.size();
-  const auto [end, error] = std::from_chars(first, last, fd);
-  if (error != std::errc() || end != last || fd < 0) return std::nullopt;
-  return fd;
-}
 
 HostSerialLine::HostSerialLine(std::string where) : where_(std::move(where)) {}
 

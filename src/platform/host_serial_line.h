@@ -85,7 +85,4 @@ class HostSerialLine : public SerialLine {
 // of `settings` from the UART's divisor and LCR, and clears HUPCL.
 void ApplyLineFormat(termios& settings, LineFormat format);
 
-// Parses "fd:N" (N decimal, 0 or more); nullopt for anything else.
-std::optional<int> InheritedDescriptor(const std::string& where);
-
 }  // namespace platform

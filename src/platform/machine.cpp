@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/com_lines.h"
 #include "platform/host_serial_line.h"
 
 namespace platform {
@@ -140,9 +141,7 @@ void Machine::Deliver() {
 std::unique_ptr<Machine> MachineForHost(const Environment& environment) {
   auto machine = std::make_unique<Machine>();
   for (int com = 1; com <= 4; ++com) {
-    const std::string name = "HGEARS_COM" + std::to_string(com);
-    const std::string where = environment.Get(name).value_or("/dev/ttyS" + std::to_string(com - 1));
-    machine->AttachLine(com, std::make_unique<HostSerialLine>(where));
+    machine->AttachLine(com, std::make_unique<HostSerialLine>(ComLineName(environment, com)));
   }
   return machine;
 }

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "platform/com_lines.h"
 #include "platform/host_serial_line.h"
 #include "platform/machine.h"
 #include "platform/termios2_rate.h"

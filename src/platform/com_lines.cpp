@@ -1,0 +1,32 @@
+#include "platform/com_lines.h"
+
+#include <sys/stat.h>
+
+#include <charconv>
+#include <string_view>
+
+namespace platform {
+
+std::string ComLineName(const Environment& environment, int com) {
+  return environment.Get("HGEARS_COM" + std::to_string(com)).value_or("/dev/ttyS" + std::to_string(com - 1));
+}
+
+std::optional<int> InheritedDescriptor(const std::string& where) {
+  constexpr std::string_view prefix = "fd:";
+  if (where.size() <= prefix.size() || where.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  int fd = -1;
+  const char* first = where.data() + prefix.size();
+  const char* last = where.data() + where.size();
+  const auto [end, error] = std::from_chars(first, last, fd);
+  if (error != std::errc() || end != last || fd < 0) return std::nullopt;
+  return fd;
+}
+
+std::optional<int> InheritedSocket(const std::string& where) {
+  const std::optional<int> fd = InheritedDescriptor(where);
+  struct stat status {};
+  if (!fd || fstat(*fd, &status) != 0 || !S_ISSOCK(status.st_mode)) return std::nullopt;
+  return fd;
+}
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+// Which host line stands behind each COM port: HGEARS_COM1 .. HGEARS_COM4 name
+// a device path or "fd:N" (a descriptor inherited from a front end); without
+// the variable COMn is /dev/ttyS(n-1).
+
+#include <optional>
+#include <string>
+
+#include "platform/environment.h"
+
+namespace platform {
+
+// The setting of COM `com` (1 to 4) as the environment gives it.
+std::string ComLineName(const Environment& environment, int com);
+
+// Parses "fd:N" (N decimal, 0 or more); nullopt for anything else.
+std::optional<int> InheritedDescriptor(const std::string& where);
+
+// N when `where` is "fd:N" and descriptor N is an open socket.
+std::optional<int> InheritedSocket(const std::string& where);
+
+}  // namespace platform
