@@ -230,4 +230,18 @@ TEST_F(SetupMenuE2e, KeysOnAPipe) {
   EXPECT_NE(result.output.find("\nHGEARS: no more input; settings not saved.\n"), std::string::npos);
 }
 
+TEST_F(SetupMenuE2e, ANumberTheFieldCannotHoldIsRefused) {
+  testing_support::ProgramRun run;
+  run.command = {testing_support::HgearsBinary()};
+  run.env = {{"GTPATH", hostDir}};
+  run.workingDirectory = dir.Path().string();
+  run.input = "cI99999\rU38400\rqq";
+  auto result = testing_support::RunProgram(run);
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(ReadFile(hostDir + "/hgears.cnf"), ExpectedSettings("", 38400));  // the level stays 50
+  EXPECT_NE(result.output.find("Out of range: this field holds -32768 to 32767; it is unchanged."),
+            std::string::npos)
+      << result.output;
+}
+
 }  // namespace
