@@ -48,6 +48,11 @@ std::string TerminalPresenter::MonochromeRendition(std::uint8_t attribute) {
   return sgr;
 }
 
+void TerminalPresenter::Invalidate() {
+  first_ = true;
+  rendition_.reset();
+}
+
 void TerminalPresenter::Present(const Screen& screen) {
   std::string out;
   if (first_) out += "\x1b[0m\x1b[H\x1b[2J";

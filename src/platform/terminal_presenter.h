@@ -20,6 +20,8 @@ class TerminalPresenter : public Presenter {
  public:
   TerminalPresenter(OutputStream& terminal, bool monochrome);
   void Present(const Screen& screen) override;
+  // Forgets what the terminal shows: the next Present clears it and sends every cell.
+  void Invalidate();
 
   // The SGR sequence that draws cells of the attribute.
   static std::string ColourRendition(std::uint8_t attribute);
