@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +88,7 @@ struct Writer {
 std::pair<std::string, int> EndChildBySignal(int signal) {
   int pipeEnds[2];
   pid_t child = Child(pipeEnds, [signal](int out) {
+    ::signal(signal, SIG_DFL);  // not a sanitizer's report: the end the program has
     ExitHooks hooks;
     hooks.Install([out] { (void)!write(out, "hook,", 5); });
     Writer oldWriter{out, "old,"}, newWriter{out, "new,"}, goneWriter{out, "gone,"};
@@ -113,6 +115,28 @@ TEST(ExitHooksTest, EveryEndingSignalRunsTheRestoresThenEndsTheProcessByItself) 
     ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(signal);
     EXPECT_EQ(WTERMSIG(status), signal);
   }
+}
+
+// A fault of the program itself gives the terminal back, then meets the
+// action the signal had before (here the default end; in a sanitized build
+// the sanitizer's report).
+TEST(ExitHooksTest, AFaultGivesTheTerminalBackThenMeetsTheEarlierAction) {
+  int pipeEnds[2];
+  pid_t child = Child(pipeEnds, [](int out) {
+    signal(SIGSEGV, SIG_DFL);
+    ExitHooks hooks;
+    Writer writer{out, "restored,"};
+    SignalRestore restore(Writer::Write, nullptr, &writer);
+    hooks.CatchSignals();
+    void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile char*>(page) = 1;
+    (void)!write(out, "survived", 8);
+  });
+  EXPECT_EQ(ReadToEnd(pipeEnds[0]), "restored,");
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
 }
 
 TEST(ExitHooksTest, ASignalIgnoredAtTheStartStaysIgnored) {
