@@ -23,7 +23,9 @@ volatile std::sig_atomic_t count = 0;
 volatile std::sig_atomic_t given = 0;
 
 std::atomic<int> resumed{0};
-static_assert(std::atomic<int>::is_always_lock_free, "the handler of SIGCONT sets it");
+std::atomic<unsigned> giveBacks{0};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<unsigned>::is_always_lock_free,
+              "signal handlers change them");
 
 }  // namespace
 
@@ -60,7 +62,10 @@ void GiveTerminalBack() {
   std::atomic_signal_fence(std::memory_order_acquire);
   for (int i = count - 1; i >= 0; --i) entries[i].giveBack(entries[i].context);
   given = 1;
+  giveBacks.fetch_add(1);
 }
+
+unsigned TerminalGiveBacks() { return giveBacks.load(); }
 
 void TakeTerminalBack() {
   if (!given) return;

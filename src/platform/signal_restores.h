@@ -26,6 +26,10 @@ class SignalRestore {
 // something only once after each give-back.
 void GiveTerminalBack();
 void TakeTerminalBack();
+// How many times the terminal was given back so far: whoever keeps track of
+// what the terminal shows knows by a change that its cursor and colours may
+// be others now.
+unsigned TerminalGiveBacks();
 
 // Noted by the handler of SIGCONT: the terminal showed other things while the
 // process was stopped, so the screen wants drawing again. TakeResumed tells

@@ -37,6 +37,7 @@ class TerminalPresenter : public Presenter {
   std::optional<std::uint8_t> rendition_;  // the attribute the terminal draws in now
   int shownCursorColumn_ = 0;
   int shownCursorRow_ = 0;
+  unsigned giveBacks_;  // the terminal's give-backs to signals seen so far
 };
 
 }  // namespace platform
