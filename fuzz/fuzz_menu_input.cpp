@@ -15,6 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (hgears::TextReply(reply, hgears::kBoardNameLength).size() > hgears::kBoardNameLength) std::abort();
   (void)hgears::SignedReply(reply);
   (void)hgears::UnsignedReply(reply);
+  (void)hgears::SignedReplyFits(reply);
+  (void)hgears::UnsignedReplyFits(reply);
+  (void)hgears::RealReplyFits(reply);
   const double version = hgears::RealReply(reply);
   if (!std::isfinite(version)) std::abort();
   if (hgears::FormatHostVersion(version).empty()) std::abort();

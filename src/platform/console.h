@@ -95,6 +95,9 @@ class LocalConsole {
   virtual Display& GetDisplay() = 0;
   // What went to standard output (tests only; empty for the process).
   virtual std::string Output() const = 0;
+  // Draws the whole screen on the terminal again, after it showed other things
+  // (the shell, while the process was stopped). Nothing off a terminal.
+  virtual void Redraw() = 0;
 };
 
 }  // namespace platform

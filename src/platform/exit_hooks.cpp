@@ -1,85 +1,134 @@
 #include "platform/exit_hooks.h"
 
+#include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
-#include <array>
+#include <cerrno>
 #include <exception>
 #include <utility>
+
+#include "platform/signal_restores.h"
 
 namespace platform {
 
 namespace {
 
-constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+// Signals whose default action ends the process. SIGTRAP is left to
+// debuggers; SIGKILL and SIGSTOP cannot be caught. The real-time signals,
+// which end the process too, are added where the signals are caught.
+constexpr int kEnding[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGABRT, SIGBUS,    SIGFPE,
+                           SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM,   SIGSTKFLT,
+                           SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
 
-// A signal handler reaches the hooks only through process-wide state: the one
-// instance holding the signals and the handlers it replaced.
+// A handler reaches the actions it replaced only through process-wide state.
 ExitHooks* holder = nullptr;
-std::array<struct sigaction, kSignals.size()> replaced{};
+struct sigaction replaced[NSIG];
+bool caught[NSIG];
 
-sigset_t CaughtSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : kSignals) sigaddset(&set, signal);
-  return set;
+// A fault of the running instruction: returning from the handler runs it
+// again, now under the action the signal had before (the sanitizers' report,
+// or the default end with its core dump).
+bool IsFault(int signal, const siginfo_t* info) {
+  const bool fault = signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
+  return fault && info != nullptr && info->si_code > 0;
 }
 
-// Keeps the caught signals away while the list of hooks changes, so a
-// handler never sees it half changed.
-class SignalsHeld {
- public:
-  explicit SignalsHeld(bool hold) : hold_(hold) {
-    if (!hold_) return;
-    sigset_t set = CaughtSignals();
-    pthread_sigmask(SIG_BLOCK, &set, &previous_);
-  }
-  ~SignalsHeld() {
-    if (hold_) pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  bool hold_;
-  sigset_t previous_{};
-};
-
-void EndBySignal(int signal) {
-  if (holder != nullptr) {
-    try {
-      holder->RunAll();
-    } catch (...) {
-      // The process ends by the signal whatever a hook ran into.
-    }
-  }
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  sigaction(signal, &fallback, nullptr);
+void Unblock(int signal) {
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, signal);
-  raise(signal);
   pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+}
+
+// Whether the process owns its terminal now. In the background the terminal
+// is the shell's: touching its modes would only stop the process (SIGTTOU),
+// so a background process leaves it alone, and one continued there (`bg`)
+// takes it again only when it comes to the front.
+bool InForeground() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    const pid_t group = tcgetpgrp(fd);
+    if (group != -1) return group == getpgrp();
+  }
+  return true;  // no terminal at all
+}
+
+// Every call here is async-signal-safe.
+void EndBySignal(int signal, siginfo_t* info, void*) {
+  const int savedErrno = errno;
+  if (InForeground()) GiveTerminalBack();
+  sigaction(signal, &replaced[signal], nullptr);
+  if (!IsFault(signal, info)) {
+    raise(signal);
+    Unblock(signal);  // the earlier action (the default: the end) takes it here
+  }
+  errno = savedErrno;
+}
+
+void CatchAgain(int signal);
+
+// Back at work after a stop, or after a continuation without one (SIGSTOP).
+void Resume() {
+  if (!InForeground()) return;
+  TakeTerminalBack();
+  NoteResumed();
+}
+
+// Ctrl-Z: the terminal goes back to the shell for the length of the stop.
+void StopBySignal(int signal, siginfo_t*, void*) {
+  const int savedErrno = errno;
+  if (InForeground()) GiveTerminalBack();
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(signal, &stop, nullptr);
+  raise(signal);
+  Unblock(signal);  // stopped here until SIGCONT
+  CatchAgain(signal);
+  // A process group without a shell to continue it (an orphaned one) is not
+  // stopped at all; either way the process runs on from here.
+  Resume();
+  errno = savedErrno;
+}
+
+void ContinueBySignal(int, siginfo_t*, void*) {
+  const int savedErrno = errno;
+  Resume();
+  errno = savedErrno;
+}
+
+void Catch(int signal, void (*handler)(int, siginfo_t*, void*), struct sigaction* previous) {
+  struct sigaction action {};
+  action.sa_sigaction = handler;
+  // Restarting keeps the rest of the program free of interrupted calls when
+  // a stop and its continuation return from their handlers; waits in poll
+  // still end, which lets the keyboard notice the continuation.
+  action.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
+  // Everything else waits for the handler, but the terminal's own stops.
+  sigfillset(&action.sa_mask);
+  sigdelset(&action.sa_mask, SIGTTOU);
+  sigdelset(&action.sa_mask, SIGTTIN);
+  sigaction(signal, &action, previous);
+}
+
+void CatchAgain(int signal) { Catch(signal, StopBySignal, nullptr); }
+
+void CatchSignal(int signal, void (*handler)(int, siginfo_t*, void*)) {
+  struct sigaction current {};
+  if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
+  Catch(signal, handler, &replaced[signal]);
+  caught[signal] = true;
 }
 
 }  // namespace
 
-void ExitHooks::Install(Hook hook) {
-  SignalsHeld held(catchingSignals_);
-  hooks_.push_back(std::move(hook));
-}
+void ExitHooks::Install(Hook hook) { hooks_.push_back(std::move(hook)); }
 
 void ExitHooks::RunAll() {
   std::exception_ptr first;
-  for (;;) {
-    Hook hook;
-    {
-      SignalsHeld held(catchingSignals_);
-      if (hooks_.empty()) break;
-      hook = std::move(hooks_.back());
-      hooks_.pop_back();
-    }
+  while (!hooks_.empty()) {
+    Hook hook = std::move(hooks_.back());
+    hooks_.pop_back();
     // Every hook runs even when one before it fails; the first failure is
     // reported once all have run.
     try {
@@ -93,12 +142,12 @@ void ExitHooks::RunAll() {
 
 void ExitHooks::CatchSignals() {
   if (catchingSignals_) return;
-  SignalsHeld held(true);
   if (holder == nullptr) {
-    struct sigaction action {};
-    action.sa_handler = EndBySignal;
-    action.sa_mask = CaughtSignals();
-    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &replaced[i]);
+    SignalsHeld held;
+    for (int signal : kEnding) CatchSignal(signal, EndBySignal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) CatchSignal(signal, EndBySignal);
+    CatchSignal(SIGTSTP, StopBySignal);
+    CatchSignal(SIGCONT, ContinueBySignal);
   } else {
     holder->catchingSignals_ = false;
   }
@@ -108,8 +157,12 @@ void ExitHooks::CatchSignals() {
 
 ExitHooks::~ExitHooks() {
   if (!catchingSignals_ || holder != this) return;
-  SignalsHeld held(true);
-  for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &replaced[i], nullptr);
+  SignalsHeld held;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (!caught[signal]) continue;
+    sigaction(signal, &replaced[signal], nullptr);
+    caught[signal] = false;
+  }
   holder = nullptr;
 }
 

@@ -1,7 +1,12 @@
 #pragma once
-// Exit hooks run at every end of a run: normal, RunEnded, the I/O-error stop and
-// SIGINT, SIGTERM or SIGHUP. A hook installed later runs before the ones installed
+// Exit hooks run at every ordinary end of a run: normal, RunEnded and the
+// I/O-error stop. A hook installed later runs before the ones installed
 // earlier, like a chain of DOS exit procedures each calling the one it replaced.
+//
+// A signal that ends the process cannot run them: a handler may make only
+// async-signal-safe calls. It runs the signal restores instead (the terminal's
+// modes, mouse reports and colours, see signal_restores.h) and then ends the
+// process by that signal.
 
 #include <functional>
 #include <vector>
@@ -16,11 +21,14 @@ class ExitHooks {
   void Install(Hook hook);
 
   // Runs every hook once, newest first; hooks that have run are removed, so a
-  // second call (a signal during the normal end) runs nothing twice.
+  // second call runs nothing twice.
   void RunAll();
 
-  // Makes SIGINT, SIGTERM and SIGHUP run these hooks and then end the process by
-  // the same signal. One instance per process can hold the signals.
+  // Makes every signal whose default action ends the process give the terminal
+  // back and then end the process by the same signal; SIGTSTP gives it back
+  // before the stop, SIGCONT takes it again. A signal ignored at the start
+  // stays ignored (nohup, a background job's SIGINT and SIGQUIT). One instance
+  // per process holds the signals; its destructor puts the earlier actions back.
   void CatchSignals();
   ~ExitHooks();
 

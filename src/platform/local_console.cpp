@@ -1,8 +1,11 @@
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 
 #include "platform/console.h"
 #include "platform/output_streams.h"
+#include "platform/signal_restores.h"
 #include "platform/terminal_presenter.h"
 #include "platform/video_bios_model.h"
 
@@ -17,7 +20,8 @@ class ProcessConsole : public LocalConsole {
         bios_(TerminalHasNoColours(std::getenv("TERM"), std::getenv("NO_COLOR"))),
         display_(DetectVideo(bios_)),
         presenter_(output_, display_.State().monochrome),
-        console_(display_, output_) {
+        console_(display_, output_),
+        colourRestore_(GiveColoursBack, nullptr, this) {
     // A reader of standard output that goes away (`hgears ... | head`) must
     // not kill the run halfway through a door start: writes then fail with
     // EPIPE and the output stream drops the rest.
@@ -34,13 +38,27 @@ class ProcessConsole : public LocalConsole {
   Console& GetConsole() override { return console_; }
   Display& GetDisplay() override { return display_; }
   std::string Output() const override { return {}; }
+  void Redraw() override {
+    if (!output_.IsTerminal()) return;
+    presenter_.Invalidate();
+    display_.Refresh();
+  }
 
  private:
+  // A signal that ends or stops the process leaves the terminal in its own
+  // colours too, as the normal end does.
+  static void GiveColoursBack(void* context) {
+    if (!static_cast<ProcessConsole*>(context)->terminal_) return;
+    [[maybe_unused]] const ssize_t written = write(1, "\x1b[0m", 4);
+  }
+
   FdOutputStream output_;
   HostVideoBios bios_;
   Display display_;
   TerminalPresenter presenter_;
   Console console_;
+  bool terminal_ = output_.IsTerminal();
+  SignalRestore colourRestore_;
 };
 
 class TestConsole : public LocalConsole {
@@ -50,6 +68,7 @@ class TestConsole : public LocalConsole {
   Console& GetConsole() override { return console_; }
   Display& GetDisplay() override { return display_; }
   std::string Output() const override { return output_.Text(); }
+  void Redraw() override {}
 
  private:
   StringOutputStream output_;

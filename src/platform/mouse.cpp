@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include "platform/signal_restores.h"
+
 namespace platform {
 
 namespace {
@@ -24,14 +26,38 @@ void WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+// Whether the reports are on. The signal restores read it too, so it changes
+// with the signals held; they only write, which is async-signal-safe.
 struct Mouse::Switch {
   int fd = 1;
   volatile std::sig_atomic_t on = 0;
+  volatile std::sig_atomic_t givenBack = 0;  // a stop turned them off for its length
+  void On() {
+    SignalsHeld held;
+    if (!on) {
+      WriteAll(fd, kReportsOn);
+      on = 1;
+    }
+  }
   void Off() {
+    SignalsHeld held;
     if (on) {
       WriteAll(fd, kReportsOff);
       on = 0;
     }
+  }
+  static void GiveBack(void* context) {
+    auto* reports = static_cast<Switch*>(context);
+    if (reports->on && !reports->givenBack) {
+      WriteAll(reports->fd, kReportsOff);
+      reports->givenBack = 1;
+    }
+  }
+  static void TakeBack(void* context) {
+    auto* reports = static_cast<Switch*>(context);
+    if (!reports->givenBack) return;
+    reports->givenBack = 0;
+    if (reports->on) WriteAll(reports->fd, kReportsOn);
   }
 };
 
@@ -95,7 +121,9 @@ std::unique_ptr<Mouse> Mouse::ForProcess(TerminalKeyboard& keyboard, const Envir
 }
 
 Mouse::Mouse(TerminalKeyboard& keyboard, int outputFd, ExitHooks& exitHooks)
-    : keyboard_(keyboard), switch_(std::make_shared<Switch>()) {
+    : keyboard_(keyboard),
+      switch_(std::make_shared<Switch>()),
+      signalRestore_(Switch::GiveBack, Switch::TakeBack, switch_.get()) {
   switch_->fd = outputFd;
   std::weak_ptr<Switch> weak = switch_;
   exitHooks.Install([weak] {
@@ -110,11 +138,7 @@ Mouse::~Mouse() {
   switch_->Off();
 }
 
-void Mouse::ReportsOn() {
-  if (switch_->on) return;
-  WriteAll(switch_->fd, kReportsOn);
-  switch_->on = 1;
-}
+void Mouse::ReportsOn() { switch_->On(); }
 
 void Mouse::ReportsOff() { switch_->Off(); }
 

@@ -15,6 +15,7 @@
 
 #include "platform/environment.h"
 #include "platform/exit_hooks.h"
+#include "platform/signal_restores.h"
 #include "platform/terminal_keyboard.h"
 
 namespace platform {
@@ -63,7 +64,8 @@ class Mouse {
   Mouse& operator=(const Mouse&) = delete;
 
   // The terminal's mouse reports on (every motion, SGR encoding) and off again.
-  // The exit hook turns them off at every end of the run.
+  // The exit hook turns them off at every end of the run, a signal before the
+  // process ends or stops.
   void ReportsOn();
   void ReportsOff();
 
@@ -80,6 +82,7 @@ class Mouse {
   struct Switch;
   TerminalKeyboard& keyboard_;
   std::shared_ptr<Switch> switch_;  // shared with the exit hook
+  SignalRestore signalRestore_;     // turns the reports off on a signal, on again after a stop
   MouseCodes codes_;
 };
 

@@ -1,27 +1,48 @@
 #include "platform/terminal_keyboard.h"
 
-#include <cerrno>
-#include <csignal>
-
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+
+#include "platform/signal_restores.h"
+
 namespace platform {
 
-// The terminal's modes as they were before a read, and whether a read holds raw
-// mode now. The exit hook restores them, also from a signal handler (tcsetattr is
-// async-signal-safe).
+// The terminal's modes as they were before a read, the raw modes of the read,
+// and whether a read holds raw mode now. The exit hook restores them; so do the
+// signal restores, which may only call tcsetattr: every change to these fields
+// is made with the signals held.
 struct TerminalKeyboard::Modes {
   int fd = 0;
   termios saved{};
+  termios rawModes{};
   volatile std::sig_atomic_t raw = 0;
+  volatile std::sig_atomic_t givenBack = 0;  // a stop gave the terminal its saved modes
 
   void Restore() {
+    SignalsHeld held;
     if (raw) {
       tcsetattr(fd, TCSANOW, &saved);
       raw = 0;
     }
+  }
+
+  // Signal restores.
+  static void GiveBack(void* context) {
+    auto* modes = static_cast<Modes*>(context);
+    if (modes->raw && !modes->givenBack) {
+      tcsetattr(modes->fd, TCSANOW, &modes->saved);
+      modes->givenBack = 1;
+    }
+  }
+  static void TakeBack(void* context) {
+    auto* modes = static_cast<Modes*>(context);
+    if (!modes->givenBack) return;
+    modes->givenBack = 0;
+    if (modes->raw) tcsetattr(modes->fd, TCSANOW, &modes->rawModes);
   }
 };
 
@@ -31,6 +52,7 @@ namespace {
 // Ctrl+C still interrupts. Pending input is kept. False when the modes could not
 // be read or set (the terminal stays as it was).
 bool EnterRawMode(TerminalKeyboard::Modes& modes) {
+  SignalsHeld held;
   termios current{};
   if (tcgetattr(modes.fd, &current) != 0) return false;
   termios raw = current;
@@ -39,6 +61,7 @@ bool EnterRawMode(TerminalKeyboard::Modes& modes) {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   modes.saved = current;
+  modes.rawModes = raw;
   modes.raw = 1;
   if (tcsetattr(modes.fd, TCSANOW, &raw) != 0) modes.raw = 0;
   return modes.raw != 0;
@@ -63,7 +86,10 @@ class RawScope {
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard(ExitHooks& exitHooks, int fd)
-    : fd_(fd), terminal_(isatty(fd) == 1), modes_(std::make_shared<Modes>()) {
+    : fd_(fd),
+      terminal_(isatty(fd) == 1),
+      modes_(std::make_shared<Modes>()),
+      signalRestore_(Modes::GiveBack, Modes::TakeBack, modes_.get()) {
   modes_->fd = fd;
   std::weak_ptr<Modes> modes = modes_;
   exitHooks.Install([modes] {
@@ -92,24 +118,19 @@ void TerminalKeyboard::HoldKeyMode(bool hold) {
 }
 
 std::optional<std::uint8_t> TerminalKeyboard::ReadByte(int timeoutMilliseconds) {
-  // Poll first when a timeout is given, and whenever the input turns out to be
-  // non-blocking, so that waiting never spins.
-  bool wait = timeoutMilliseconds >= 0;
+  // The wait is always a poll, never a blocking read: a signal ends a poll
+  // even where it restarts other calls, so a continuation after a stop is
+  // seen here and the screen drawn again before the wait goes on.
   for (;;) {
-    if (wait) {
-      pollfd wanted{fd_, POLLIN, 0};
-      int ready = poll(&wanted, 1, timeoutMilliseconds);
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready == 0) return std::nullopt;
-    }
+    if (resumeListener_ && TakeResumed()) resumeListener_();
+    pollfd wanted{fd_, POLLIN, 0};
+    int ready = poll(&wanted, 1, timeoutMilliseconds);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) return std::nullopt;
     std::uint8_t byte = 0;
     ssize_t got = read(fd_, &byte, 1);
     if (got == 1) return byte;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      wait = true;
-      continue;
-    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     return std::nullopt;  // end of input, or a terminal that went away
   }
 }

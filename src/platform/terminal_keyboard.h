@@ -1,7 +1,8 @@
 #pragma once
 // The keyboard of a process: standard input. On a terminal the keys come in raw
 // mode, held only while a key is read and restored after every read, at the
-// exit hooks and on the signals they catch; the terminal's escape sequences
+// exit hooks and on the signals they catch (given back for a stop, taken again
+// when the process continues); the terminal's escape sequences
 // become the PC's extended keys (see terminal_sequences.h). Off a terminal (a
 // pipe, a file) bytes are read one at a time, exactly as they come.
 
@@ -13,6 +14,7 @@
 
 #include "platform/exit_hooks.h"
 #include "platform/keyboard.h"
+#include "platform/signal_restores.h"
 #include "platform/terminal_sequences.h"
 
 namespace platform {
@@ -43,6 +45,9 @@ class TerminalKeyboard : public Keyboard {
 
   // Who hears of mouse reports read while only keys are wanted (a line being typed).
   void SetMouseListener(std::function<void(const MouseReport&)> listener) { mouseListener_ = std::move(listener); }
+  // Who draws the screen again when a wait for a key finds that the process
+  // continued after a stop (the terminal showed the shell meanwhile).
+  void SetResumeListener(std::function<void()> listener) { resumeListener_ = std::move(listener); }
 
   // How long the rest of an escape sequence may take to arrive.
   static constexpr int kSequenceMilliseconds = 50;
@@ -55,9 +60,11 @@ class TerminalKeyboard : public Keyboard {
   int fd_;
   bool terminal_;
   std::shared_ptr<Modes> modes_;  // shared with the exit hook, which may outlive us
+  SignalRestore signalRestore_;   // gives the modes back on a signal while they live
   std::deque<std::uint8_t> pendingKeys_;
   std::optional<std::uint8_t> unread_;
   std::function<void(const MouseReport&)> mouseListener_;
+  std::function<void()> resumeListener_;
   bool held_ = false;
 };
 

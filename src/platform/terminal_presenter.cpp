@@ -1,6 +1,7 @@
 #include "platform/terminal_presenter.h"
 
 #include "platform/cp437.h"
+#include "platform/signal_restores.h"
 
 namespace platform {
 
@@ -20,7 +21,7 @@ void MoveTo(std::string& out, int column, int row) {
 }  // namespace
 
 TerminalPresenter::TerminalPresenter(OutputStream& terminal, bool monochrome)
-    : terminal_(terminal), monochrome_(monochrome) {}
+    : terminal_(terminal), monochrome_(monochrome), giveBacks_(TerminalGiveBacks()) {}
 
 std::string TerminalPresenter::ColourRendition(std::uint8_t attribute) {
   const int foreground = attribute & 0x0F;
@@ -48,7 +49,19 @@ std::string TerminalPresenter::MonochromeRendition(std::uint8_t attribute) {
   return sgr;
 }
 
+void TerminalPresenter::Invalidate() {
+  first_ = true;
+  rendition_.reset();
+}
+
 void TerminalPresenter::Present(const Screen& screen) {
+  // The terminal was given back for a stop meanwhile: the shell may have moved
+  // its cursor and changed its colours, so neither is taken as known.
+  if (const unsigned giveBacks = TerminalGiveBacks(); giveBacks != giveBacks_) {
+    giveBacks_ = giveBacks;
+    rendition_.reset();
+    shownCursorColumn_ = shownCursorRow_ = 0;
+  }
   std::string out;
   if (first_) out += "\x1b[0m\x1b[H\x1b[2J";
   // Where the terminal's cursor is (0: not known): where the last call left it.

@@ -20,6 +20,8 @@ class TerminalPresenter : public Presenter {
  public:
   TerminalPresenter(OutputStream& terminal, bool monochrome);
   void Present(const Screen& screen) override;
+  // Forgets what the terminal shows: the next Present clears it and sends every cell.
+  void Invalidate();
 
   // The SGR sequence that draws cells of the attribute.
   static std::string ColourRendition(std::uint8_t attribute);
@@ -35,6 +37,7 @@ class TerminalPresenter : public Presenter {
   std::optional<std::uint8_t> rendition_;  // the attribute the terminal draws in now
   int shownCursorColumn_ = 0;
   int shownCursorRow_ = 0;
+  unsigned giveBacks_;  // the terminal's give-backs to signals seen so far
 };
 
 }  // namespace platform

@@ -35,15 +35,18 @@ void SetHostVersion(TestRun& run, double version) {
                              std::string(reinterpret_cast<const char*>(record.data()), record.size()));
 }
 
-TEST(MainFlow, UnknownDoorTypeShowsTheSixteenHelpRows) {
+TEST(MainFlow, UnknownDoorTypeShowsTheSeventeenHelpRows) {
   TestRun run({"xyz"});
   MakeBoard(run);
   EXPECT_EQ(RunMain(run), 1);
   EXPECT_EQ(run.Row(8).substr(0, 65),
             "             12 - PCBoard 12.X  (PCBOARD.SYS, PCBOARD.DAT, USERS)");
-  EXPECT_EQ(run.Row(13).substr(0, 55), "       /OUT:xxx - Log out door #xxx when exiting a door");
-  EXPECT_EQ(run.Row(23).substr(0, 65),
+  EXPECT_EQ(run.Row(10), "         DOOR32 - 32-bit and Linux doors             (DOOR32.SYS)" + std::string(15, ' '));
+  EXPECT_EQ(run.Row(14).substr(0, 55), "       /OUT:xxx - Log out door #xxx when exiting a door");
+  EXPECT_EQ(run.Row(16), "       QBBSGATE - Batch file for QuickBBS as a door (GT-QBBS.BAT)" + std::string(15, ' '));
+  EXPECT_EQ(run.Row(24).substr(0, 65),
             "       WWIVGATE - Batch file for WWIV as a door     (GT-WWIV.BAT)");
+  EXPECT_EQ(run.Row(25), std::string(80, ' '));
   EXPECT_EQ(run.Screen().At(1, 8).attribute, 7);
   const std::string text = run.ConsoleText();
   EXPECT_EQ(text.rfind("Initializing...\n", 0), 0u);
@@ -57,7 +60,7 @@ TEST(MainFlow, TitleEndsInColumn73) {
     int openColumn;
     const char* title;
   } cases[] = {{"RBBS", 68, "[RBBS]"}, {"wwiv", 68, "[WWIV]"}, {"OO", 51, "[Operation Overkill II]"},
-               {"/out:12", 61, "[Door Logout]"}};
+               {"Door32", 51, "[DOOR32 (32-bit doors)]"}, {"/out:12", 61, "[Door Logout]"}};
   for (const auto& c : cases) {
     TestRun run({c.type, "C:\\DOORS"});
     MakeBoard(run);

@@ -12,6 +12,7 @@
 
 #include "doorif/flow/host_config.h"
 #include "doorif/run.h"
+#include "doorif/settings/menu_input.h"
 #include "doorif/settings/setup_menu.h"
 #include "doorif/settings/sysop_settings.h"
 #include "platform/mouse.h"
@@ -138,11 +139,10 @@ TEST(SetupMenu, RepliesAreTakenByTheFieldsRules) {
       {"I50 \r", [](auto& s) { EXPECT_EQ(s.standardSecurityLevel, 0); }},
       {"I-5\r", [](auto& s) { EXPECT_EQ(s.standardSecurityLevel, -5); }},
       {"E$10\r", [](auto& s) { EXPECT_EQ(s.eventPendingMinutes, 16); }},
-      {"M40000\r", [](auto& s) { EXPECT_EQ(s.minimumDoorMinutes, 40000 - 65536); }},
+      {"M-40\r", [](auto& s) { EXPECT_EQ(s.minimumDoorMinutes, -40); }},
       {"U38400\r", [](auto& s) { EXPECT_EQ(s.lockBaud, 38400); }},
-      {"U70000\r", [](auto& s) { EXPECT_EQ(s.lockBaud, 4464); }},
+      {"U$FFFF\r", [](auto& s) { EXPECT_EQ(s.lockBaud, 65535); }},
       {"U50 \r", [](auto& s) { EXPECT_EQ(s.lockBaud, 0); }},
-      {"U3000000000\r", [](auto& s) { EXPECT_EQ(s.lockBaud, 0); }},
       {"Gabc\r", [](auto& s) { EXPECT_EQ(s.hostVersion, 0.0); }},
       {"G 15.5\r", [](auto& s) { EXPECT_EQ(s.hostVersion, 15.5); }},
       {"g1.6e1\r", [](auto& s) { EXPECT_EQ(s.hostVersion, 16.0); }},
@@ -158,13 +158,55 @@ TEST(SetupMenu, RepliesAreTakenByTheFieldsRules) {
 
 TEST(SetupMenu, TheFormShowsTheValueTakenAndTheOldOneAfterWas) {
   MenuRun menu;
-  EXPECT_EQ(menu.Menu("CGletters\rU70000\rU"), 1);
+  EXPECT_EQ(menu.Menu("CGletters\rU4464\rU"), 1);
   EXPECT_EQ(menu.At(17, 14, 5), "0.00 ");
   EXPECT_EQ(menu.At(69, 17, 5), "4464 ");
   EXPECT_EQ(menu.At(3, 22, 9), "Was: 4464");
   EXPECT_EQ(menu.At(3, 23, 5), "Now: ");
   const std::string hint = "Enter the information.  A blank response will leave the field unchanged.";
   EXPECT_EQ(menu.At(3, 25, hint.size() + 1), hint + " ");
+}
+
+// A number the field cannot hold is refused: the field keeps its value and the
+// form tells the field's range until the next key.
+TEST(SetupMenu, NumbersAFieldCannotHoldAreRefused) {
+  const std::string signedRange = "Out of range: this field holds -32768 to 32767; it is unchanged.";
+  const std::string unsignedRange = "Out of range: this field holds 0 to 65535; it is unchanged.";
+  const std::string realRange = "Out of range: this field holds -1.7E38 to 1.7E38; it is unchanged.";
+  struct Case {
+    std::string keys;
+    std::string note;  // empty: taken
+    std::function<double(const hgears::SysopSettings&)> field;
+    double value;
+  } cases[] = {
+      {"I99999\r", signedRange, [](auto& s) { return s.standardSecurityLevel; }, 50},
+      {"I-32769\r", signedRange, [](auto& s) { return s.standardSecurityLevel; }, 50},
+      {"I2147483648\r", signedRange, [](auto& s) { return s.standardSecurityLevel; }, 50},
+      {"I-32768\r", "", [](auto& s) { return s.standardSecurityLevel; }, -32768},
+      {"I+32767\r", "", [](auto& s) { return s.standardSecurityLevel; }, 32767},
+      {"E$8000\r", signedRange, [](auto& s) { return s.eventPendingMinutes; }, 2},
+      {"M40000\r", signedRange, [](auto& s) { return s.minimumDoorMinutes; }, 1},
+      {"U70000\r", unsignedRange, [](auto& s) { return s.lockBaud; }, 19200},
+      {"U-1\r", unsignedRange, [](auto& s) { return s.lockBaud; }, 19200},
+      {"U3000000000\r", unsignedRange, [](auto& s) { return s.lockBaud; }, 19200},
+      {"U65535\r", "", [](auto& s) { return s.lockBaud; }, 65535},
+      {"G1e39\r", realRange, [](auto& s) { return s.hostVersion; }, 16},
+      {"G-2E400\r", realRange, [](auto& s) { return s.hostVersion; }, 16},
+      {"G1e38\r", "", [](auto& s) { return s.hostVersion; }, hgears::RealReply("1e38")},
+      {"U12x\r", "", [](auto& s) { return s.lockBaud; }, 0},  // no number: 0 by the rule
+  };
+  for (const auto& c : cases) {
+    MenuRun menu;
+    menu.run->settings.lockBaud = 19200;
+    EXPECT_EQ(menu.Menu("C" + c.keys), 1) << c.keys;  // the input ends at the next key
+    EXPECT_EQ(menu.At(3, 25, 78), c.note + std::string(78 - c.note.size(), ' ')) << c.keys;
+    EXPECT_EQ(c.field(menu.run->settings), c.value) << c.keys;
+  }
+  MenuRun menu;
+  EXPECT_EQ(menu.Menu("CI99999\rXQQ"), 0);
+  EXPECT_EQ(menu.Saved().standardSecurityLevel, 50);
+  EXPECT_EQ(menu.run.ConsoleText().find("Out of range"), menu.run.ConsoleText().rfind("Out of range"));
+  EXPECT_EQ(menu.At(3, 25, 12), "            ");  // gone with the next key
 }
 
 TEST(SetupMenu, OtherKeysChangeNothing) {

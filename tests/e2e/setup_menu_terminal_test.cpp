@@ -2,6 +2,7 @@
 // and with its keys on a pipe.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -149,6 +150,24 @@ class SetupMenuE2e : public ::testing::Test {
     EXPECT_EQ(pane.MouseModes(), "00\n");
     return ReadFile(rcFile);
   }
+  // hgears in the pane under bash, with `stty -g` of the terminal before it
+  // starts and after it ends; `middle` runs between the end and the second
+  // `stty -g`. Its process id goes to a file first.
+  std::string BashScript(const std::string& middle = "") const {
+    return "ulimit -c 0; cd " + Quoted(dir.Path().string()) + "; stty -g > before; " +
+                               "sh -c 'echo $$ > pid; exec env -i PATH=/usr/bin:/bin TERM=screen GTPATH=" +
+                               Quoted(hostDir) + " " + Quoted(testing_support::HgearsBinary()) + "'; " +
+                               "echo $? > rc; " + middle + "stty -g > after; exec sleep 60";
+  }
+  // Waits (up to ten seconds) for a file the pane's script writes.
+  std::string WaitForFile(const std::string& name) {
+    const std::string path = dir / name;
+    for (int i = 0; i < 200 && !testing_support::Exists(path); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // written whole
+    EXPECT_TRUE(testing_support::Exists(path)) << name;
+    return testing_support::Exists(path) ? ReadFile(path) : std::string();
+  }
   TempDir dir;
   std::string hostDir;
   std::string rcFile = dir / "rc", sttyFile = dir / "stty";
@@ -228,6 +247,67 @@ TEST_F(SetupMenuE2e, KeysOnAPipe) {
   result = testing_support::RunProgram(run);
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.output.find("\nHGEARS: no more input; settings not saved.\n"), std::string::npos);
+}
+
+TEST_F(SetupMenuE2e, ANumberTheFieldCannotHoldIsRefused) {
+  testing_support::ProgramRun run;
+  run.command = {testing_support::HgearsBinary()};
+  run.env = {{"GTPATH", hostDir}};
+  run.workingDirectory = dir.Path().string();
+  run.input = "cI99999\rU38400\rqq";
+  auto result = testing_support::RunProgram(run);
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(ReadFile(hostDir + "/hgears.cnf"), ExpectedSettings("", 38400));  // the level stays 50
+  EXPECT_NE(result.output.find("Out of range: this field holds -32768 to 32767; it is unchanged."),
+            std::string::npos)
+      << result.output;
+}
+
+// Signals whose default action ends the process give the terminal back first:
+// its modes as before the start, the mouse reports off.
+TEST_F(SetupMenuE2e, EndingSignalsGiveTheTerminalBack) {
+  if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  for (int signal : {SIGQUIT, SIGUSR1, SIGALRM}) {
+    SCOPED_TRACE(strsignal(signal));
+    for (const char* name : {"pid", "rc", "before", "after"}) std::filesystem::remove(dir / name);
+    TmuxPane pane("bash -c " + Quoted(BashScript()));
+    const pid_t pid = std::stoi(WaitForFile("pid"));
+    ASSERT_TRUE(pane.WaitFor(7, 21, "Enter Choice:"));
+    pane.Text("C");
+    ASSERT_TRUE(pane.WaitFor(3, 20, "(Q)uit to main menu"));
+    EXPECT_EQ(pane.MouseModes(), "11\n");
+    ASSERT_EQ(kill(pid, signal), 0);
+    EXPECT_EQ(WaitForFile("after"), ReadFile(dir / "before"));
+    EXPECT_EQ(ReadFile(dir / "rc"), std::to_string(128 + signal) + "\n");
+    EXPECT_EQ(pane.MouseModes(), "00\n");
+  }
+}
+
+// Ctrl-Z stops the menu with the terminal given back to the shell; fg takes
+// the menu's modes and mouse reports again and draws the screen anew over
+// what the shell wrote meanwhile.
+TEST_F(SetupMenuE2e, CtrlZGivesTheTerminalToTheShellAndFgTakesItBack) {
+  if (Shell("command -v tmux").empty() || Shell("command -v bash").empty()) GTEST_SKIP() << "no tmux or bash";
+  const std::string whileStopped = "stty -g > stopped; printf '\\033[2J\\033[Hthe shell was here'; "
+                                   "while [ ! -e go ]; do sleep 0.05; done; fg; echo $? > fgrc; ";
+  TmuxPane pane("bash -c " + Quoted("set -m; " + BashScript(whileStopped)));
+  ASSERT_TRUE(pane.WaitFor(7, 21, "Enter Choice:"));
+  EXPECT_EQ(pane.MouseModes(), "11\n");
+  pane.Keys("C-z");
+  EXPECT_EQ(WaitForFile("stopped"), ReadFile(dir / "before"));
+  EXPECT_EQ(ReadFile(dir / "rc"), std::to_string(128 + SIGTSTP) + "\n");
+  ASSERT_TRUE(pane.WaitFor(1, 1, "the shell was here"));
+  EXPECT_EQ(pane.MouseModes(), "00\n");
+
+  testing_support::WriteFile(dir / "go", "");
+  ASSERT_TRUE(pane.WaitFor(7, 21, "Enter Choice:"));
+  EXPECT_EQ(pane.At(17, 12, 25), "(C)onfigure Main Settings");
+  EXPECT_NE(pane.At(1, 1, 18), "the shell was here");
+  EXPECT_EQ(pane.MouseModes(), "11\n");
+  pane.Text("q");
+  EXPECT_EQ(WaitForFile("after"), ReadFile(dir / "before"));
+  EXPECT_EQ(ReadFile(dir / "fgrc"), "0\n");
+  EXPECT_EQ(pane.MouseModes(), "00\n");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/signal_restores.h"
 #include "platform/terminal_keyboard.h"
 
 namespace {
@@ -175,6 +176,36 @@ TEST(TerminalKeyboard, APipeIsReadByteByByteAndNeverFlushed) {
   keyboard.FlushTypeAhead();
   EXPECT_EQ(ReadKeys(keyboard, 7), (std::vector<int>{'a', 'b', 27, '[', 'A', '\n', -1}));
   close(fds[0]);
+}
+
+// What the signal handlers run for a stop and the continuation after it.
+TEST(TerminalKeyboard, AStopGivesTheModesBackAndTheContinuationTakesThemAndRedraws) {
+  Pty pty;
+  ASSERT_GE(pty.master, 0);
+  const termios before = pty.Modes();
+  ExitHooks hooks;
+  TerminalKeyboard keyboard(hooks, pty.slave);
+  int redraws = 0;
+  keyboard.SetResumeListener([&] { ++redraws; });
+  keyboard.HoldKeyMode(true);
+  EXPECT_EQ(pty.Modes().c_lflag & ICANON, 0u);
+
+  platform::GiveTerminalBack();
+  EXPECT_EQ(pty.Modes().c_lflag, before.c_lflag);
+  EXPECT_EQ(pty.Modes().c_iflag, before.c_iflag);
+  platform::TakeTerminalBack();
+  platform::NoteResumed();
+  EXPECT_EQ(pty.Modes().c_lflag & ICANON, 0u);
+
+  pty.Type("k");
+  EXPECT_EQ(ReadKeys(keyboard, 1), (std::vector<int>{'k'}));
+  EXPECT_EQ(redraws, 1);
+  keyboard.HoldKeyMode(false);
+  EXPECT_EQ(pty.Modes().c_lflag, before.c_lflag);
+  platform::GiveTerminalBack();  // nothing held: nothing to give back
+  EXPECT_EQ(pty.Modes().c_lflag, before.c_lflag);
+  platform::TakeTerminalBack();
+  EXPECT_EQ(pty.Modes().c_lflag, before.c_lflag);
 }
 
 }  // namespace

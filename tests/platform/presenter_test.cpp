@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/output_streams.h"
+#include "platform/signal_restores.h"
 #include "platform/terminal_presenter.h"
 
 namespace platform {
@@ -49,6 +50,28 @@ TEST_F(Presenter, ASmallChangeSendsOnlyTheChangedCellsAsGlyphs) {
   screen.cursorRow = 25;
   presenter.Present(screen);
   EXPECT_EQ(terminal.Text(), "\x1b[25;80H");
+}
+
+// After a stop the shell has had the terminal: the next cell is addressed and
+// coloured anew even where the cursor and colours would follow on; a redraw
+// sends the whole screen again.
+TEST_F(Presenter, AfterAStopNeitherCursorNorColoursAreTakenAsKnown) {
+  TerminalPresenter presenter(terminal, false);
+  PresentBlank(presenter);
+  screen.At(1, 1) = Cell{'A', 0x07};
+  presenter.Present(screen);
+  EXPECT_EQ(terminal.Text(), "A\x1b[1;1H");
+  terminal.Clear();
+  GiveTerminalBack();
+  TakeTerminalBack();
+  screen.At(1, 1) = Cell{'B', 0x07};
+  presenter.Present(screen);
+  EXPECT_EQ(terminal.Text(), "\x1b[1;1H\x1b[0;37;40mB\x1b[1;1H");
+
+  terminal.Clear();
+  presenter.Invalidate();
+  presenter.Present(screen);
+  EXPECT_EQ(terminal.Text().rfind("\x1b[0m\x1b[H\x1b[2J\x1b[1;1H\x1b[0;37;40mB ", 0), 0u);
 }
 
 TEST_F(Presenter, ControlBytesNeverReachTheTerminalRaw) {

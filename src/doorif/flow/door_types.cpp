@@ -3,6 +3,7 @@
 #include "doorif/dropfiles/bbsinfo_oo.h"
 #include "doorif/dropfiles/callinfo.h"
 #include "doorif/dropfiles/chain_txt.h"
+#include "doorif/dropfiles/door32_sys.h"
 #include "doorif/dropfiles/door_sys.h"
 #include "doorif/dropfiles/dorinfo.h"
 #include "doorif/dropfiles/exitinfo.h"
@@ -34,6 +35,7 @@ const std::vector<DoorType>& DoorTypes() {
       {"RA", "RemoteAccess v1.00", {[](Run& run) { WriteDorinfo(run, true); }, WriteExitinfo}},
       {"SF", "SpitFire", {WriteSfdoorsDat}},
       {"WWIV", "WWIV", {WriteChainTxt}},
+      {"DOOR32", "DOOR32 (32-bit doors)", {WriteDoor32Sys}},
   };
   return kDoorTypes;
 }

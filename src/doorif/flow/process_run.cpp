@@ -29,6 +29,9 @@ int RunProcess(int argc, char** argv) {
   }
   platform::FileSystem& files = *found;
   platform::TerminalKeyboard keyboard(exitHooks);
+  // Back from a stop (Ctrl-Z, then fg), the menu's screen is drawn again over
+  // what the shell showed meanwhile.
+  keyboard.SetResumeListener([&local] { local->Redraw(); });
   auto mouse = platform::Mouse::ForProcess(keyboard, environment, exitHooks);
   // The serial driver's exit hook goes in front of the others; its host lines
   // close after the run, when the machine goes.

@@ -28,6 +28,15 @@ std::uint16_t UnsignedReply(std::string_view reply);
 // comes back as the 6-byte real of the settings file holds it.
 double RealReply(std::string_view reply);
 
+// Whether the field can hold what the reply asks for. A reply that is a number
+// by the field's rule but lies outside the field's range (security level
+// 99999, a baud of -1, a version of 1E39) does not fit: the menu refuses it and
+// the field keeps its value. Any other reply fits, text that is no number too
+// (it stores 0 by the rules above).
+bool SignedReplyFits(std::string_view reply);    // -32768 to 32767
+bool UnsignedReplyFits(std::string_view reply);  // 0 to 65535
+bool RealReplyFits(std::string_view reply);      // what the 6-byte real holds: a magnitude below 2^127
+
 // The host version as the form shows it: two decimals, no padding ("16.00").
 std::string FormatHostVersion(double version);
 

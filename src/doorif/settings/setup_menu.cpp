@@ -34,13 +34,18 @@ struct Field {
   int clearTo;
   Kind kind;
   std::size_t textLength = 0;
+  std::string_view range = {};  // what a number field holds, shown when a reply lies outside it
 };
+
+constexpr std::string_view kSigned16 = "-32768 to 32767";
+constexpr std::string_view kUnsigned16 = "0 to 65535";
+constexpr std::string_view kReal48 = "-1.7E38 to 1.7E38";
 
 constexpr std::array<Field, 18> kFields{{
     {'N', "(N)ame of BBS:", 2, 9, 17, 57, Kind::kText, kBoardNameLength},
     {'F', "(F)irst name:", 3, 12, 17, 59, Kind::kText, kSysopNameLength},
     {'L', " (L)ast name:", 3, 13, 17, 54, Kind::kText, kSysopNameLength},
-    {'G', "(G)T Version:", 3, 14, 17, 41, Kind::kReal},
+    {'G', "(G)T Version:", 3, 14, 17, 41, Kind::kReal, 0, kReal48},
     {'V', "BIOS (V)ideo:", 3, 15, 17, 23, Kind::kToggle},
     {'T', "Capi(t)alize:", 3, 16, 17, 23, Kind::kToggle},
     {'O', "EnhanceL(O)G:", 3, 17, 17, 23, Kind::kToggle},
@@ -50,10 +55,10 @@ constexpr std::array<Field, 18> kFields{{
     {'B', "Page (B)ell:", 56, 11, 69, 79, Kind::kToggle},
     {'A', "(A)larm:", 60, 12, 69, 79, Kind::kToggle},
     {'H', "(H)ayes 9600:", 55, 13, 69, 79, Kind::kToggle},
-    {'I', "Standard Secur(i)ty Level:", 42, 14, 69, 79, Kind::kSigned},
-    {'E', "(E)xtra min. to subtract when event pending:", 24, 15, 69, 79, Kind::kSigned},
-    {'M', "(M)inimum time to pass to door:", 37, 16, 69, 79, Kind::kSigned},
-    {'U', "Ba(u)d to lock port (0 = not locked):", 31, 17, 69, 79, Kind::kUnsigned},
+    {'I', "Standard Secur(i)ty Level:", 42, 14, 69, 79, Kind::kSigned, 0, kSigned16},
+    {'E', "(E)xtra min. to subtract when event pending:", 24, 15, 69, 79, Kind::kSigned, 0, kSigned16},
+    {'M', "(M)inimum time to pass to door:", 37, 16, 69, 79, Kind::kSigned, 0, kSigned16},
+    {'U', "Ba(u)d to lock port (0 = not locked):", 31, 17, 69, 79, Kind::kUnsigned, 0, kUnsigned16},
     {'K', "Recognize networ(k) if present?:", 36, 18, 69, 79, Kind::kToggle},
 }};
 
@@ -107,6 +112,19 @@ void TakeReply(const Field& field, const FieldRef& setting, const std::string& r
     case Kind::kReal: *setting.real = RealReply(reply); break;
     case Kind::kToggle: break;
   }
+}
+
+// Whether the field can hold the reply; one it cannot hold is refused, so a
+// security level of 99999 never turns into some other number.
+bool Fits(const Field& field, const std::string& reply) {
+  switch (field.kind) {
+    case Kind::kSigned: return SignedReplyFits(reply);
+    case Kind::kUnsigned: return UnsignedReplyFits(reply);
+    case Kind::kReal: return RealReplyFits(reply);
+    case Kind::kText:
+    case Kind::kToggle: break;
+  }
+  return true;
 }
 
 const Field* FieldOfKey(std::uint8_t key) {
@@ -221,8 +239,15 @@ void ShowSettings(Run& run) {
 
 void EditSettings(Run& run) {
   auto& console = run.Console();
+  const Field* refused = nullptr;  // its range stands on row 25 until the next key
   for (;;) {
     ShowSettings(run);
+    if (refused) {
+      console.GotoXY(3, 25);
+      console.TextColor(kLightGrey);
+      console.Write("Out of range: this field holds " + std::string(refused->range) + "; it is unchanged.");
+      refused = nullptr;
+    }
     console.GotoXY(3, 21);
     console.TextColor(kLightGrey);
     console.Write("Enter ()'ed letter to change: ");
@@ -241,7 +266,12 @@ void EditSettings(Run& run) {
     }
     console.Write(ValueText(setting));
     const std::string reply = PromptNewValue(run);
-    if (!reply.empty()) TakeReply(*field, setting, reply);
+    if (reply.empty()) continue;
+    if (!Fits(*field, reply)) {
+      refused = field;
+      continue;
+    }
+    TakeReply(*field, setting, reply);
   }
 }
 
