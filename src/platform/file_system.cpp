@@ -74,6 +74,11 @@ std::optional<std::string> FindEntry(const std::string& directory, const std::st
 
 }  // namespace
 
+std::string AsSentence(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text + ".";
+}
+
 const char* OperationOf(OpenMode mode) {
   switch (mode) {
     case OpenMode::kCreate:

@@ -69,6 +69,10 @@ class File {
   std::string hostPath_;
 };
 
+// A text such as DriveProblem gives, as a console line of its own: its first
+// letter upper-cased and a full stop at the end.
+std::string AsSentence(std::string text);
+
 // "create", "append" or "open": the operation a runtime error names.
 const char* OperationOf(OpenMode mode);
 

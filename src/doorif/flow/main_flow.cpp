@@ -58,6 +58,9 @@ void RunLogout(Run& run) {
   const std::string hostLogLine = LogoutDoor(run, run.invocation.doorNumber);
   if (run.settings.enhancedLog == 0) AppendHostLog(run, hostLogLine);
   AppendDoorLog(run, 'O');
+  // Only now: a logout stopped by a missing GT.LOG or a full disk keeps the
+  // door's start, and runs again once the fault is fixed.
+  EndDoorTimer(run);
 }
 
 }  // namespace
