@@ -7,6 +7,7 @@
 #include "doorif/caller/user_base.h"
 #include "doorif/doorlog/door_log.h"
 #include "doorif/doorlog/door_timer.h"
+#include "doorif/dropfiles/drop_file.h"
 #include "doorif/flow/door_types.h"
 #include "doorif/flow/header_screen.h"
 #include "doorif/flow/host_config.h"
@@ -106,6 +107,7 @@ void ParseCommandLine(Run& run) {
 void WriteDropFiles(Run& run) {
   const DoorType* row = FindDoorType(run.invocation.doorType);
   if (row == nullptr) return;  // ParseCommandLine has shown the help for these
+  WarnOfUnknownDropFileNames(run);
   for (DropFileWriter writer : row->writers) writer(run);
   StartDoorTimer(run);
 }
