@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,6 +31,10 @@ constexpr bool kSyncBeforeRename = true;
 
 // Room left in a host name for the temporary's own prefix and suffix.
 constexpr std::size_t kTemporaryNameRoom = 200;
+
+// A temporary this old was left by a run that was killed or lost its power:
+// a live run renames its temporary within milliseconds.
+constexpr std::time_t kStaleTemporarySeconds = 10 * 60;
 
 std::string DirectoryOf(const std::string& hostPath) {
   const std::size_t slash = hostPath.rfind('/');
@@ -65,6 +70,39 @@ bool IsDirectoryEntry(const std::string& hostPath) {
   return ::lstat(hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// ".DOOR.SYS.hg": how the temporaries for a file's name begin; the process
+// number, "-", a count and ".tmp" follow.
+std::string TemporaryStem(const std::string& name) { return "." + name.substr(0, kTemporaryNameRoom) + ".hg"; }
+
+bool IsTemporaryOf(std::string_view entry, const std::string& stem) {
+  if (entry.substr(0, stem.size()) != stem || entry.size() < stem.size() + 7 || !entry.ends_with(".tmp")) {
+    return false;
+  }
+  entry = entry.substr(stem.size(), entry.size() - stem.size() - 4);
+  const std::size_t dash = entry.find('-');
+  auto digits = [](std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  return dash != std::string_view::npos && digits(entry.substr(0, dash)) && digits(entry.substr(dash + 1));
+}
+
+// Takes away what killed runs left of earlier replacements of the same name.
+void RemoveStaleTemporaries(const std::string& directory, const std::string& name) {
+  const std::string stem = TemporaryStem(name);
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(directory.c_str()), ::closedir);
+  if (!listing) return;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(listing.get())) {
+    if (!IsTemporaryOf(entry->d_name, stem)) continue;
+    const std::string path = host::Join(directory, entry->d_name);
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        now - status.st_mtime > kStaleTemporarySeconds) {
+      ::unlink(path.c_str());
+    }
+  }
+}
+
 // A temporary file beside the one it will replace, removed again unless it
 // was renamed into place.
 class Temporary {
@@ -73,7 +111,7 @@ class Temporary {
   // there already); the descriptor is -1 and errno set when none can be made.
   Temporary(const std::string& directory, const std::string& name) {
     static std::atomic<unsigned> counter{0};
-    const std::string stem = "." + name.substr(0, kTemporaryNameRoom) + ".hg" + std::to_string(::getpid()) + "-";
+    const std::string stem = TemporaryStem(name) + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
       path_ = host::Join(directory, stem + std::to_string(counter++) + ".tmp");
       fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
@@ -146,6 +184,7 @@ void ReplaceWhole(const std::string& pathText, const std::string& directory, con
     throw IoFailure(dos::FromErrno(error), "rename", pathText, target, error);
   }
   temporary.Placed();
+  RemoveStaleTemporaries(directory, NameOf(target));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -100,6 +101,19 @@ TEST_F(ReplaceTest, AFailedWriteKeepsTheOldFileWholeAndRemovesTheNewOne) {
   IoFailure failure = FailureOf([&] { files.WriteNewFile("C:\\DOORS\\NONE\\DOOR.SYS", "x"); });
   EXPECT_EQ(failure.Message(), "Runtime error 3 at create (C:\\DOORS\\NONE\\DOOR.SYS).");
   EXPECT_EQ(failure.Explanation(), "  path not found: " + dir.Path().string() + "/DOORS/NONE/DOOR.SYS");
+}
+
+// What a run killed between its new file and the rename left: taken away by
+// a later replacement once no live run can be writing it.
+TEST_F(ReplaceTest, AReplacementTakesAwayTheStaleTemporariesOfItsName) {
+  const std::string stale = ".DOOR.SYS.hg4242-0.tmp", young = ".DOOR.SYS.hg4243-7.tmp",
+                    other = ".DOOR.SYS.hgxyz-1.tmp", otherName = ".CHAIN.TXT.hg4242-1.tmp";
+  for (const std::string& name : {stale, young, other, otherName}) {
+    WriteFile(doors + name, "part");
+    if (name != young) fs::last_write_time(doors + name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  files.WriteNewFile("DOOR.SYS", "new");
+  EXPECT_EQ(Names(), (std::set<std::string>{"DOOR.SYS", young, other, otherName}));
 }
 
 TEST_F(ReplaceTest, LinksDevicesAndSharedFilesAreWrittenThrough) {
