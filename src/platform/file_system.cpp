@@ -153,7 +153,10 @@ FileSystem::FileSystem(DriveMap drives, std::string workingDirectory)
 FileSystem FileSystem::FromProcess(const Environment& environment) {
   std::vector<char> buffer(4096);
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) throw IoFailure(dos::kPathNotFound, "open", ".");
+    if (errno != ERANGE) {
+      const int error = errno;
+      throw IoFailure(dos::kPathNotFound, "open", ".", "the working directory", error);
+    }
     buffer.resize(buffer.size() * 2);
   }
   return FileSystem(DriveMap::FromEnvironment(environment), std::string(buffer.data()));
