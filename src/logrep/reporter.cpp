@@ -21,9 +21,11 @@ void LoadDoorList(const ReporterServices& services, const ReporterConfig& config
   if (!services.files.FileExists(path)) {
     path = config.altDirectory + "GTDDIR.BBS";
     if (!services.files.FileExists(path)) {
+      console.MarkFatalMessage();
       console.WriteLine("ERROR:  Cannot access GTDDIR.BBS in either of these directories:");
       console.WriteLine("           " + config.hostDirectory);
       console.WriteLine("           " + config.altDirectory);
+      if (auto problem = services.files.DriveProblem(path)) console.WriteLine(platform::AsSentence(*problem));
       throw platform::RunEnded{1};
     }
   }
@@ -40,6 +42,7 @@ void LoadDoorList(const ReporterServices& services, const ReporterConfig& config
 std::string LoadDoorLog(const ReporterServices& services, const ReporterConfig& config, DoorTable& table) {
   const std::string path = config.hostDirectory + "hgeardor.log";
   if (!services.files.FileExists(path)) {
+    services.console.MarkFatalMessage();
     services.console.WriteLine("ERROR: Cannot access " + path);
     throw platform::RunEnded{1};
   }
@@ -54,6 +57,7 @@ std::string LoadDoorLog(const ReporterServices& services, const ReporterConfig& 
 void RunReporter(const ReporterServices& services, const std::vector<std::string>& arguments) {
   platform::Console& console = services.console;
   if (arguments.empty()) {
+    console.MarkFatalMessage();
     console.WriteLine();
     console.WriteLine("HGEARLOG: You must place a bulletin number on the command line!");
     console.WriteLine(" Example: HGEARLOG 100");

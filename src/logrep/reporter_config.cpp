@@ -15,6 +15,7 @@ ReporterConfig LoadReporterConfig(const platform::Environment& environment,
   ReporterConfig config;
   std::string gtPath = environment.Get("GTPATH").value_or("");
   if (gtPath.empty()) {
+    console.MarkFatalMessage();
     console.WriteLine();
     console.WriteLine("GTPATH is not SET.  SET GTPATH=<gt directory> before continuing.");
     throw platform::RunEnded{1};
@@ -23,7 +24,9 @@ ReporterConfig LoadReporterConfig(const platform::Environment& environment,
 
   const std::string cnfPath = config.hostDirectory + "gt.cnf";
   if (!files.FileExists(cnfPath)) {
+    console.MarkFatalMessage();
     console.WriteLine(std::string(common::kReporterName) + " ERROR: Cannot access " + cnfPath);
+    if (auto problem = files.DriveProblem(cnfPath)) console.WriteLine(platform::AsSentence(*problem));
     throw platform::RunEnded{1};
   }
 
@@ -48,7 +51,15 @@ ReporterConfig LoadReporterConfig(const platform::Environment& environment,
   cnf.Close();
 
   // Without a DD value the bulletins go to the root of the current drive, as
-  // the backslash alone names it.
+  // the backslash alone names it. Off every mapped drive there is no such
+  // root, and the host's own root directory is no place for bulletins.
+  if (config.bulletinDirectory.empty() && files.CurrentDrive() < 0) {
+    console.MarkFatalMessage();
+    console.WriteLine("HGEARLOG: GT.CNF has no DD line naming the bulletin directory, and the current");
+    console.WriteLine("          directory " + files.CurrentDirectory() + " lies on no mapped drive.");
+    console.WriteLine("          Add a DD line to GT.CNF, or run HGEARLOG from a mapped drive.");
+    throw platform::RunEnded{1};
+  }
   config.bulletinDirectory = config.bulletinDirectory.empty()
                                  ? std::string("\\")
                                  : platform::WithSeparator(std::move(config.bulletinDirectory));

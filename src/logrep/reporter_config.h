@@ -30,7 +30,8 @@ struct ReporterConfig {
 
 // Reads GTPATH and GT.CNF into a configuration (the date fields are left to
 // the caller). Ends the run with exit code 1, after its console lines, when
-// GTPATH is not set or GT.CNF is not in the host directory.
+// GTPATH is not set, GT.CNF is not in the host directory, or GT.CNF names no
+// bulletin directory while the current directory lies on no mapped drive.
 ReporterConfig LoadReporterConfig(const platform::Environment& environment,
                                   const platform::FileSystem& files, platform::Console& console);
 

@@ -191,6 +191,10 @@ void Console::WriteStandardOutput(std::string_view bytes) {
   display_.Refresh();
 }
 
+void Console::MarkFatalMessage() {
+  if (!OutputIsTerminal()) impl_->transcript.CopyLinesTo(errors_);
+}
+
 void Console::Flush() {
   if (!OutputIsTerminal()) impl_->transcript.EndPendingLine();
   display_.Refresh();

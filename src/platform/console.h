@@ -71,10 +71,20 @@ class Console {
   Display& GetDisplay() { return display_; }
   bool OutputIsTerminal() const;
 
+  // Where a fatal message is copied when standard output is not a terminal:
+  // standard error, unless it is the same file or pipe (null: nowhere).
+  void SetErrorStream(OutputStream* errors) { errors_ = errors; }
+  // What the console writes from here to the end of the run is the message of
+  // a fatal condition or a runtime error: off a terminal its lines also go to
+  // the error stream, so a sysop who sends standard output to a log still
+  // sees why the run stopped.
+  void MarkFatalMessage();
+
  private:
   struct Impl;
   Display& display_;
   OutputStream& output_;
+  OutputStream* errors_ = nullptr;
   std::uint8_t attribute_ = 7;
   bool bios_ = false;
   std::unique_ptr<Impl> impl_;

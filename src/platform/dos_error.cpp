@@ -43,4 +43,27 @@ int FromErrno(int error, Access access) {
   return kAccessDenied;
 }
 
+std::string Meaning(int dosError) {
+  switch (dosError) {
+    case kFileNotFound:
+      return "file not found";
+    case kPathNotFound:
+      return "path not found";
+    case kTooManyOpenFiles:
+      return "too many open files";
+    case kAccessDenied:
+      return "access denied";
+    case kInvalidHandle:
+      return "invalid handle";
+    case kLockViolation:
+      return "lock violation";
+    case kDiskReadError:
+      return "disk read error";
+    case kDiskWriteError:
+      return "disk write error";
+    default:
+      return "DOS error " + std::to_string(dosError);
+  }
+}
+
 }  // namespace platform::dos

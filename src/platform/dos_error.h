@@ -1,6 +1,8 @@
 #pragma once
 // DOS error numbers, the exit codes of the I/O-error stop.
 
+#include <string>
+
 namespace platform::dos {
 
 inline constexpr int kFileNotFound = 2;
@@ -20,5 +22,10 @@ enum class Access { kOther, kRead, kWrite, kLock };
 
 // The DOS error number for a host errno value.
 int FromErrno(int error, Access access = Access::kOther);
+
+// What a DOS error number means, in the words a sysop reads after the runtime
+// error ("path not found", "access denied"); "DOS error N" for a number
+// without a name.
+std::string Meaning(int dosError);
 
 }  // namespace platform::dos

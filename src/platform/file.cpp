@@ -13,8 +13,9 @@ namespace platform {
 
 namespace {
 
-[[noreturn]] void Fail(int error, dos::Access access, const char* operation, const std::string& path) {
-  throw IoFailure(dos::FromErrno(error, access), operation, path);
+[[noreturn]] void Fail(int error, dos::Access access, const char* operation, const std::string& path,
+                       const std::string& hostPath) {
+  throw IoFailure(dos::FromErrno(error, access), operation, path, hostPath, error);
 }
 
 // A region as the host's lock call takes it; DOS offsets and lengths are
@@ -34,16 +35,20 @@ bool ToFlock(std::uint64_t offset, std::uint64_t length, short type, struct floc
 
 }  // namespace
 
-File::File(int fd, std::string pathText) : fd_(fd), pathText_(std::move(pathText)) {}
+File::File(int fd, std::string pathText, std::string hostPath)
+    : fd_(fd), pathText_(std::move(pathText)), hostPath_(std::move(hostPath)) {}
 
 File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), pathText_(std::move(other.pathText_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      pathText_(std::move(other.pathText_)),
+      hostPath_(std::move(other.hostPath_)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     pathText_ = std::move(other.pathText_);
+    hostPath_ = std::move(other.hostPath_);
   }
   return *this;
 }
@@ -56,7 +61,7 @@ std::size_t File::Read(void* buffer, std::size_t size) {
   for (;;) {
     ssize_t got = ::read(fd_, buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) Fail(errno, dos::Access::kRead, "read", pathText_);
+    if (errno != EINTR) Fail(errno, dos::Access::kRead, "read", pathText_, hostPath_);
   }
 }
 
@@ -65,7 +70,7 @@ void File::ReadExact(void* buffer, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
     std::size_t got = Read(bytes + done, size - done);
-    if (got == 0) throw IoFailure(dos::kDiskReadError, "read", pathText_);
+    if (got == 0) throw IoFailure(dos::kDiskReadError, "read", pathText_, hostPath_);
     done += got;
   }
 }
@@ -78,21 +83,21 @@ void File::Write(std::string_view bytes) {
     ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (put < 0) {
       if (errno == EINTR) continue;
-      Fail(errno, dos::Access::kWrite, "write", pathText_);
+      Fail(errno, dos::Access::kWrite, "write", pathText_, hostPath_);
     }
-    if (put == 0) throw IoFailure(dos::kDiskWriteError, "write", pathText_);
+    if (put == 0) throw IoFailure(dos::kDiskWriteError, "write", pathText_, hostPath_);
     done += static_cast<std::size_t>(put);
   }
 }
 
 void File::Seek(std::uint64_t offset) {
-  if (offset > static_cast<std::uint64_t>(INT64_MAX)) Fail(EINVAL, dos::Access::kOther, "seek", pathText_);
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) Fail(errno, dos::Access::kOther, "seek", pathText_);
+  if (offset > static_cast<std::uint64_t>(INT64_MAX)) Fail(EINVAL, dos::Access::kOther, "seek", pathText_, hostPath_);
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) Fail(errno, dos::Access::kOther, "seek", pathText_, hostPath_);
 }
 
 std::uint64_t File::Size() {
   struct stat status {};
-  if (::fstat(fd_, &status) != 0) Fail(errno, dos::Access::kOther, "seek", pathText_);
+  if (::fstat(fd_, &status) != 0) Fail(errno, dos::Access::kOther, "seek", pathText_, hostPath_);
   return static_cast<std::uint64_t>(status.st_size);
 }
 
@@ -117,11 +122,11 @@ int File::TryUnlock(std::uint64_t offset, std::uint64_t length) {
 }
 
 void File::Close() {
-  if (fd_ < 0) throw IoFailure(dos::kInvalidHandle, "close", pathText_);
+  if (fd_ < 0) throw IoFailure(dos::kInvalidHandle, "close", pathText_, hostPath_);
   int fd = std::exchange(fd_, -1);
   // Linux releases the descriptor even when close reports EINTR; retrying
   // could close a descriptor opened meanwhile.
-  if (::close(fd) != 0 && errno != EINTR) Fail(errno, dos::Access::kWrite, "close", pathText_);
+  if (::close(fd) != 0 && errno != EINTR) Fail(errno, dos::Access::kWrite, "close", pathText_, hostPath_);
 }
 
 }  // namespace platform

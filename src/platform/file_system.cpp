@@ -12,20 +12,20 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/host_names.h"
 #include "platform/run_ended.h"
 
 namespace platform {
 
 namespace {
 
+using host::Join;
+using host::SameIgnoringCase;
+
 // "/srv/bbs/c/" and "/srv/bbs/c" are the same directory; "/" stays "/".
 std::string WithoutTrailingSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
-}
-
-std::string Join(const std::string& directory, const std::string& name) {
-  return directory.empty() || directory.back() == '/' ? directory + name : directory + "/" + name;
 }
 
 // Splits at any of `separators`, dropping empty and "." components and taking
@@ -51,17 +51,6 @@ std::string Resolved(const std::string& path) {
   return real ? std::string(real.get()) : path;
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 bool IsDirectory(const std::string& hostPath) {
   struct stat status {};
   return ::stat(hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -83,12 +72,11 @@ std::optional<std::string> FindEntry(const std::string& directory, const std::st
   return found;
 }
 
-// A file without any write permission is DOS's read-only file: nothing is
-// written over it, whoever runs the program (root would otherwise).
-bool IsReadOnlyFile(const std::string& hostPath) {
-  struct stat status {};
-  return ::stat(hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-         (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}  // namespace
+
+std::string AsSentence(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text + ".";
 }
 
 const char* OperationOf(OpenMode mode) {
@@ -102,6 +90,8 @@ const char* OperationOf(OpenMode mode) {
       return "open";
   }
 }
+
+namespace {
 
 int FlagsOf(OpenMode mode) {
   switch (mode) {
@@ -163,7 +153,10 @@ FileSystem::FileSystem(DriveMap drives, std::string workingDirectory)
 FileSystem FileSystem::FromProcess(const Environment& environment) {
   std::vector<char> buffer(4096);
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) throw IoFailure(dos::kPathNotFound, "open", ".");
+    if (errno != ERANGE) {
+      const int error = errno;
+      throw IoFailure(dos::kPathNotFound, "open", ".", "the working directory", error);
+    }
     buffer.resize(buffer.size() * 2);
   }
   return FileSystem(DriveMap::FromEnvironment(environment), std::string(buffer.data()));
@@ -218,23 +211,52 @@ Location Locate(const Roots& roots, const std::string& workingDirectory, const R
 
 }  // namespace
 
+namespace {
+
+std::string DriveName(int letter) { return std::string(1, static_cast<char>('A' + letter)) + ":"; }
+
+std::string DriveVariable(int letter) { return "HGEARS_DRIVE_" + std::string(1, static_cast<char>('A' + letter)); }
+
+// The drive letter a DOS-form text names before its colon (0 for A:), or -1
+// when it names none; -2 when the character before the colon is no letter.
+int NamedDrive(std::string_view pathText) {
+  if (pathText.size() < 2 || pathText[1] != ':') return -1;
+  char letter = pathText[0];
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -2;
+}
+
+}  // namespace
+
+std::optional<std::string> FileSystem::DriveProblem(std::string_view pathText) const {
+  if (!IsDosForm(pathText)) return std::nullopt;
+  int drive = NamedDrive(pathText);
+  if (drive == -2) return "\"" + std::string(pathText.substr(0, 2)) + "\" names no drive";
+  if (drive < 0) return std::nullopt;  // the current drive, which holds the working directory
+  const std::string& root = drives_.roots[static_cast<std::size_t>(drive)];
+  if (root.empty()) {
+    if (drive == CurrentDrive()) return std::nullopt;
+    return "drive " + DriveName(drive) + " is not mapped; set " + DriveVariable(drive) + " to its host directory";
+  }
+  if (!IsDirectory(root)) {
+    return "drive " + DriveName(drive) + " is mapped by " + DriveVariable(drive) + " to " + root +
+           ", which is not a directory";
+  }
+  return std::nullopt;
+}
+
 FileSystem::Resolution FileSystem::Resolve(std::string_view pathText) const {
-  if (pathText.find('\0') != std::string_view::npos) return {"", dos::kPathNotFound};
+  if (pathText.find('\0') != std::string_view::npos) return {"", dos::kPathNotFound, "the name holds a NUL byte"};
   std::string root(1, '/');  // host-form texts start at the host root
   std::vector<std::string> components;
   if (IsDosForm(pathText)) {
+    if (std::optional<std::string> problem = DriveProblem(pathText)) return {"", dos::kPathNotFound, *problem};
     Location here = Locate(drives_.roots, workingDirectory_, resolvedRoots_, resolvedWorkingDirectory_);
     int drive = here.drive;
     bool current = true;
-    if (pathText.size() >= 2 && pathText[1] == ':') {
-      char letter = pathText[0];
-      if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-      // "1:\GT" holds a backslash but names no drive DOS knows.
-      if (letter < 'A' || letter > 'Z') return {"", dos::kPathNotFound};
-      int named = letter - 'A';
+    if (int named = NamedDrive(pathText); named >= 0) {
       pathText.remove_prefix(2);
       if (named != here.drive) {
-        if (drives_.roots[static_cast<std::size_t>(named)].empty()) return {"", dos::kPathNotFound};
         drive = named;
         current = false;
       }
@@ -249,18 +271,28 @@ FileSystem::Resolution FileSystem::Resolve(std::string_view pathText) const {
   }
 
   std::string hostPath = root;
-  if (!components.empty() && !IsDirectory(hostPath)) return {"", dos::kPathNotFound};
+  // The rest of the text as spelled, after the part found so far.
+  auto notFound = [&](std::size_t from) {
+    std::string tried = hostPath;
+    for (std::size_t i = from; i < components.size(); ++i) tried = Join(tried, components[i]);
+    return Resolution{"", dos::kPathNotFound, tried};
+  };
+  if (!components.empty() && !IsDirectory(hostPath)) return notFound(0);
   for (std::size_t i = 0; i < components.size(); ++i) {
     bool last = i + 1 == components.size();
     std::optional<std::string> entry = FindEntry(hostPath, components[i]);
     if (!entry) {
-      if (!last) return {"", dos::kPathNotFound};
+      if (!last) return notFound(i);
       entry = components[i];  // a new name is created as the program spells it
     }
     hostPath = Join(hostPath, *entry);
-    if (!last && !IsDirectory(hostPath)) return {"", dos::kPathNotFound};
+    if (!last && !IsDirectory(hostPath)) return notFound(i + 1);
   }
-  return {hostPath, 0};
+  return {hostPath, 0, hostPath};
+}
+
+int FileSystem::CurrentDrive() const {
+  return Locate(drives_.roots, workingDirectory_, resolvedRoots_, resolvedWorkingDirectory_).drive;
 }
 
 std::string FileSystem::CurrentDirectory() const {
@@ -281,50 +313,54 @@ bool FileSystem::FileExists(std::string_view pathText) const {
   return resolution.dosError == 0 && ::stat(resolution.hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-std::optional<File> FileSystem::TryOpen(std::string_view pathText, OpenMode mode, int* dosError) const {
-  auto fail = [&](int error) -> std::optional<File> {
-    if (dosError != nullptr) *dosError = error;
-    return std::nullopt;
-  };
+FileSystem::Opened FileSystem::OpenOrExplain(std::string_view pathText, OpenMode mode) const {
+  Opened opened;
   Resolution resolution = Resolve(pathText);
-  if (resolution.dosError != 0) return fail(resolution.dosError);
+  opened.tried = resolution.tried;
+  if (resolution.dosError != 0) {
+    opened.dosError = resolution.dosError;
+    return opened;
+  }
   // Creating and appending are what would change a read-only file; a record
   // file opened for reading and writing (the user base, to lock it) is only
   // read, and is left to the host's own permission check.
   const bool writes = mode == OpenMode::kCreate || mode == OpenMode::kAppend || mode == OpenMode::kAppendOrCreate;
-  if (writes && IsReadOnlyFile(resolution.hostPath)) return fail(dos::kAccessDenied);
+  if (writes && host::IsReadOnlyFile(resolution.hostPath)) {
+    opened.dosError = dos::kAccessDenied;
+    opened.tried += " (a read-only file)";
+    return opened;
+  }
   int fd = ::open(resolution.hostPath.c_str(), FlagsOf(mode) | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) {
+    opened.hostError = errno;
     dos::Access access = mode == OpenMode::kRead ? dos::Access::kRead : dos::Access::kOther;
-    return fail(dos::FromErrno(errno, access));
+    opened.dosError = dos::FromErrno(opened.hostError, access);
+    return opened;
   }
   struct stat status {};
   if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
     // A directory opens for reading on the host; DOS refuses it.
     ::close(fd);
-    return fail(dos::kAccessDenied);
+    opened.dosError = dos::kAccessDenied;
+    opened.tried += " (a directory)";
+    return opened;
   }
-  if (dosError != nullptr) *dosError = 0;
-  return File(fd, std::string(pathText));
+  opened.file.emplace(fd, std::string(pathText), resolution.hostPath);
+  return opened;
+}
+
+std::optional<File> FileSystem::TryOpen(std::string_view pathText, OpenMode mode, int* dosError) const {
+  Opened opened = OpenOrExplain(pathText, mode);
+  if (dosError != nullptr) *dosError = opened.dosError;
+  return std::move(opened.file);
 }
 
 File FileSystem::Open(std::string_view pathText, OpenMode mode) const {
-  int error = 0;
-  std::optional<File> file = TryOpen(pathText, mode, &error);
-  if (!file) throw IoFailure(error, OperationOf(mode), std::string(pathText));
-  return std::move(*file);
-}
-
-void FileSystem::WriteNewFile(std::string_view pathText, std::string_view bytes) const {
-  File file = Open(pathText, OpenMode::kCreate);
-  file.Write(bytes);
-  file.Close();
-}
-
-void FileSystem::AppendToFile(std::string_view pathText, std::string_view bytes) const {
-  File file = Open(pathText, OpenMode::kAppend);
-  file.Write(bytes);
-  file.Close();
+  Opened opened = OpenOrExplain(pathText, mode);
+  if (!opened.file) {
+    throw IoFailure(opened.dosError, OperationOf(mode), std::string(pathText), opened.tried, opened.hostError);
+  }
+  return std::move(*opened.file);
 }
 
 std::string FileSystem::ReadWholeFile(std::string_view pathText) const {
@@ -338,9 +374,11 @@ std::string FileSystem::ReadWholeFile(std::string_view pathText) const {
 
 void FileSystem::Delete(std::string_view pathText) const {
   Resolution resolution = Resolve(pathText);
-  if (resolution.dosError != 0) throw IoFailure(resolution.dosError, "delete", std::string(pathText));
+  if (resolution.dosError != 0) {
+    throw IoFailure(resolution.dosError, "delete", std::string(pathText), resolution.tried);
+  }
   if (::unlink(resolution.hostPath.c_str()) != 0) {
-    throw IoFailure(dos::FromErrno(errno), "delete", std::string(pathText));
+    throw IoFailure(dos::FromErrno(errno), "delete", std::string(pathText), resolution.hostPath, errno);
   }
 }
 

@@ -37,7 +37,9 @@ enum class OpenMode {
 // and the path text it was opened with.
 class File {
  public:
-  File(int fd, std::string pathText);
+  // `hostPath` is where the file lies on the host, for the explanation of a
+  // failure; empty when it is not known.
+  File(int fd, std::string pathText, std::string hostPath = {});
   File(File&& other) noexcept;
   File& operator=(File&& other) noexcept;
   File(const File&) = delete;
@@ -64,7 +66,15 @@ class File {
  private:
   int fd_ = -1;
   std::string pathText_;
+  std::string hostPath_;
 };
+
+// A text such as DriveProblem gives, as a console line of its own: its first
+// letter upper-cased and a full stop at the end.
+std::string AsSentence(std::string text);
+
+// "create", "append" or "open": the operation a runtime error names.
+const char* OperationOf(OpenMode mode);
 
 class FileSystem {
  public:
@@ -80,13 +90,24 @@ class FileSystem {
   struct Resolution {
     std::string hostPath;
     int dosError = 0;
+    // For a text that names nothing: the host path as far as it was found,
+    // the rest as spelled, or why there is none (a drive that is not mapped).
+    std::string tried;
   };
   Resolution Resolve(std::string_view pathText) const;
+
+  // Why a DOS-form text lies on no host directory: "drive D: is not mapped;
+  // set HGEARS_DRIVE_D to its host directory", or the mapped directory that
+  // does not exist. nullopt when its drive is there (or it is host-form).
+  std::optional<std::string> DriveProblem(std::string_view pathText) const;
 
   // The current directory as DOS would report it: DOS-form (C:\DOORS) when the
   // working directory lies under a mapped drive, else the host path. No
   // trailing separator except at a root.
   std::string CurrentDirectory() const;
+  // The drive of the working directory, 0 for A: to 25 for Z:; -1 when it lies
+  // on no mapped drive (then there is no DOS root directory either).
+  int CurrentDrive() const;
 
   // True when the text names an existing regular file.
   bool FileExists(std::string_view pathText) const;
@@ -94,11 +115,26 @@ class FileSystem {
   std::optional<File> TryOpen(std::string_view pathText, OpenMode mode, int* dosError) const;
   File Open(std::string_view pathText, OpenMode mode) const;
 
-  // Creates (or truncates) the file, writes the bytes, closes it.
-  void WriteNewFile(std::string_view pathText, std::string_view bytes) const;
-  // Appends the bytes to an existing file with one write, so lines appended by
-  // several nodes at the same moment never interleave.
-  void AppendToFile(std::string_view pathText, std::string_view bytes) const;
+  // How a replaced file is named when a file of the same name in another
+  // letter case exists: that file's name is reused (DOS's way), or the name is
+  // taken as spelled and the twin removed once the new file is in place.
+  enum class Naming { kReuseTwin, kAsSpelled };
+
+  // Replaces the file whole with the bytes: they go to a new file in the same
+  // directory, which is then renamed over the old one, so a reader, a later
+  // run or a killed one finds the old file or the new one, never a part; on a
+  // failure the old file stays. The new file keeps the old one's permission
+  // bits (and its owner where the host lets us). A name that is a symbolic
+  // link, not a regular file (a device, a FIFO) or a file with several links is
+  // written through instead, as DOS would; so is a file whose directory
+  // refuses new files. A read-only file is refused with access denied.
+  void WriteNewFile(std::string_view pathText, std::string_view bytes, Naming naming = Naming::kReuseTwin) const;
+  // Appends the bytes to a file with one write, so records appended by several
+  // nodes at the same moment never interleave. When the file's last byte is
+  // not a line end (a write torn by a full disk) the record starts with CR LF,
+  // so it cannot be glued to the torn piece. `mode` is kAppend (a missing file
+  // is the I/O-error stop) or kAppendOrCreate.
+  void AppendToFile(std::string_view pathText, std::string_view bytes, OpenMode mode = OpenMode::kAppend) const;
   // Whole content of a file (small files only).
   std::string ReadWholeFile(std::string_view pathText) const;
   void Delete(std::string_view pathText) const;
@@ -106,6 +142,16 @@ class FileSystem {
   const DriveMap& Drives() const { return drives_; }
 
  private:
+  // An open file, or why there is none: the DOS error, the host path tried
+  // (with a note for the program's own refusals) and the host's errno.
+  struct Opened {
+    std::optional<File> file;
+    int dosError = 0;
+    std::string tried;
+    int hostError = 0;
+  };
+  Opened OpenOrExplain(std::string_view pathText, OpenMode mode) const;
+
   DriveMap drives_;
   std::string workingDirectory_;
   // The same with every link resolved, to place the working directory on a

@@ -1,7 +1,9 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/console.h"
 #include "platform/output_streams.h"
@@ -12,6 +14,15 @@
 namespace platform {
 
 namespace {
+
+// Standard error shows what standard output does not: off a terminal, unless
+// both are the same file or pipe, where a copy would show the line twice.
+bool ErrorsNeedACopy() {
+  struct stat output {}, errors {};
+  if (::isatty(1) == 1 || ::fstat(2, &errors) != 0) return false;
+  if (::fstat(1, &output) != 0) return true;
+  return output.st_dev != errors.st_dev || output.st_ino != errors.st_ino;
+}
 
 class ProcessConsole : public LocalConsole {
  public:
@@ -27,6 +38,10 @@ class ProcessConsole : public LocalConsole {
     // EPIPE and the output stream drops the rest.
     std::signal(SIGPIPE, SIG_IGN);
     if (output_.IsTerminal()) display_.SetPresenter(&presenter_);
+    if (ErrorsNeedACopy()) {
+      errors_.emplace(2);
+      console_.SetErrorStream(&*errors_);
+    }
   }
   ~ProcessConsole() override {
     console_.Flush();
@@ -53,6 +68,7 @@ class ProcessConsole : public LocalConsole {
   }
 
   FdOutputStream output_;
+  std::optional<FdOutputStream> errors_;
   HostVideoBios bios_;
   Display display_;
   TerminalPresenter presenter_;

@@ -7,10 +7,13 @@ namespace platform {
 namespace {
 
 // The runtime error is a console line of its own, also when the run stopped
-// halfway through a line (a status box line written without its line end).
+// halfway through a line (a status box line written without its line end);
+// the line after it says what the error means and where it happened.
 void ReportFailure(Console& console, const IoFailure& failure) {
   if (console.WhereX() != 1) console.WriteLine();
+  console.MarkFatalMessage();
   console.WriteLine(failure.Message());
+  console.WriteLine(failure.Explanation());
 }
 
 // Runs the exit hooks; an I/O-error stop inside a hook is reported like one

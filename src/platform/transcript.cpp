@@ -31,6 +31,7 @@ void Transcript::EndLine() {
   std::string line = Cp437ToUtf8(pending_);
   line.push_back('\n');
   output_.Write(line);
+  if (copy_ != nullptr) copy_->Write(line);
   pending_.clear();
 }
 

@@ -30,9 +30,13 @@ class Transcript {
   void MovedTo(int row);
   // Writes the pending line when it holds something.
   void EndPendingLine();
+  // From now on every line written also goes to `copy` (standard error, for
+  // the message that ends a run).
+  void CopyLinesTo(OutputStream* copy) { copy_ = copy; }
 
  private:
   OutputStream& output_;
+  OutputStream* copy_ = nullptr;
   std::string pending_;  // code page 437 bytes, from startColumn_ on
   int startColumn_ = 1;
   int row_ = 0;

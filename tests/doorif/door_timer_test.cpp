@@ -54,6 +54,8 @@ TEST(DoorTimer, StartThenLogoutAcrossMidnight) {
   const std::string line = hgears::LogoutDoor(run.Run(), 7);
   EXPECT_EQ(line, "12-22 24:10   ; [Hatchgear]:  Door #7, 20 min");
   EXPECT_EQ(run->doorMinutesText, "20");
+  EXPECT_TRUE(testing_support::Exists(run.HostFile("hgeardor.tim")));  // until the logout is logged
+  hgears::EndDoorTimer(run.Run());
   EXPECT_FALSE(testing_support::Exists(run.HostFile("hgeardor.tim")));
   EXPECT_NE(run.ConsoleText().find("\n    john doe: 12-22 24:10 - Door #7, 20 minutes\n"), std::string::npos);
   EXPECT_EQ(run->Console().TextAttribute() & 0x0F, 14);

@@ -40,7 +40,10 @@ testing_support::ProgramResult Board::Hgears(std::vector<std::string> parameters
   gtpath.pop_back();
   run.env = {{"GTPATH", gtpath}, {"HGEARS_DRIVE_C", dir.Path().string()}, {"TERM", "dumb"},
              {"HGEARS_COM2", com2}};
+  for (const auto& [name, value] : env) run.env[name] = value;
   run.workingDirectory = dir.Path().string();
+  run.fileSizeLimit = fileSizeLimit;
+  run.separateErrors = separateErrors;
   run.fakeTime = when;
   return testing_support::RunProgram(run);
 }

@@ -4,6 +4,7 @@
 // and the built hgears run on it.
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ class Board {
   std::string hostDir;  // host form, with "/"
   std::string doorDir;  // host path of C:\DOORS\GAME, with "/"
   std::string com2;     // the line behind COM2: by default a device that does not exist
+  std::map<std::string, std::string> env;  // more variables for hgears
+  unsigned long fileSizeLimit = 0;         // see ProgramRun
+  bool separateErrors = false;             // see ProgramRun
 };
 
 // The lines of a CR LF text.

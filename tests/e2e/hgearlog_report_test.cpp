@@ -32,13 +32,17 @@ class HgearlogReport : public ::testing::Test {
     WriteFile(host + "hgeardor.log", report_fixture::kDoorLog);
   }
 
-  ProgramResult Run(std::vector<std::string> parameters = {"100"}, bool terminal = false) {
+  ProgramRun Command(std::vector<std::string> parameters = {"100"}) const {
     ProgramRun run;
     run.command = {testing_support::HgearlogBinary()};
     run.command.insert(run.command.end(), parameters.begin(), parameters.end());
     run.env = {{"GTPATH", "C:\\GT"}, {"HGEARS_DRIVE_C", dir.Path().string()}, {"TERM", "xterm"}};
     run.workingDirectory = dir.Path().string();
     run.fakeTime = "1991-12-21 14:05:09";
+    return run;
+  }
+  ProgramResult Run(std::vector<std::string> parameters = {"100"}, bool terminal = false) {
+    ProgramRun run = Command(std::move(parameters));
     run.terminal = terminal;
     return RunProgram(run);
   }
@@ -95,6 +99,53 @@ TEST_F(HgearlogReport, FailuresExitWithOneAndLeaveTheBulletinsAlone) {
   EXPECT_NE(noLog.output.find("ERROR: Cannot access C:\\GT\\hgeardor.log\n"), std::string::npos) << noLog.output;
   EXPECT_EQ(BulletinNames(), (std::vector<std::string>{"100"}));
   EXPECT_EQ(ReadFile(bull + "100"), "old");
+}
+
+// A full disk while the bulletins are written: the earlier ones stay whole,
+// and no part of a new one is left.
+TEST_F(HgearlogReport, AFullDiskKeepsTheEarlierBulletinsWhole) {
+  ASSERT_EQ(Run().exitCode, 0);
+  WriteFile(host + "hgeardor.log", std::string(report_fixture::kDoorLog) + report_fixture::kDoorLog);
+  ProgramRun run = Command();
+  run.fileSizeLimit = report_fixture::PlainBulletin().size() / 2;
+  const ProgramResult full = RunProgram(run);
+  EXPECT_EQ(full.exitCode, 101) << full.output;
+  EXPECT_NE(full.output.find("Runtime error 101 at write (C:\\GT\\BULL\\100).\n"
+                             "  disk write error (File too large): " + bull + "100\n"),
+            std::string::npos)
+      << full.output;
+  EXPECT_EQ(BulletinNames(), (std::vector<std::string>{"100", "100.CBS"}));
+  EXPECT_EQ(ReadFile(bull + "100"), report_fixture::PlainBulletin());
+  EXPECT_EQ(ReadFile(bull + "100.CBS"), report_fixture::AnsiBulletin());
+}
+
+TEST_F(HgearlogReport, WithoutDdOffEveryMappedDriveNothingIsWritten) {
+  board::WriteGtCnf(host, board::StandardGtCnf());
+  testing_support::TempDir elsewhere;
+  ProgramRun run = Command();
+  run.workingDirectory = elsewhere.Path().string();
+  run.separateErrors = true;
+  const ProgramResult result = RunProgram(run);
+  EXPECT_EQ(result.exitCode, 1);
+  const std::string message =
+      "HGEARLOG: GT.CNF has no DD line naming the bulletin directory, and the current\n"
+      "          directory " + elsewhere.Path().string() + " lies on no mapped drive.\n"
+      "          Add a DD line to GT.CNF, or run HGEARLOG from a mapped drive.\n";
+  EXPECT_EQ(result.output, "Initializing...\n" + message);
+  EXPECT_EQ(result.errors, message);
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path()));
+  EXPECT_EQ(BulletinNames(), std::vector<std::string>{});
+}
+
+TEST_F(HgearlogReport, ADoorListOnADriveThatIsNotMappedIsNamed) {
+  std::filesystem::remove(host + "GTDDIR.BBS");
+  board::WriteGtCnf(host, {{"DD", "C:\\GT\\BULL"}, {"BB", "F:\\DOORS\\"}});
+  const ProgramResult result = Run();
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.output.find("           F:\\DOORS\\\n"
+                               "Drive F: is not mapped; set HGEARS_DRIVE_F to its host directory.\n"),
+            std::string::npos)
+      << result.output;
 }
 
 }  // namespace

@@ -107,7 +107,10 @@ TEST_F(HgearsStartup, WorkingDirectoryRemovedUnderTheRunIsAnIoErrorStop) {
   run.env = {{"GTPATH", hostDir}, {"HGEARS_DRIVE_C", dir.Path().string()}, {"TERM", "dumb"}};
   auto result = RunProgram(run);
   EXPECT_EQ(result.exitCode, 3) << result.output;
-  EXPECT_NE(result.output.find("Runtime error 3 at open (.).\n"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("Runtime error 3 at open (.).\n"
+                               "  path not found (No such file or directory): the working directory\n"),
+            std::string::npos)
+      << result.output;
 }
 
 }  // namespace

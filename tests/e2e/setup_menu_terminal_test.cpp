@@ -42,11 +42,11 @@ std::string Shell(const std::string& command) {
   return output;
 }
 
-// A tmux server of our own (its own socket) with one 80x25 pane.
+// A tmux server of our own with one 80x25 pane; its socket lies in a
+// temporary directory, removed with it, rather than in tmux's own directory.
 class TmuxPane {
  public:
-  explicit TmuxPane(const std::string& command)
-      : socket_("hgears-menu-" + std::to_string(getpid())) {
+  explicit TmuxPane(const std::string& command) : socket_(socketDir_ / "tmux") {
     Tmux("-f /dev/null new-session -d -x 80 -y 25 -s menu " + Quoted(command));
   }
   ~TmuxPane() { Tmux("kill-server"); }
@@ -97,8 +97,9 @@ class TmuxPane {
 
  private:
   std::string Tmux(const std::string& arguments) {
-    return Shell("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+    return Shell("tmux -S " + Quoted(socket_) + " " + arguments + " 2>/dev/null");
   }
+  testing_support::TempDir socketDir_;
   std::string socket_;
 };
 

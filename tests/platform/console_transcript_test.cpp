@@ -91,6 +91,29 @@ TEST_F(Transcript, StandardOutputGoesAsItIsAfterThePendingLine) {
   EXPECT_EQ(Text(), "COM1: 2400 baud\n\x1b[1;33mHello\xFE\r\nafter\n");
 }
 
+TEST_F(Transcript, AFatalMessageAlsoGoesToTheErrorStreamFromItsMarkOn) {
+  StringOutputStream errors;
+  console.SetErrorStream(&errors);
+  console.WriteLine("Initializing...");
+  console.Write("JOHN DOE");
+  console.MarkFatalMessage();
+  console.WriteLine("HGEARS: Unable to open USER.CTL.");  // the console line as it stands, name and all
+  console.WriteLine("\x01");
+  EXPECT_EQ(Text(), "Initializing...\nJOHN DOEHGEARS: Unable to open USER.CTL.\n\u263A\n");
+  EXPECT_EQ(errors.Text(), "JOHN DOEHGEARS: Unable to open USER.CTL.\n\u263A\n");
+}
+
+TEST(FatalMessageOnATerminal, StaysOnTheScreen) {
+  Display display;
+  StringOutputStream output(true), errors;
+  Console console(display, output);
+  console.SetErrorStream(&errors);
+  console.MarkFatalMessage();
+  console.WriteLine("GTPATH is not SET.");
+  console.Flush();
+  EXPECT_EQ(errors.Text(), "");
+}
+
 TEST(LocalConsoleForTest, CollectsTheTranscriptInAColourScreen) {
   auto local = LocalConsole::ForTest();
   EXPECT_FALSE(local->GetConsole().OutputIsTerminal());

@@ -60,7 +60,7 @@ TEST_F(RunToEndTest, RuntimeErrorStartsALineOfItsOwn) {
               throw IoFailure(3, "create", "C:\\DOORS\\DOOR.SYS");
             }),
             3);
-  EXPECT_EQ(Output(), "47 minutes left\nRuntime error 3 at create (C:\\DOORS\\DOOR.SYS).\n");
+  EXPECT_EQ(Output(), "47 minutes left\nRuntime error 3 at create (C:\\DOORS\\DOOR.SYS).\n  path not found\n");
 }
 
 TEST_F(RunToEndTest, OtherExceptionsRunTheHooksAndPassThrough) {

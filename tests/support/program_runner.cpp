@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -30,6 +31,12 @@ std::vector<std::string> FullCommand(const ProgramRun& run) {
 
 [[noreturn]] void Exec(const ProgramRun& run, const std::vector<std::string>& command) {
   if (!run.workingDirectory.empty() && chdir(run.workingDirectory.c_str()) != 0) _exit(126);
+  if (run.fileSizeLimit != 0) {
+    // Ignored, the signal lets the write fail with EFBIG instead of ending the program.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{run.fileSizeLimit, run.fileSizeLimit};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+  }
   std::vector<std::string> envText;
   bool hasPath = false;
   for (const auto& [name, value] : run.env) {
@@ -53,16 +60,25 @@ std::vector<std::string> FullCommand(const ProgramRun& run) {
   _exit(127);
 }
 
-void ReadAll(int fd, std::string& output) {
+// Reads both descriptors to their ends (errorsFd -1: only the first), so a
+// program filling one pipe never waits on the other.
+void ReadAll(int outputFd, std::string& output, int errorsFd, std::string& errors) {
+  pollfd ends[2] = {{outputFd, POLLIN, 0}, {errorsFd, POLLIN, 0}};
+  std::string* texts[2] = {&output, &errors};
   char buffer[4096];
-  for (;;) {
-    ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got > 0) {
-      output.append(buffer, static_cast<std::size_t>(got));
-    } else if (got < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;  // end of file, or EIO when a pty's other side has gone
+  while (ends[0].fd >= 0 || ends[1].fd >= 0) {
+    if (poll(ends, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (ends[i].fd < 0 || ends[i].revents == 0) continue;
+      ssize_t got = read(ends[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        texts[i]->append(buffer, static_cast<std::size_t>(got));
+      } else if (got == 0 || errno != EINTR) {
+        ends[i].fd = -1;  // end of file, or EIO when a pty's other side has gone
+      }
     }
   }
 }
@@ -84,6 +100,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
   if (pipe(inputPipe) != 0) throw std::runtime_error("pipe failed");
   ProgramResult result;
   int outputFd = -1;
+  int errorsFd = -1;
   pid_t pid = -1;
   if (run.terminal) {
     winsize size{};
@@ -99,20 +116,25 @@ ProgramResult RunProgram(const ProgramRun& run) {
     }
   } else {
     int outputPipe[2];
+    int errorsPipe[2] = {-1, -1};
     if (pipe(outputPipe) != 0) throw std::runtime_error("pipe failed");
+    if (run.separateErrors && pipe(errorsPipe) != 0) throw std::runtime_error("pipe failed");
     pid = fork();
     if (pid == 0) {
       dup2(inputPipe[0], 0);
       dup2(outputPipe[1], 1);
-      dup2(outputPipe[1], 2);
-      close(inputPipe[0]);
-      close(inputPipe[1]);
-      close(outputPipe[0]);
-      close(outputPipe[1]);
+      dup2(run.separateErrors ? errorsPipe[1] : outputPipe[1], 2);
+      for (int fd : {inputPipe[0], inputPipe[1], outputPipe[0], outputPipe[1], errorsPipe[0], errorsPipe[1]}) {
+        if (fd > 2) close(fd);
+      }
       Exec(run, command);
     }
     close(outputPipe[1]);
     outputFd = outputPipe[0];
+    if (run.separateErrors) {
+      close(errorsPipe[1]);
+      errorsFd = errorsPipe[0];
+    }
   }
   if (pid < 0) throw std::runtime_error("fork failed");
   close(inputPipe[0]);
@@ -122,8 +144,9 @@ ProgramResult RunProgram(const ProgramRun& run) {
     [[maybe_unused]] ssize_t written = write(inputPipe[1], run.input.data(), run.input.size());
   }
   close(inputPipe[1]);
-  ReadAll(outputFd, result.output);
+  ReadAll(outputFd, result.output, errorsFd, result.errors);
   close(outputFd);
+  if (errorsFd >= 0) close(errorsFd);
   result.exitCode = ExitCode(pid);
   return result;
 }

@@ -18,11 +18,17 @@ struct ProgramRun {
   std::string fakeTime;
   // Standard output (and error) is a pseudo-terminal of 80x25 instead of a pipe.
   bool terminal = false;
+  // Standard error is a pipe of its own, collected apart in `errors`.
+  bool separateErrors = false;
+  // Files the program writes stop growing at this many bytes (0: no limit);
+  // a write past it fails with EFBIG, as on a full disk.
+  unsigned long fileSizeLimit = 0;
 };
 
 struct ProgramResult {
   int exitCode = -1;   // the exit code, or 128 + the signal that ended it
-  std::string output;  // standard output and standard error, as written
+  std::string output;  // standard output, and standard error unless separate
+  std::string errors;  // standard error, when separate
 };
 
 ProgramResult RunProgram(const ProgramRun& run);

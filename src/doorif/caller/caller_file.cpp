@@ -14,6 +14,7 @@ void ReadCallerFile(Run& run) {
     // The door title was just written on the box's border without a line end;
     // the message starts a line of its own instead of running on from it.
     if (run.Console().WhereX() != 1) run.Console().WriteLine();
+    run.Console().MarkFatalMessage();
     run.Console().WriteLine("Cannot open " + run.host.hostDirectory +
                             "GTUSER.BBS.  Exiting w/errorlevel 1");
     throw platform::RunEnded{1};

@@ -56,6 +56,7 @@ std::int32_t Lookup(Run& run, UserBase& base, std::string_view upperName) {
   auto& console = run.Console();
   console.GotoXY(10, 11);
   console.TextColor(kLightRed);
+  console.MarkFatalMessage();
   console.Write("HGEARS: Cannot find '" + run.call.callerName + "' in " + base.directory + "USER.CTL");
   console.GotoXY(10, 12);
   console.Write("        Exiting with errorlevel 1.");
@@ -121,6 +122,7 @@ void FindCaller(Run& run) {
 
   std::optional<UserBase> base = OpenUserBase(run);
   if (!base) {
+    console.MarkFatalMessage();
     console.WriteLine("HGEARS: Unable to open USER.CTL.  Exiting with errorlevel 1.");
     throw platform::RunEnded{1};
   }

@@ -57,10 +57,8 @@ void AppendDoorLog(Run& run, char kind) {
   }
   // Created without truncation when missing, so that a node creating the log
   // never wipes a line another node appended a moment before.
-  platform::File file = run.Files().Open(run.host.hostDirectory + std::string(kDoorLogFile),
-                                         platform::OpenMode::kAppendOrCreate);
-  file.Write(record);
-  file.Close();
+  run.Files().AppendToFile(run.host.hostDirectory + std::string(kDoorLogFile), record,
+                           platform::OpenMode::kAppendOrCreate);
 }
 
 }  // namespace hgears

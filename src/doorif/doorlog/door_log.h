@@ -22,7 +22,8 @@ std::string BuildLogoutRecord(const platform::DateTime& now, std::int16_t doorNu
 
 // Kind "I" (door start) or "O" (logout), either case; any other kind writes
 // nothing, and so does every kind when the settings keep no log. The file is
-// created when missing and each record goes out in one append.
+// created when missing and each record goes out in one append, after a line
+// end when a failed write left the log's last line torn.
 void AppendDoorLog(Run& run, char kind);
 
 }  // namespace hgears

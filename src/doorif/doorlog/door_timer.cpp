@@ -72,13 +72,14 @@ std::string LogoutDoor(Run& run, std::int16_t doorNumber) {
       run.Files().TryOpen(timerPath, platform::OpenMode::kRead, &error);
   if (!file) {
     console.WriteLine();
+    console.MarkFatalMessage();
     console.WriteLine("    Unable to find " + timerPath + "; unable to log out door " +
                       std::to_string(doorNumber));
+    if (auto problem = run.Files().DriveProblem(timerPath)) console.WriteLine(platform::AsSentence(*problem));
     throw platform::RunEnded{1};
   }
   const DoorStart start = ReadDoorTimer(*file);
   file->Close();
-  run.Files().Delete(timerPath);
 
   run.doorMinutesText = DoorMinutesText(DoorMinutes(start, now.hour, now.minute));
   console.WriteLine();
@@ -88,6 +89,8 @@ std::string LogoutDoor(Run& run, std::int16_t doorNumber) {
                     " minutes");
   return BuildHostLogLine(dateText, timeText, doorNumber, run.doorMinutesText);
 }
+
+void EndDoorTimer(Run& run) { run.Files().Delete(run.host.hostDirectory + std::string(kTimerFile)); }
 
 void AppendHostLog(Run& run, std::string_view hostLogLine) {
   const std::string& directory = run.host.hostLogDirectory.empty() ? run.host.hostDirectory

@@ -43,10 +43,13 @@ std::string BuildHostLogLine(std::string_view dateText, std::string_view timeTex
 
 // Creates hgeardor.tim anew with the hour and the minute of the clock.
 void StartDoorTimer(Run& run);
-// Reads and deletes the timer file, sets run.doorMinutesText, writes the logout
-// line on the console and returns the GT.LOG line. Ends the run with exit code
-// 1 when there is no timer file.
+// Reads the timer file, sets run.doorMinutesText, writes the logout line on
+// the console and returns the GT.LOG line. Ends the run with exit code 1 when
+// there is no timer file. The file stays until EndDoorTimer, so a logout that
+// stops before its lines are logged can be run again.
 std::string LogoutDoor(Run& run, std::int16_t doorNumber);
+// Deletes the timer file, once every line of the logout is written.
+void EndDoorTimer(Run& run);
 // Appends the first 80 characters of the line to GT.LOG (in the host's log
 // directory when it has one); a missing GT.LOG is the I/O-error stop.
 void AppendHostLog(Run& run, std::string_view hostLogLine);

@@ -29,6 +29,7 @@ void ShowHelp(Run& run) {
   common::ClearBox(run.Display(), 1, 8, 79, 25, 7, 0);
   console.GotoXY(1, 8);
   console.TextColor(7);
+  console.MarkFatalMessage();
   for (const char* row : kRows) console.WriteLine(row);
   throw platform::RunEnded{1};
 }

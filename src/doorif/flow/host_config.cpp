@@ -5,6 +5,7 @@
 #include "common/product.h"
 #include "doorif/run.h"
 #include "platform/dos_path.h"
+#include "platform/file_system.h"
 #include "platform/run_ended.h"
 
 namespace hgears {
@@ -16,6 +17,7 @@ void LoadHostConfig(Run& run) {
 
   auto gtPath = run.services.environment.Get("GTPATH");
   if (!gtPath || gtPath->empty()) {
+    console.MarkFatalMessage();
     console.WriteLine();
     console.WriteLine("GTPATH is not SET.  SET GTPATH=<gt directory> before continuing.");
     throw platform::RunEnded{1};
@@ -24,7 +26,9 @@ void LoadHostConfig(Run& run) {
 
   const std::string cnfPath = host.hostDirectory + "gt.cnf";
   if (!run.Files().FileExists(cnfPath)) {
+    console.MarkFatalMessage();
     console.WriteLine(std::string(common::kProductName) + " ERROR:  Cannot access " + cnfPath);
+    if (auto problem = run.Files().DriveProblem(cnfPath)) console.WriteLine(platform::AsSentence(*problem));
     throw platform::RunEnded{1};
   }
 

@@ -7,6 +7,7 @@
 #include "doorif/caller/user_base.h"
 #include "doorif/doorlog/door_log.h"
 #include "doorif/doorlog/door_timer.h"
+#include "doorif/dropfiles/drop_file.h"
 #include "doorif/flow/door_types.h"
 #include "doorif/flow/header_screen.h"
 #include "doorif/flow/host_config.h"
@@ -58,6 +59,9 @@ void RunLogout(Run& run) {
   const std::string hostLogLine = LogoutDoor(run, run.invocation.doorNumber);
   if (run.settings.enhancedLog == 0) AppendHostLog(run, hostLogLine);
   AppendDoorLog(run, 'O');
+  // Only now: a logout stopped by a missing GT.LOG or a full disk keeps the
+  // door's start, and runs again once the fault is fixed.
+  EndDoorTimer(run);
 }
 
 }  // namespace
@@ -103,6 +107,7 @@ void ParseCommandLine(Run& run) {
 void WriteDropFiles(Run& run) {
   const DoorType* row = FindDoorType(run.invocation.doorType);
   if (row == nullptr) return;  // ParseCommandLine has shown the help for these
+  WarnOfUnknownDropFileNames(run);
   for (DropFileWriter writer : row->writers) writer(run);
   StartDoorTimer(run);
 }

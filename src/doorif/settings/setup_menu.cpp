@@ -143,6 +143,7 @@ std::uint8_t UpperCase(std::uint8_t key) {
   auto& console = run.Console();
   if (console.WhereX() != 1) console.WriteLine();
   console.TextColor(kLightGrey);
+  console.MarkFatalMessage();
   console.WriteLine("HGEARS: no more input; settings not saved.");
   throw platform::RunEnded{1};
 }

@@ -1,0 +1,226 @@
+// Files replaced whole or not at all, records appended after a torn line, and
+// what a failure says about the host path it tried.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "platform/dos_error.h"
+#include "platform/file_system.h"
+#include "platform/run_ended.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using platform::DriveMap;
+using platform::FileSystem;
+using platform::IoFailure;
+using platform::OpenMode;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+namespace fs = std::filesystem;
+namespace dos = platform::dos;
+
+// Drive C: is the temporary directory, the working directory C:\DOORS.
+class ReplaceTest : public ::testing::Test {
+ protected:
+  ReplaceTest() : files(Drives(), dir / "DOORS") { fs::create_directories(dir.Path() / "DOORS"); }
+  DriveMap Drives() const {
+    DriveMap drives;
+    drives.roots[2] = dir.Path().string();
+    return drives;
+  }
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.Path() / "DOORS")) names.insert(entry.path().filename());
+    return names;
+  }
+  static mode_t ModeOf(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+  }
+  template <typename Action>
+  static IoFailure FailureOf(Action action) {
+    try {
+      action();
+    } catch (const IoFailure& failure) {
+      return failure;
+    }
+    return IoFailure(-1, "", "");
+  }
+  // The DOS error of `action` run in a child process, the files at most
+  // `sizeLimit` bytes long (writing past it is EFBIG, a full disk to DOS) and,
+  // when `asNobody`, as an ordinary user rather than root.
+  static int DosErrorInChild(const std::function<void()>& action, rlim_t sizeLimit, bool asNobody = false) {
+    pid_t child = fork();
+    if (child == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{sizeLimit, sizeLimit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(98);
+      if (asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+      try {
+        action();
+      } catch (const IoFailure& failure) {
+        _exit(failure.DosError());
+      }
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  TempDir dir;
+  FileSystem files;
+  std::string doors = dir / "DOORS/";
+};
+
+TEST_F(ReplaceTest, ANewFileTakesThePlaceOfTheOldWithItsPermissionBitsAndLeavesNothingElse) {
+  WriteFile(doors + "door.sys", "a much longer old content\r\n");
+  chmod((doors + "door.sys").c_str(), 0640);
+  files.WriteNewFile("C:\\DOORS\\DOOR.SYS", "new\r\n");
+  EXPECT_EQ(ReadFile(doors + "door.sys"), "new\r\n");
+  EXPECT_EQ(ModeOf(doors + "door.sys"), 0640u);
+  EXPECT_EQ(Names(), (std::set<std::string>{"door.sys"}));
+}
+
+TEST_F(ReplaceTest, AFailedWriteKeepsTheOldFileWholeAndRemovesTheNewOne) {
+  WriteFile(doors + "DOOR.SYS", "old\r\n");
+  const std::string big(4096, 'x');
+  EXPECT_EQ(DosErrorInChild([&] { files.WriteNewFile("DOOR.SYS", big); }, 1000), dos::kDiskWriteError);
+  EXPECT_EQ(ReadFile(doors + "DOOR.SYS"), "old\r\n");
+  EXPECT_EQ(Names(), (std::set<std::string>{"DOOR.SYS"}));
+  IoFailure failure = FailureOf([&] { files.WriteNewFile("C:\\DOORS\\NONE\\DOOR.SYS", "x"); });
+  EXPECT_EQ(failure.Message(), "Runtime error 3 at create (C:\\DOORS\\NONE\\DOOR.SYS).");
+  EXPECT_EQ(failure.Explanation(), "  path not found: " + dir.Path().string() + "/DOORS/NONE/DOOR.SYS");
+}
+
+// What a run killed between its new file and the rename left: taken away by
+// a later replacement once no live run can be writing it.
+TEST_F(ReplaceTest, AReplacementTakesAwayTheStaleTemporariesOfItsName) {
+  const std::string stale = ".DOOR.SYS.hg4242-0.tmp", young = ".DOOR.SYS.hg4243-7.tmp",
+                    other = ".DOOR.SYS.hgxyz-1.tmp", otherName = ".CHAIN.TXT.hg4242-1.tmp";
+  for (const std::string& name : {stale, young, other, otherName}) {
+    WriteFile(doors + name, "part");
+    if (name != young) fs::last_write_time(doors + name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  files.WriteNewFile("DOOR.SYS", "new");
+  EXPECT_EQ(Names(), (std::set<std::string>{"DOOR.SYS", young, other, otherName}));
+}
+
+TEST_F(ReplaceTest, LinksDevicesAndSharedFilesAreWrittenThrough) {
+  WriteFile(dir / "shared", "old");
+  fs::create_symlink(dir / "shared", doors + "DOOR.SYS");
+  files.WriteNewFile("DOOR.SYS", "through the link");
+  EXPECT_TRUE(fs::is_symlink(doors + "DOOR.SYS"));
+  EXPECT_EQ(ReadFile(dir / "shared"), "through the link");
+
+  fs::create_hard_link(dir / "shared", doors + "CHAIN.TXT");
+  files.WriteNewFile("CHAIN.TXT", "both names");
+  EXPECT_EQ(ReadFile(dir / "shared"), "both names");
+
+  fs::create_symlink("/dev/null", doors + "USERS");
+  files.WriteNewFile("USERS", "gone");
+  EXPECT_TRUE(fs::is_symlink(doors + "USERS"));
+}
+
+// A door directory the board's user may not add to, holding a drop file it
+// may write: the file is written in place, as it always was.
+TEST_F(ReplaceTest, ADirectoryThatTakesNoNewFilesStillLetsItsFileBeWritten) {
+  WriteFile(doors + "DOOR.SYS", "old");
+  chmod((doors + "DOOR.SYS").c_str(), 0666);
+  chmod(dir.Path().c_str(), 0755);
+  chmod(doors.c_str(), 0555);
+  EXPECT_EQ(DosErrorInChild([&] { files.WriteNewFile("DOOR.SYS", "new"); }, RLIM_INFINITY, true), 0);
+  EXPECT_EQ(DosErrorInChild([&] { files.WriteNewFile("CHAIN.TXT", "new"); }, RLIM_INFINITY, true),
+            dos::kAccessDenied);
+  chmod(doors.c_str(), 0755);
+  EXPECT_EQ(ReadFile(doors + "DOOR.SYS"), "new");
+  EXPECT_EQ(Names(), (std::set<std::string>{"DOOR.SYS"}));
+}
+
+TEST_F(ReplaceTest, NamedAsSpelledReplacesTheTwinSoOneFileRemains) {
+  WriteFile(doors + "DOOR.SYS", "old");
+  chmod((doors + "DOOR.SYS").c_str(), 0600);
+  files.WriteNewFile("C:\\DOORS\\door.sys", "new", FileSystem::Naming::kAsSpelled);
+  EXPECT_EQ(Names(), (std::set<std::string>{"door.sys"}));
+  EXPECT_EQ(ReadFile(doors + "door.sys"), "new");
+  EXPECT_EQ(ModeOf(doors + "door.sys"), 0600u);
+  // Several twins, the exact name among them.
+  WriteFile(doors + "Door.Sys", "twin");
+  WriteFile(doors + "DOOR.SYS", "twin");
+  files.WriteNewFile("door.sys", "newer", FileSystem::Naming::kAsSpelled);
+  EXPECT_EQ(Names(), (std::set<std::string>{"door.sys"}));
+  EXPECT_EQ(ReadFile(doors + "door.sys"), "newer");
+}
+
+TEST_F(ReplaceTest, NamedAsSpelledRefusesAReadOnlyOrDirectoryTwinAndChangesNothing) {
+  WriteFile(doors + "DOOR.SYS", "keep");
+  chmod((doors + "DOOR.SYS").c_str(), 0444);
+  IoFailure readOnly = FailureOf([&] { files.WriteNewFile("door.sys", "x", FileSystem::Naming::kAsSpelled); });
+  EXPECT_EQ(readOnly.DosError(), dos::kAccessDenied);
+  EXPECT_EQ(readOnly.Explanation(), "  access denied: " + doors + "DOOR.SYS (a read-only file)");
+  fs::create_directory(doors + "CHAIN.TXT");
+  EXPECT_EQ(FailureOf([&] { files.WriteNewFile("chain.txt", "x", FileSystem::Naming::kAsSpelled); }).DosError(),
+            dos::kAccessDenied);
+  EXPECT_EQ(Names(), (std::set<std::string>{"CHAIN.TXT", "DOOR.SYS"}));
+  EXPECT_EQ(ReadFile(doors + "DOOR.SYS"), "keep");
+}
+
+TEST_F(ReplaceTest, AnAppendedRecordStartsWithALineEndAfterATornLine) {
+  struct Case {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"", "3 12\r\n"},
+      {"I I 12\r\n", "I I 12\r\n3 12\r\n"},
+      {"I I 12\r", "I I 12\r3 12\r\n"},  // a lone CR ends a line for every reader
+      {"I I 12 21 19", "I I 12 21 19\r\n3 12\r\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir / "GT.LOG", c.before);
+    files.AppendToFile(dir / "GT.LOG", "3 12\r\n");
+    EXPECT_EQ(ReadFile(dir / "GT.LOG"), c.after) << c.before;
+  }
+  files.AppendToFile(dir / "HGEARDOR.LOG", "I I\r\n", OpenMode::kAppendOrCreate);
+  EXPECT_EQ(ReadFile(dir / "HGEARDOR.LOG"), "I I\r\n");
+  IoFailure missing = FailureOf([&] { files.AppendToFile("C:\\GT.NEW", "x"); });
+  EXPECT_EQ(missing.DosError(), dos::kFileNotFound);
+  EXPECT_EQ(missing.Explanation(), "  file not found (No such file or directory): " + dir / "GT.NEW");
+}
+
+TEST_F(ReplaceTest, AFullDiskDuringAnAppendLeavesTheTornPieceOnItsOwnLineNextTime) {
+  const std::string start = "I I 12 21 1991 6 14 5 9 JOHN DOE N\r\n";
+  const std::string logout = "3 12 12 21 1991 6 14 17 40 JOHN DOE M\r\n";
+  WriteFile(dir / "HGEARDOR.LOG", start);
+  EXPECT_EQ(DosErrorInChild([&] { files.AppendToFile(dir / "HGEARDOR.LOG", logout); }, 50), dos::kDiskWriteError);
+  files.AppendToFile(dir / "HGEARDOR.LOG", logout);
+  EXPECT_EQ(ReadFile(dir / "HGEARDOR.LOG"), start + logout.substr(0, 50 - start.size()) + "\r\n" + logout);
+}
+
+TEST_F(ReplaceTest, DrivesThatLeadNowhereAreNamed) {
+  DriveMap drives = Drives();
+  drives.roots[3] = dir / "missing";
+  FileSystem mapped(drives, dir / "DOORS");
+  EXPECT_EQ(mapped.DriveProblem("D:\\GT\\GT.CNF"),
+            "drive D: is mapped by HGEARS_DRIVE_D to " + dir / "missing" + ", which is not a directory");
+  EXPECT_EQ(mapped.DriveProblem("e:\\GT"), "drive E: is not mapped; set HGEARS_DRIVE_E to its host directory");
+  EXPECT_EQ(mapped.DriveProblem("1:\\GT"), "\"1:\" names no drive");
+  EXPECT_EQ(mapped.DriveProblem("C:\\NONE\\GT"), std::nullopt);
+  EXPECT_EQ(mapped.DriveProblem("\\GT"), std::nullopt);
+  EXPECT_EQ(mapped.DriveProblem("/srv/gt"), std::nullopt);
+  IoFailure failure = FailureOf([&] { mapped.Open("E:\\GT\\GT.LOG", OpenMode::kAppend); });
+  EXPECT_EQ(failure.Explanation(), "  path not found: drive E: is not mapped; set HGEARS_DRIVE_E to its host directory");
+  EXPECT_EQ(mapped.CurrentDrive(), 2);
+  EXPECT_EQ(FileSystem(drives, "/").CurrentDrive(), -1);
+}
+
+}  // namespace
