@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (const std::uint8_t* record = reader.Next()) {
     ++count;
     const hgears::UserRecord user = hgears::DecodeUserRecord(record);
-    (void)hgears::NameMatches(caller, record);
+    (void)hgears::MatchName(caller, record);
     if (hgears::LastOnDate(user.lastCallDate).size() != 8) std::abort();
     if (hgears::PhoneText(user.phone).size() > 13) std::abort();
     hgears::CallState call;
