@@ -9,6 +9,7 @@
 
 #include "doorif/caller/call_state.h"
 #include "doorif/run.h"
+#include "doorif/settings/sysop_settings.h"
 
 namespace {
 

@@ -80,7 +80,7 @@ TEST(FindCaller, PartOfALongerNameServesOnlyWithoutAWholeOne) {
   } cases[] = {
       {{"MARY SMITH", "JOHN DOEBERMAN", "BIG JOHN DOE"}, {}, 2, false},
       {{"JOHN DOEBERMAN", "JOHN DOE"}, IndexBytes(2), 2, true},   // whole at once: no scan
-      {{"JOHN DOEBERMAN", "JOHN DOE"}, IndexBytes(1), 2, false},  // a part: the scan looks for the whole
+      {{"JOHN DOEBERMAN", "JOHN DOE"}, IndexBytes(1), 2, false},  // a part: scan for the whole
       {{"JOHN DOEBERMAN", "BIG JOHN DOE"}, IndexBytes(2), 2, false},  // none whole: the indexed one
       {{"JOHN DOEBERMAN", "BIG JOHN DOE"}, IndexBytes(9), 1, false},
   };

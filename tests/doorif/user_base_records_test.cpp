@@ -73,7 +73,8 @@ TEST(UserBaseTexts, NameMatchIsUnanchoredOverAllThirtyOneCharacters) {
       {"John Doe", "JOHN DOE", NameMatch::kWhole},
       {"JOHN DOE   ", "JOHN DOE", NameMatch::kWhole},  // blanks before the NUL padding
       {std::string("JOHN DOE\0 \0", 11), "JOHN DOE", NameMatch::kWhole},
-      {std::string(31, 'A'), "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", NameMatch::kWhole},  // no padding at all
+      {std::string(31, 'A'), "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
+       NameMatch::kWhole},  // no padding at all
       {"John Doe Jr", "JOHN DOE", NameMatch::kPart},
       {"BIG JOHN DOE", "JOHN DOE", NameMatch::kPart},
       {"JOHN DOEBERMAN", "JOHN DOE", NameMatch::kPart},
@@ -114,13 +115,15 @@ TEST(UserBaseTexts, NameMatchAgreesWithThePlainRuleEverywhere) {
   int wholes = 0;
   for (int round = 0; round < 20000; ++round) {
     std::array<std::uint8_t, hgears::kUserRecordSize> record{};
-    const std::string caller = common::UpperCase(pick(alphabet, 1 + random() % 6));  // the empty name is the exception above
+    const std::string caller = common::UpperCase(
+        pick(alphabet, 1 + random() % 6));   // the empty name is the exception above
     std::string bytes = pick(alphabet, 40);  // spills into the bytes around the name
     if (round % 3 == 0) {
       // The caller's name at the start, in any case, then padding, now and
       // then with one more character of name in it.
       std::string spelt = caller;
-      for (char& c : spelt) c = random() % 2 ? static_cast<char>(c | (c >= 'A' && c <= 'Z' ? 0x20 : 0)) : c;
+      for (char& c : spelt)
+        c = random() % 2 ? static_cast<char>(c | (c >= 'A' && c <= 'Z' ? 0x20 : 0)) : c;
       std::string padding = pick(std::string(" \0\0", 3), 31 - spelt.size());
       if (random() % 4 == 0) padding[random() % padding.size()] = 'A';
       bytes.replace(1, 31, spelt + padding);
@@ -131,7 +134,8 @@ TEST(UserBaseTexts, NameMatchAgreesWithThePlainRuleEverywhere) {
     const std::size_t at = name.find(caller);
     NameMatch expected = NameMatch::kNone;
     if (!onlyBlanks && at != std::string::npos) {
-      const bool padded = at == 0 && name.find_first_not_of(std::string(" \0", 2), caller.size()) == std::string::npos;
+      const bool padded = at == 0 && name.find_first_not_of(std::string(" \0", 2), caller.size()) ==
+                                         std::string::npos;
       expected = padded ? NameMatch::kWhole : NameMatch::kPart;
     }
     wholes += expected == NameMatch::kWhole;

@@ -91,7 +91,8 @@ class TerminalScreen {
       } else {
         const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
         if (column_ == 80) column_ = 0, row_ = std::min(row_ + 1, 24);
-        cells_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column_++)] = output.substr(i, length);
+        cells_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column_++)] =
+            output.substr(i, length);
         i += length;
       }
     }
@@ -132,7 +133,8 @@ class TerminalScreen {
     } else if (final == 'J' || final == 'K') {
       auto& row = cells_[static_cast<std::size_t>(row_)];
       for (std::size_t c = static_cast<std::size_t>(column_); c < row.size(); ++c) row[c] = " ";
-      for (std::size_t r = static_cast<std::size_t>(row_) + 1; final == 'J' && r < cells_.size(); ++r)
+      for (std::size_t r = static_cast<std::size_t>(row_) + 1; final == 'J' && r < cells_.size();
+           ++r)
         cells_[r].fill(" ");
     }
   }
@@ -157,14 +159,18 @@ TEST_F(BannerEcho, NamesCannotClearTheSysopsScreen) {
   // The box and the echo show the names as text, control bytes as blanks.
   EXPECT_NE(screen.Row(11).find("JO HN [2J DOE from ANYTOWN"), std::string::npos) << screen.Row(11);
   EXPECT_NE(screen.Row(22).find("Night Owl ░▒▓ [5m"), std::string::npos) << screen.Row(22);
-  EXPECT_NE(screen.Row(23).find("minutes in this door, JO HN [2J."), std::string::npos) << screen.Row(23);
+  EXPECT_NE(screen.Row(23).find("minutes in this door, JO HN [2J."), std::string::npos)
+      << screen.Row(23);
 }
 
 bool ValidUtf8(const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    const std::size_t length = byte < 0x80 ? 1 : (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3
-                               : (byte & 0xF8) == 0xF0 ? 4 : 0;
+    const std::size_t length = byte < 0x80             ? 1
+                               : (byte & 0xE0) == 0xC0 ? 2
+                               : (byte & 0xF0) == 0xE0 ? 3
+                               : (byte & 0xF8) == 0xF0 ? 4
+                                                       : 0;
     if (length == 0 || i + length > text.size() || (length == 2 && byte < 0xC2)) return false;
     for (std::size_t k = 1; k < length; ++k) {
       if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -179,11 +185,13 @@ TEST_F(BannerEcho, OffATerminalTheOutputIsTheBannerAsText) {
   ASSERT_EQ(start.exitCode, 0) << start.output;
   EXPECT_TRUE(ValidUtf8(start.output)) << start.output;
   EXPECT_EQ(start.output.find_first_of("\x1b\x07"), std::string::npos) << start.output;
-  EXPECT_NE(start.output.find("▄█▀▀██▀▀█▄ ▌ Hatchgear v2.10 of 3/18/1991 - preparing your door, a moment\n"),
+  EXPECT_NE(start.output.find(
+                "▄█▀▀██▀▀█▄ ▌ Hatchgear v2.10 of 3/18/1991 - preparing your door, a moment\n"),
             std::string::npos)
       << start.output;
   EXPECT_NE(start.output.find("▌ Night Owl ░▒▓ [5m\n"), std::string::npos) << start.output;
-  EXPECT_NE(start.output.find("▌ You will have 55 minutes in this door, JO HN [2J.\n"), std::string::npos)
+  EXPECT_NE(start.output.find("▌ You will have 55 minutes in this door, JO HN [2J.\n"),
+            std::string::npos)
       << start.output;
   // The caller reads the same text, in the banner's own colours.
   EXPECT_NE(received.find("\x1b[1;33mJO HN [2J\x1b[0;36m.\r\n"), std::string::npos)
@@ -198,9 +206,11 @@ TEST_F(BannerEcho, TerminalWithoutColoursGetsNoColourSequence) {
     SCOPED_TRACE(env.begin()->second);
     const auto start = Start(true, env);
     ASSERT_EQ(start.exitCode, 0) << start.output;
-    EXPECT_NE(TerminalScreen(start.output).Row(21).find("Hatchgear v2.10 of 3/18/1991"), std::string::npos);
+    EXPECT_NE(TerminalScreen(start.output).Row(21).find("Hatchgear v2.10 of 3/18/1991"),
+              std::string::npos);
     int sequences = 0;
-    for (std::sregex_iterator it(start.output.begin(), start.output.end(), sgr), end; it != end; ++it) {
+    for (std::sregex_iterator it(start.output.begin(), start.output.end(), sgr), end; it != end;
+         ++it) {
       ++sequences;
       const std::string parameters = (*it)[1];
       std::size_t from = 0;

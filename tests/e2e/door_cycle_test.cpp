@@ -92,8 +92,13 @@ TEST(DoorCycle, RecordFoundAndItsTexts) {
   auto doe = board::User("John Doe");
   doe.phone = std::string(" 5551234\0\0\0", 11);
   doe.lastCallDate = " 1-05-92 ";
-  const std::vector<hgears::UserRecord> users = {board::User("A"), board::User("B"), board::User("JOHN DOEBERMAN"),
-                                                 board::User("C"), board::User("D"), board::User("E"), doe};
+  const std::vector<hgears::UserRecord> users = {board::User("A"),
+                                                 board::User("B"),
+                                                 board::User("JOHN DOEBERMAN"),
+                                                 board::User("C"),
+                                                 board::User("D"),
+                                                 board::User("E"),
+                                                 doe};
   board.WriteUsers(users);
   auto start = board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kStart);
   ASSERT_EQ(start.exitCode, 0) << start.output;

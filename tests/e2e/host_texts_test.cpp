@@ -60,7 +60,8 @@ TEST(HostTexts, NameWithALineEndGivesOneDoorLogRecord) {
   board.WriteUsers({board::User("JOHN DOE\r\n3 600 FORGED")});
   auto start = board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kStart);
   ASSERT_EQ(start.exitCode, 0) << start.output;
-  EXPECT_EQ(ReadFile(board.HostFile("hgeardor.log")), "I I 12 21 1991 6 14 5 9 JOHN DOE  3 600 FORGED N\r\n");
+  EXPECT_EQ(ReadFile(board.HostFile("hgeardor.log")),
+            "I I 12 21 1991 6 14 5 9 JOHN DOE  3 600 FORGED N\r\n");
   const auto doorSys = Lines(ReadFile(board.doorDir + "DOOR.SYS"));
   ASSERT_EQ(doorSys.size(), 31u);
   EXPECT_EQ(doorSys[9], "JOHN DOE  3 600 FORGED");
@@ -75,7 +76,8 @@ TEST(HostTexts, NameWithALineEndGivesOneDoorLogRecord) {
                                        "GAME [Game] C:\\DOORS\\GAME"});
   testing_support::ProgramRun report;
   report.command = {testing_support::HgearlogBinary(), "100"};
-  report.env = {{"GTPATH", "C:\\GT"}, {"HGEARS_DRIVE_C", board.dir.Path().string()}, {"TERM", "dumb"}};
+  report.env = {
+      {"GTPATH", "C:\\GT"}, {"HGEARS_DRIVE_C", board.dir.Path().string()}, {"TERM", "dumb"}};
   report.workingDirectory = board.dir.Path().string();
   report.fakeTime = kLogout;
   auto result = testing_support::RunProgram(report);
@@ -83,7 +85,8 @@ TEST(HostTexts, NameWithALineEndGivesOneDoorLogRecord) {
   const std::string bulletin = ReadFile(board.dir / "BULL/100");
   EXPECT_NE(bulletin.find("Game (12/1)"), std::string::npos) << bulletin;
   EXPECT_NE(bulletin.find(" Total # of doors opened: 1\r\n"), std::string::npos) << bulletin;
-  EXPECT_NE(bulletin.find("Total time used in doors: 12 minutes\r\n"), std::string::npos) << bulletin;
+  EXPECT_NE(bulletin.find("Total time used in doors: 12 minutes\r\n"), std::string::npos)
+      << bulletin;
 }
 
 // BOB SMITH gets his own record, password and record number, not those of
@@ -116,7 +119,8 @@ TEST(HostTexts, NameInsideAnotherUsersNameGetsItsOwnRecord) {
     EXPECT_EQ(doorSys[25], "2");
     EXPECT_EQ(ReadFile(board.HostFile("hgears.ndx")), std::string("\x02\0\0\0", 4));
     // The index pointing at the caller's own record needs no scan.
-    EXPECT_EQ(start.output.find("[Standard indexing") == std::string::npos, index == "SMITH") << start.output;
+    EXPECT_EQ(start.output.find("[Standard indexing") == std::string::npos, index == "SMITH")
+        << start.output;
     log += startRecord;
     EXPECT_EQ(ReadFile(board.HostFile("hgeardor.log")), log);
   }

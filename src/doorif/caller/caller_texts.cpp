@@ -78,7 +78,8 @@ NameMatch MatchName(std::string_view upperCallerName, const std::uint8_t* record
       if (std::memcmp(name + start, upperCallerName.data(), length) == 0) {
         // Candidates come in order, so a whole name would have been the first
         // match: one further in is a part of the name, whatever follows it.
-        const bool whole = start == 0 && OnlyPadding(record + kNameOffset + length, kNameWidth - length);
+        const bool whole =
+            start == 0 && OnlyPadding(record + kNameOffset + length, kNameWidth - length);
         return whole ? NameMatch::kWhole : NameMatch::kPart;
       }
     }

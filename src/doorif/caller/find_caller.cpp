@@ -74,7 +74,8 @@ std::int32_t Lookup(Run& run, UserBase& base, std::string_view upperName) {
   auto& console = run.Console();
   console.GotoXY(10, 11);
   console.TextColor(kLightRed);
-  console.Write("HGEARS: Cannot find '" + common::BlankControls(run.call.callerName) + "' in " + base.directory + "USER.CTL");
+  console.Write("HGEARS: Cannot find '" + common::BlankControls(run.call.callerName) + "' in " +
+                base.directory + "USER.CTL");
   console.GotoXY(10, 12);
   console.Write("        Exiting with errorlevel 1.");
   console.TextColor(kLightGrey);

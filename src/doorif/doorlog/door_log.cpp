@@ -41,8 +41,8 @@ std::string BuildDoorStartRecord(const platform::DateTime& now, std::string_view
 std::string BuildLogoutRecord(const platform::DateTime& now, std::int16_t doorNumber,
                               std::string_view doorMinutesText, std::string_view callerName,
                               std::string_view callerMark) {
-  return std::to_string(doorNumber) + " " + std::string(doorMinutesText) + " " + DateAndTimeWords(now) +
-         NameAndMark(callerName, callerMark);
+  return std::to_string(doorNumber) + " " + std::string(doorMinutesText) + " " +
+         DateAndTimeWords(now) + NameAndMark(callerName, callerMark);
 }
 
 void AppendDoorLog(Run& run, char kind) {

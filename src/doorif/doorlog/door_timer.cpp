@@ -86,9 +86,9 @@ std::string LogoutDoor(Run& run, std::int16_t doorNumber) {
   // The name is the caller file's: as a blank, a control byte in it can
   // neither break the sysop's log of the console into two lines nor move the
   // cursor on the screen.
-  console.WriteLine("    " + common::BlankControls(run.call.callerName) + ": " + dateText + " " + timeText +
-                    " - Door #" + std::to_string(doorNumber) + ", " + run.doorMinutesText +
-                    " minutes");
+  console.WriteLine("    " + common::BlankControls(run.call.callerName) + ": " + dateText + " " +
+                    timeText + " - Door #" + std::to_string(doorNumber) + ", " +
+                    run.doorMinutesText + " minutes");
   return BuildHostLogLine(dateText, timeText, doorNumber, run.doorMinutesText);
 }
 
