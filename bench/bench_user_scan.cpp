@@ -90,7 +90,7 @@ double ScanSeconds(const platform::FileSystem& files, const std::string& path, l
   found = 0;
   while (const std::uint8_t* record = records.Next()) {
     ++count;
-    if (hgears::NameMatches("JOHN DOE", record)) {
+    if (hgears::MatchName("JOHN DOE", record) == hgears::NameMatch::kWhole) {
       found = count;
       break;
     }

@@ -1,5 +1,6 @@
 // Standard output of any content, interpreted into the cells, in pieces cut at
-// any place: never a crash, never a cursor off the screen.
+// any place: never a crash, never a cursor off the screen; and off a terminal
+// the transcript is UTF-8 text whose only control byte is the line end.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,32 @@
 #include "platform/ansi_interpreter.h"
 #include "platform/console.h"
 #include "platform/output_streams.h"
+
+namespace {
+
+// Valid UTF-8 without a control byte other than LF.
+bool PlainText(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<std::uint8_t>(text[i]);
+    std::size_t length = 1;
+    if (byte >= 0x80) {
+      length = (byte & 0xE0) == 0xC0   ? 2
+               : (byte & 0xF0) == 0xE0 ? 3
+               : (byte & 0xF8) == 0xF0 ? 4
+                                       : 0;
+      if (length == 0 || byte < 0xC2 || i + length > text.size()) return false;
+      for (std::size_t k = 1; k < length; ++k) {
+        if ((static_cast<std::uint8_t>(text[i + k]) & 0xC0) != 0x80) return false;
+      }
+    } else if ((byte < 0x20 && byte != '\n') || byte == 0x7F) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -29,5 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::Console console(display, terminal);
   console.Write(bytes);
   console.WriteStandardOutput(bytes);
+
+  platform::Display plainDisplay;
+  platform::StringOutputStream plain(false);
+  {
+    platform::Console transcript(plainDisplay, plain);
+    transcript.WriteStandardOutput(bytes.substr(0, cut));
+    transcript.Write(bytes);
+    transcript.WriteStandardOutput(bytes.substr(cut));
+  }
+  if (!PlainText(plain.Text())) std::abort();
   return 0;
 }

@@ -1,5 +1,6 @@
 // Any bytes as a user base: the block reader hands out whole records only, and
-// the lookup's texts and the DOOR.SYS built from any record stay well-formed.
+// the lookup's texts and the DOOR.SYS built from any record stay well-formed
+// (31 lines, whatever control bytes the record's texts hold).
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (const std::uint8_t* record = reader.Next()) {
     ++count;
     const hgears::UserRecord user = hgears::DecodeUserRecord(record);
-    (void)hgears::NameMatches(caller, record);
+    (void)hgears::MatchName(caller, record);
     if (hgears::LastOnDate(user.lastCallDate).size() != 8) std::abort();
     if (hgears::PhoneText(user.phone).size() > 13) std::abort();
     hgears::CallState call;
@@ -40,6 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hgears::SysopSettings settings;
     const std::string doorSys = hgears::BuildDoorSysGap(call, host, settings, user);
     if (doorSys.size() < 2 || doorSys.compare(doorSys.size() - 2, 2, "\r\n") != 0) std::abort();
+    // Whatever the record holds, DOOR.SYS has its 31 lines and no other control byte.
+    std::size_t lineEnds = 0;
+    for (std::size_t i = 0; i < doorSys.size(); ++i) {
+      const auto byte = static_cast<std::uint8_t>(doorSys[i]);
+      if (byte == '\r' && i + 1 < doorSys.size() && doorSys[i + 1] == '\n') {
+        ++lineEnds;
+        ++i;
+      } else if (byte < 0x20 || byte == 0x7F) {
+        std::abort();
+      }
+    }
+    if (lineEnds != 31) std::abort();
   }
   if (count != length / hgears::kUserRecordSize) std::abort();
   const std::int64_t n = static_cast<std::int64_t>(caller.size()) - 3;

@@ -16,6 +16,15 @@ std::string TrimNuls(std::string_view field) {
   return std::string(field.substr(0, end));
 }
 
+std::string BlankControls(std::string_view text) {
+  std::string blanked(text);
+  for (char& c : blanked) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = ' ';
+  }
+  return blanked;
+}
+
 std::string_view Left(std::string_view text, std::size_t length) { return text.substr(0, length); }
 
 std::string Decimal(long long value) { return std::to_string(value); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/transcript.h"
+
 namespace platform {
 
 namespace {
@@ -35,7 +37,7 @@ std::uint8_t AnsiInterpreter::Attribute() const {
   return static_cast<std::uint8_t>(attribute);
 }
 
-void AnsiInterpreter::Feed(std::string_view bytes, Screen& screen) {
+void AnsiInterpreter::Feed(std::string_view bytes, Screen& screen, Transcript* transcript) {
   screen.cursorColumn = std::clamp(screen.cursorColumn, 1, Screen::kColumns);
   screen.cursorRow = std::clamp(screen.cursorRow, 1, Screen::kRows);
   for (char raw : bytes) {
@@ -45,7 +47,7 @@ void AnsiInterpreter::Feed(std::string_view bytes, Screen& screen) {
         if (byte == kEsc) {
           state_ = State::kEscape;
         } else {
-          Text(byte, screen);
+          Text(byte, screen, transcript);
         }
         break;
       case State::kEscape:
@@ -61,7 +63,7 @@ void AnsiInterpreter::Feed(std::string_view bytes, Screen& screen) {
           if (byte == kEsc) {
             state_ = State::kEscape;
           } else {
-            Text(byte, screen);
+            Text(byte, screen, transcript);
           }
         }
         break;
@@ -81,14 +83,14 @@ void AnsiInterpreter::Feed(std::string_view bytes, Screen& screen) {
           privateSequence_ = true;  // intermediate bytes: not ours either
         } else if (byte >= 0x40 && byte <= 0x7E) {
           state_ = State::kText;
-          if (!privateSequence_) Execute(byte, screen);
+          if (!privateSequence_) Execute(byte, screen, transcript);
         } else {
           // A control or 8-bit byte inside a sequence ends it unexecuted.
           state_ = State::kText;
           if (byte == kEsc) {
             state_ = State::kEscape;
           } else {
-            Text(byte, screen);
+            Text(byte, screen, transcript);
           }
         }
         break;
@@ -96,13 +98,14 @@ void AnsiInterpreter::Feed(std::string_view bytes, Screen& screen) {
   }
 }
 
-void AnsiInterpreter::Text(std::uint8_t byte, Screen& screen) {
+void AnsiInterpreter::Text(std::uint8_t byte, Screen& screen, Transcript* transcript) {
   switch (byte) {
     case 0x0D:
       screen.cursorColumn = 1;
       return;
     case 0x0A:
       LineFeed(screen, Attribute());
+      if (transcript != nullptr) transcript->EndLine();
       return;
     case 0x08:
       if (screen.cursorColumn > 1) --screen.cursorColumn;
@@ -113,11 +116,13 @@ void AnsiInterpreter::Text(std::uint8_t byte, Screen& screen) {
       break;
   }
   screen.At(screen.cursorColumn, screen.cursorRow) = Cell{byte, Attribute()};
+  if (transcript != nullptr) transcript->Draw(screen.cursorColumn, screen.cursorRow, byte);
   if (screen.cursorColumn < Screen::kColumns) {
     ++screen.cursorColumn;
   } else {
     screen.cursorColumn = 1;
     LineFeed(screen, Attribute());
+    if (transcript != nullptr) transcript->Wrapped();
   }
 }
 
@@ -126,7 +131,7 @@ int AnsiInterpreter::Parameter(std::size_t index, int fallback) const {
   return parameters_[index];
 }
 
-void AnsiInterpreter::Execute(std::uint8_t final, Screen& screen) {
+void AnsiInterpreter::Execute(std::uint8_t final, Screen& screen, Transcript* transcript) {
   int& column = screen.cursorColumn;
   int& row = screen.cursorRow;
   switch (final) {
@@ -155,7 +160,15 @@ void AnsiInterpreter::Execute(std::uint8_t final, Screen& screen) {
       Erase(final, screen);
       break;
     default:
-      break;  // anything else is dropped
+      return;  // anything else is dropped
+  }
+  if (transcript == nullptr || final == 'm' || final == 'K') return;
+  // A line of the transcript ends where the console's own would: at a cleared
+  // screen, or when the cursor leaves its row.
+  if (final == 'J') {
+    if (parameterCount_ > 0 && parameters_[0] == 2) transcript->EndPendingLine();
+  } else {
+    transcript->MovedTo(row);
   }
 }
 

@@ -8,6 +8,10 @@
 // BEL draws nothing, and every other byte is drawn as its glyph. The colour
 // state starts at light grey on black and is kept between calls, as is a
 // sequence cut between two calls.
+//
+// Given a transcript (standard output is not a terminal), the interpreter
+// tells it what it draws and where lines end, so the transcript holds the text
+// as a reader of the screen sees it: sequences interpreted, never passed on.
 
 #include <array>
 #include <cstdint>
@@ -17,9 +21,11 @@
 
 namespace platform {
 
+class Transcript;
+
 class AnsiInterpreter {
  public:
-  void Feed(std::string_view bytes, Screen& screen);
+  void Feed(std::string_view bytes, Screen& screen, Transcript* transcript = nullptr);
 
   // The attribute text is drawn in now.
   std::uint8_t Attribute() const;
@@ -29,8 +35,8 @@ class AnsiInterpreter {
   static constexpr std::size_t kMaxParameters = 16;
   static constexpr int kMaxParameterValue = 9999;
 
-  void Text(std::uint8_t byte, Screen& screen);
-  void Execute(std::uint8_t final, Screen& screen);
+  void Text(std::uint8_t byte, Screen& screen, Transcript* transcript);
+  void Execute(std::uint8_t final, Screen& screen, Transcript* transcript);
   void SelectGraphicRendition();
   void Erase(std::uint8_t final, Screen& screen) const;
   int Parameter(std::size_t index, int fallback) const;

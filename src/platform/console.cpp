@@ -182,12 +182,11 @@ std::optional<std::string> Console::ReadLine(Keyboard& keyboard, std::size_t max
 }
 
 void Console::WriteStandardOutput(std::string_view bytes) {
-  if (!OutputIsTerminal()) {
-    impl_->transcript.EndPendingLine();
-    output_.Write(bytes);
-  }
-  // The cells show the text either way, as the screen of the PC would.
-  impl_->interpreter.Feed(bytes, display_.Cells());
+  // The cells show the text either way, as the screen of the PC would. Off a
+  // terminal the transcript takes it as drawn: a log or a pipe reads the text
+  // a caller reads, in UTF-8, and never gets an escape or a bell.
+  Transcript* transcript = OutputIsTerminal() ? nullptr : &impl_->transcript;
+  impl_->interpreter.Feed(bytes, display_.Cells(), transcript);
   display_.Refresh();
 }
 

@@ -60,8 +60,8 @@ class Console {
   // Text the program sends to standard output on purpose (the local echo of
   // the caller banner): a small ANSI interpreter draws it into the cells at the
   // cursor, with colours of its own (the console's TextAttribute stays); when
-  // standard output is not a terminal the bytes are also written as they are,
-  // after the pending transcript line.
+  // standard output is not a terminal the transcript gets the text as drawn,
+  // like the console's own lines (sequences interpreted, glyphs as UTF-8).
   void WriteStandardOutput(std::string_view bytes);
 
   // Ends a pending transcript line and lets the presenter catch up. Called at

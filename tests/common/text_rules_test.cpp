@@ -16,6 +16,12 @@ TEST(TextRules, TrimNulsRemovesOnlyTrailingNuls) {
   EXPECT_EQ(common::TrimNuls("ABC  "), "ABC  ");
 }
 
+TEST(TextRules, BlankControlsLeavesPrintableAndEightBitBytes) {
+  EXPECT_EQ(common::BlankControls(std::string("A\r\n1\0\x1b[2J\x07\x7F\x1f", 12)), "A  1  [2J   ");
+  EXPECT_EQ(common::BlankControls("Jos\x82 ~ \x80\xFF"), "Jos\x82 ~ \x80\xFF");
+  EXPECT_EQ(common::BlankControls(""), "");
+}
+
 TEST(AnsiColours, TableAndOutOfRange) {
   EXPECT_EQ(common::AnsiColour(1), "\x1b[0;34m");
   EXPECT_EQ(common::AnsiColour(7), "\x1b[0m");

@@ -88,9 +88,23 @@ TEST_F(BannerTest, ThreeLineFormForAnAnsiCaller) {
 TEST_F(BannerTest, CallerWithoutAnsiGetsTheSameLinesWithoutEscapes) {
   hgears::ShowCallerBanner(run_.Run(), false);
   EXPECT_EQ(Sent(), ThreeLineBanner(false));
-  // Off a terminal the local echo is written to standard output as it is.
+  // Off a terminal the local echo is the text of the lines.
   const std::string out = run_.ConsoleText();
   EXPECT_NE(out.find(" - preparing your door, a moment\n"), std::string::npos) << out;
+}
+
+// The board's and the caller's names come from the host's files: their
+// control bytes go out as blanks, to the caller and on the sysop's screen.
+TEST_F(BannerTest, NamesGoOutAsText) {
+  GiveAnsi();
+  run_->settings.boardName = "The\r\nHarbour";
+  run_->call.firstName = "Jo\x1b[2J\x07";
+  hgears::ShowCallerBanner(run_.Run(), false);
+  EXPECT_NE(Sent().find(std::string(kYellow) + "The  Harbour\r\n"), std::string::npos);
+  EXPECT_NE(Sent().find(std::string(kYellow) + "Jo [2J " + kCyan + ".\r\n"), std::string::npos);
+  EXPECT_EQ(run_.Row(19).substr(5, 21), " \x19 COM2: 2400 baud \x19 ");  // not cleared
+  EXPECT_EQ(run_.Row(22).substr(16, 12), "The  Harbour");
+  EXPECT_EQ(run_.Row(23).substr(55, 8), "Jo [2J .");
 }
 
 TEST_F(BannerTest, OneLineFormEndsWithoutAnEmptyLine) {

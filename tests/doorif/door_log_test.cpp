@@ -30,7 +30,9 @@ TEST(DoorLog, StartAndLogoutRecordsAppendedToANewLog) {
             "I I 12 21 1991 6 14 5 9 JOHN DOE N\r\n3 12 12 21 1991 6 14 17 40 JOHN DOE M\r\n");
 }
 
-TEST(DoorLog, EmptyMarksAreWrittenAsTheyAre) {
+// An empty caller-file mark leaves the separating blank at the end; a log
+// mark of 0 is a control byte like any other and goes out as a blank.
+TEST(DoorLog, EmptyMarksEndTheLineInBlanks) {
   TestRun run;
   SetUpCaller(run);
   run->user.logMark = 0;
@@ -40,7 +42,22 @@ TEST(DoorLog, EmptyMarksAreWrittenAsTheyAre) {
   hgears::AppendDoorLog(run.Run(), 'i');
   hgears::AppendDoorLog(run.Run(), 'O');
   EXPECT_EQ(ReadFile(run.HostFile("hgeardor.log")),
-            std::string("I I 12 21 1991 6 14 5 9 JOHN DOE \0\r\n", 36) + "0 1 12 21 1991 6 14 5 9 JOHN DOE \r\n");
+            "I I 12 21 1991 6 14 5 9 JOHN DOE  \r\n0 1 12 21 1991 6 14 5 9 JOHN DOE \r\n");
+}
+
+// Names and marks come from the host's files: a control byte in them is a
+// blank, so every record stays one line and no name can add a record.
+TEST(DoorLog, ControlBytesInNamesAndMarksCannotAddALine) {
+  TestRun run;
+  SetUpCaller(run);
+  run->call.callerName = "JOHN\r\n3 600 12 21 1991 6 14 5 9 X\x1b[2J\x7F";
+  run->user.logMark = '\n';
+  run->call.callerMark = "\r";
+  hgears::AppendDoorLog(run.Run(), 'I');
+  hgears::AppendDoorLog(run.Run(), 'O');
+  EXPECT_EQ(ReadFile(run.HostFile("hgeardor.log")),
+            "I I 12 21 1991 6 14 5 9 JOHN  3 600 12 21 1991 6 14 5 9 X [2J   \r\n"
+            "3 12 12 21 1991 6 14 5 9 JOHN  3 600 12 21 1991 6 14 5 9 X [2J   \r\n");
 }
 
 TEST(DoorLog, NothingAtAllWithoutKeepLog) {

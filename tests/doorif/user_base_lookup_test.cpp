@@ -55,18 +55,51 @@ void ExpectAt(TestRun& run, int column, int row, const std::string& text) {
   EXPECT_EQ(Cells(run, column, row, text.size()), text) << "row " << row;
 }
 
-TEST(FindCaller, FirstMatchWinsAndCompletesTheCall) {
+TEST(FindCaller, WholeNameWinsAndCompletesTheCall) {
   TestRun run;
   MakeBoard(run, {"MARY SMITH", "BOB", "JOHN DOEBERMAN", "X", "Y", "Z", "JOHN DOE"});
   ASSERT_EQ(Find(run), 0);
-  EXPECT_EQ(run->call.recordNumber, 3);
-  EXPECT_EQ(run->call.callerName, "JOHN DOEBERMAN");  // the record's spelling
+  EXPECT_EQ(run->call.recordNumber, 7);  // not JOHN DOEBERMAN's record 3, for all it comes first
+  EXPECT_EQ(run->call.callerName, "JOHN DOE");  // the record's spelling
   EXPECT_EQ(run->call.phoneText, "555-123-4567");
   EXPECT_EQ(run->call.lastOnDate, "12/20/91");
-  EXPECT_EQ(common::TrimNuls(run->user.city), "CITY OF JOHN DOEBERMAN");
-  EXPECT_EQ(ReadFile(run.HostFile("hgears.ndx")), IndexBytes(3));
+  EXPECT_EQ(common::TrimNuls(run->user.city), "CITY OF JOHN DOE");
+  EXPECT_EQ(ReadFile(run.HostFile("hgears.ndx")), IndexBytes(7));
   // No index yet: straight to the scan.
   ExpectAt(run, 42, 10, "[Standard indexing, please wait]");
+}
+
+// Without a record of the whole name, the first record holding it serves, in
+// the order tried: the indexed record, then the file from the start.
+TEST(FindCaller, PartOfALongerNameServesOnlyWithoutAWholeOne) {
+  struct Case {
+    std::vector<std::string> names;
+    std::string index;
+    std::int32_t record;
+    bool quickFound;
+  } cases[] = {
+      {{"MARY SMITH", "JOHN DOEBERMAN", "BIG JOHN DOE"}, {}, 2, false},
+      {{"JOHN DOEBERMAN", "JOHN DOE"}, IndexBytes(2), 2, true},   // whole at once: no scan
+      {{"JOHN DOEBERMAN", "JOHN DOE"}, IndexBytes(1), 2, false},  // a part: scan for the whole
+      {{"JOHN DOEBERMAN", "BIG JOHN DOE"}, IndexBytes(2), 2, false},  // none whole: the indexed one
+      {{"JOHN DOEBERMAN", "BIG JOHN DOE"}, IndexBytes(9), 1, false},
+  };
+  for (const auto& c : cases) {
+    TestRun run;
+    MakeBoard(run, c.names);
+    if (!c.index.empty()) WriteFile(run.HostFile("hgears.ndx"), c.index);
+    ASSERT_EQ(Find(run), 0);
+    const std::string name = c.names[static_cast<std::size_t>(c.record - 1)];
+    EXPECT_EQ(run->call.recordNumber, c.record) << name;
+    EXPECT_EQ(run->call.callerName, name);
+    EXPECT_EQ(common::TrimNuls(run->user.city), "CITY OF " + name);
+    EXPECT_EQ(ReadFile(run.HostFile("hgears.ndx")), IndexBytes(c.record));
+    if (c.quickFound) {
+      EXPECT_EQ(Cells(run, 42, 10, 32), std::string(16, ' ') + "[Quick indexing]");
+    } else {
+      ExpectAt(run, 42, 10, "[Standard indexing, please wait]");
+    }
+  }
 }
 
 TEST(FindCaller, StatusLinesInTheBox) {

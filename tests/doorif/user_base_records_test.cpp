@@ -63,51 +63,85 @@ TEST(UserRecordReader, ReadsOneRecordByNumberAndRewinds) {
 }
 
 TEST(UserBaseTexts, NameMatchIsUnanchoredOverAllThirtyOneCharacters) {
+  using hgears::NameMatch;
   struct Case {
-    const char* recordName;
+    std::string recordName;
     const char* caller;
-    bool matches;
+    NameMatch match;
   } cases[] = {
-      {"JOHN DOE", "JOHN DOE", true},     {"John Doe Jr", "JOHN DOE", true},
-      {"BIG JOHN DOE", "JOHN DOE", true}, {"JOHN DOEBERMAN", "JOHN DOE", true},
-      {"JOHN  DOE", "JOHN DOE", false},   {"JOHN", "JOHN DOE", false},
-      {"\xE9TIENNE", "\xC9TIENNE", false},  // only a to z change case
+      {"JOHN DOE", "JOHN DOE", NameMatch::kWhole},
+      {"John Doe", "JOHN DOE", NameMatch::kWhole},
+      {"JOHN DOE   ", "JOHN DOE", NameMatch::kWhole},  // blanks before the NUL padding
+      {std::string("JOHN DOE\0 \0", 11), "JOHN DOE", NameMatch::kWhole},
+      {std::string(31, 'A'), "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
+       NameMatch::kWhole},  // no padding at all
+      {"John Doe Jr", "JOHN DOE", NameMatch::kPart},
+      {"BIG JOHN DOE", "JOHN DOE", NameMatch::kPart},
+      {"JOHN DOEBERMAN", "JOHN DOE", NameMatch::kPart},
+      {std::string("JOHN DOE\0X", 10), "JOHN DOE", NameMatch::kPart},  // more name after a NUL
+      {std::string(31, 'A'), "AAAA", NameMatch::kPart},
+      {"JOHN  DOE", "JOHN DOE", NameMatch::kNone},
+      {"JOHN", "JOHN DOE", NameMatch::kNone},
+      {"\xE9TIENNE", "\xC9TIENNE", NameMatch::kNone},  // only a to z change case
   };
   for (const auto& c : cases) {
     auto record = hgears::EncodeUserRecord(board::User(c.recordName));
-    EXPECT_EQ(hgears::NameMatches(c.caller, record.data()), c.matches) << c.recordName;
+    EXPECT_EQ(hgears::MatchName(c.caller, record.data()), c.match) << c.recordName;
   }
   // The padding is part of the name: a trailing NUL can be matched, a name of
   // 32 characters never.
   auto record = hgears::EncodeUserRecord(board::User("JOHN"));
-  EXPECT_TRUE(hgears::NameMatches(std::string("JOHN\0", 5), record.data()));
-  EXPECT_FALSE(hgears::NameMatches(std::string(32, 'A'), record.data()));
-  EXPECT_FALSE(hgears::NameMatches("", record.data()));
+  EXPECT_EQ(hgears::MatchName(std::string("JOHN\0", 5), record.data()), NameMatch::kWhole);
+  EXPECT_EQ(hgears::MatchName(std::string(32, 'A'), record.data()), NameMatch::kNone);
+  EXPECT_EQ(hgears::MatchName("", record.data()), NameMatch::kNone);
   auto twoWords = hgears::EncodeUserRecord(board::User("MARY SMITH"));
-  for (const char* blanks : {" ", "   "}) EXPECT_FALSE(hgears::NameMatches(blanks, twoWords.data())) << '"' << blanks << '"';
+  for (const char* blanks : {" ", "   "})
+    EXPECT_EQ(hgears::MatchName(blanks, twoWords.data()), NameMatch::kNone) << '"' << blanks << '"';
 }
 
 // The match works on words of eight bytes; against the plain rule (upper-case
-// the 31 name bytes, look for the name anywhere), on names built from a few
+// the 31 name bytes, look for the name anywhere; it is whole when it starts
+// the name and only NULs and blanks follow), on names built from a few
 // characters so that near-misses and matches at every position come up often.
 TEST(UserBaseTexts, NameMatchAgreesWithThePlainRuleEverywhere) {
+  using hgears::NameMatch;
   const std::string alphabet = std::string("aAbB \0\x01\x80\xE1zZ{`@[", 16);
   std::mt19937 random(7);
-  auto pick = [&](std::size_t length) {
+  auto pick = [&](const std::string& from, std::size_t length) {
     std::string text;
-    for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    for (std::size_t i = 0; i < length; ++i) text += from[random() % from.size()];
     return text;
   };
+  int wholes = 0;
   for (int round = 0; round < 20000; ++round) {
     std::array<std::uint8_t, hgears::kUserRecordSize> record{};
-    const std::string bytes = pick(40);  // spills into the bytes around the name
+    const std::string caller = common::UpperCase(
+        pick(alphabet, 1 + random() % 6));   // the empty name is the exception above
+    std::string bytes = pick(alphabet, 40);  // spills into the bytes around the name
+    if (round % 3 == 0) {
+      // The caller's name at the start, in any case, then padding, now and
+      // then with one more character of name in it.
+      std::string spelt = caller;
+      for (char& c : spelt)
+        c = random() % 2 ? static_cast<char>(c | (c >= 'A' && c <= 'Z' ? 0x20 : 0)) : c;
+      std::string padding = pick(std::string(" \0\0", 3), 31 - spelt.size());
+      if (random() % 4 == 0) padding[random() % padding.size()] = 'A';
+      bytes.replace(1, 31, spelt + padding);
+    }
     std::memcpy(record.data(), bytes.data(), bytes.size());
-    const std::string caller = common::UpperCase(pick(1 + random() % 6));  // the empty name is the exception above
     const std::string name = common::UpperCase(std::string(reinterpret_cast<const char*>(record.data()) + 1, 31));
     const bool onlyBlanks = caller.find_first_not_of(' ') == std::string::npos;  // so are blanks alone
-    ASSERT_EQ(hgears::NameMatches(caller, record.data()), !onlyBlanks && name.find(caller) != std::string::npos)
-        << "round " << round;
+    const std::size_t at = name.find(caller);
+    NameMatch expected = NameMatch::kNone;
+    if (!onlyBlanks && at != std::string::npos) {
+      const bool padded = at == 0 && name.find_first_not_of(std::string(" \0", 2), caller.size()) ==
+                                         std::string::npos;
+      expected = padded ? NameMatch::kWhole : NameMatch::kPart;
+    }
+    wholes += expected == NameMatch::kWhole;
+    ASSERT_EQ(hgears::MatchName(caller, record.data()), expected) << "round " << round;
   }
+  EXPECT_GT(wholes, 1000);  // the whole-name case came up often enough to count
 }
 
 TEST(UserBaseTexts, PhoneText) {

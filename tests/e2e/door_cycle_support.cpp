@@ -33,6 +33,11 @@ void Board::WriteGtCnf(std::vector<std::pair<std::string, std::string>> extra) c
 
 testing_support::ProgramResult Board::Hgears(std::vector<std::string> parameters,
                                              const std::string& when) const {
+  return testing_support::RunProgram(HgearsRun(std::move(parameters), when));
+}
+
+testing_support::ProgramRun Board::HgearsRun(std::vector<std::string> parameters,
+                                             const std::string& when) const {
   testing_support::ProgramRun run;
   run.command = {testing_support::HgearsBinary()};
   run.command.insert(run.command.end(), parameters.begin(), parameters.end());
@@ -45,7 +50,7 @@ testing_support::ProgramResult Board::Hgears(std::vector<std::string> parameters
   run.fileSizeLimit = fileSizeLimit;
   run.separateErrors = separateErrors;
   run.fakeTime = when;
-  return testing_support::RunProgram(run);
+  return run;
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -27,6 +27,9 @@ class Board {
 
   // hgears with the parameters, under faketime frozen at `when`.
   testing_support::ProgramResult Hgears(std::vector<std::string> parameters, const std::string& when) const;
+  // That run before it starts, for a test to change (a terminal, the environment).
+  testing_support::ProgramRun HgearsRun(std::vector<std::string> parameters,
+                                        const std::string& when) const;
 
   testing_support::TempDir dir;
   std::string hostDir;  // host form, with "/"

@@ -85,21 +85,37 @@ TEST(DoorCycle, LocalDoorwayCaller) {
   EXPECT_EQ(ReadFile(board.doorDir + "DOOR.SYS"), "JOHN DOE\r\n0\r\n0\r\n55\r\nM\r\nA\r\n");
 }
 
+// The record that holds the caller's whole name is the caller's, though a
+// longer name holding it comes first; without it, that longer one serves.
 TEST(DoorCycle, RecordFoundAndItsTexts) {
   Board board;
-  auto doeberman = board::User("John Doeberman");
-  doeberman.phone = std::string(" 5551234\0\0\0", 11);
-  doeberman.lastCallDate = " 1-05-92 ";
-  board.WriteUsers({board::User("A"), board::User("B"), doeberman, board::User("C"), board::User("D"),
-                    board::User("E"), board::User("JOHN DOE")});
+  auto doe = board::User("John Doe");
+  doe.phone = std::string(" 5551234\0\0\0", 11);
+  doe.lastCallDate = " 1-05-92 ";
+  const std::vector<hgears::UserRecord> users = {board::User("A"),
+                                                 board::User("B"),
+                                                 board::User("JOHN DOEBERMAN"),
+                                                 board::User("C"),
+                                                 board::User("D"),
+                                                 board::User("E"),
+                                                 doe};
+  board.WriteUsers(users);
   auto start = board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kStart);
   ASSERT_EQ(start.exitCode, 0) << start.output;
-  const auto lines = Lines(ReadFile(board.doorDir + "DOOR.SYS"));
+  auto lines = Lines(ReadFile(board.doorDir + "DOOR.SYS"));
   ASSERT_EQ(lines.size(), 31u);
-  EXPECT_EQ(lines[9], "John Doeberman");  // the record's spelling
+  EXPECT_EQ(lines[9], "John Doe");  // the record's spelling
   EXPECT_EQ(lines[11], "555-1234");
   EXPECT_EQ(lines[12], "555-1234");
   EXPECT_EQ(lines[16], "01/05/92");
+  EXPECT_EQ(lines[25], "7");
+  EXPECT_EQ(ReadFile(board.HostFile("hgears.ndx")), IndexBytes(7));
+
+  board.WriteUsers({users.begin(), users.end() - 1});
+  start = board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kStart);
+  ASSERT_EQ(start.exitCode, 0) << start.output;
+  lines = Lines(ReadFile(board.doorDir + "DOOR.SYS"));
+  EXPECT_EQ(lines[9], "JOHN DOEBERMAN");
   EXPECT_EQ(lines[25], "3");
   EXPECT_EQ(ReadFile(board.HostFile("hgears.ndx")), IndexBytes(3));
 }

@@ -84,11 +84,17 @@ TEST_F(Transcript, GlyphsAreUtf8AndDirectDrawingsAreLeftOut) {
   EXPECT_EQ(display.Cells().At(1, 1).character, 0x19);  // the console wrote over it
 }
 
-TEST_F(Transcript, StandardOutputGoesAsItIsAfterThePendingLine) {
+// Standard output is the text as drawn, as the console's lines are: a log or
+// a pipe reads what the screen shows, in UTF-8, and never an escape or a bell.
+TEST_F(Transcript, StandardOutputIsTheTextAsDrawn) {
   console.Write("COM1: 2400 baud");
-  console.WriteStandardOutput("\x1b[1;33mHello\xFE\r\n");
-  console.Write("after");
-  EXPECT_EQ(Text(), "COM1: 2400 baud\n\x1b[1;33mHello\xFE\r\nafter\n");
+  console.GotoXY(4, 3);
+  console.WriteStandardOutput("\x1b[1;33mHello\x07 \xFE\x1b[0m\r\n");
+  console.WriteStandardOutput("\x1b[5Cgear\x1b");  // a sequence cut between two writes
+  console.WriteStandardOutput("[0m!\r\n");
+  console.WriteStandardOutput("gone\x1b[2J\x1b[?25lhome");  // a cleared screen ends the line
+  console.Write("!");
+  EXPECT_EQ(Text(), "COM1: 2400 baud\nHello \xE2\x96\xA0\ngear!\ngone\nhome!\n");
 }
 
 TEST_F(Transcript, AFatalMessageAlsoGoesToTheErrorStreamFromItsMarkOn) {

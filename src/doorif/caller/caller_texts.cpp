@@ -32,15 +32,25 @@ std::uint64_t UpperCaseWord(std::uint64_t bytes) {
 // candidates only, each is compared in full).
 std::uint64_t ZeroBytes(std::uint64_t bytes) { return (bytes - kOnes) & ~bytes & kHighBits; }
 
+// Nothing but NUL and blank padding in the bytes.
+bool OnlyPadding(const std::uint8_t* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (bytes[i] != '\0' && bytes[i] != ' ') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-bool NameMatches(std::string_view upperCallerName, const std::uint8_t* record) {
+NameMatch MatchName(std::string_view upperCallerName, const std::uint8_t* record) {
   const std::size_t length = upperCallerName.size();
   // An empty name matches nothing: it would otherwise hand the door the first
   // record of the user base, often the sysop's. So does a name of blanks only
   // (an empty or damaged caller file gives " "): it would pick the first user
   // whose name has a blank in it.
-  if (length > kNameWidth || upperCallerName.find_first_not_of(' ') == std::string_view::npos) return false;
+  if (length > kNameWidth || upperCallerName.find_first_not_of(' ') == std::string_view::npos) {
+    return NameMatch::kNone;
+  }
   // Candidates: the first character in either case, in bytes 1 to 32 of the
   // record (byte 32 lies past the name; no match may start or reach there).
   const auto first = static_cast<std::uint8_t>(upperCallerName[0]);
@@ -54,7 +64,7 @@ bool NameMatches(std::string_view upperCallerName, const std::uint8_t* record) {
     hits[w] = ZeroBytes(word ^ upper) | ZeroBytes(word ^ lower);
     any |= hits[w];
   }
-  if (any == 0) return false;
+  if (any == 0) return NameMatch::kNone;
 
   std::uint64_t words[4];
   std::memcpy(words, record + kNameOffset, sizeof words);
@@ -64,11 +74,17 @@ bool NameMatches(std::string_view upperCallerName, const std::uint8_t* record) {
   for (std::size_t w = 0; w < 4; ++w) {
     for (std::uint64_t bits = hits[w]; bits != 0; bits &= bits - 1) {
       const std::size_t start = w * 8 + static_cast<std::size_t>(std::countr_zero(bits)) / 8;
-      if (start > lastStart) return false;
-      if (std::memcmp(name + start, upperCallerName.data(), length) == 0) return true;
+      if (start > lastStart) return NameMatch::kNone;
+      if (std::memcmp(name + start, upperCallerName.data(), length) == 0) {
+        // Candidates come in order, so a whole name would have been the first
+        // match: one further in is a part of the name, whatever follows it.
+        const bool whole =
+            start == 0 && OnlyPadding(record + kNameOffset + length, kNameWidth - length);
+        return whole ? NameMatch::kWhole : NameMatch::kPart;
+      }
     }
   }
-  return false;
+  return NameMatch::kNone;
 }
 
 std::string PhoneText(std::string_view phone) {

@@ -17,10 +17,16 @@ struct Position {
   int row = 1;
 };
 
-// Where the caller was found: the record number, 0 when nowhere.
+// Where the caller was found: the record number, 0 when nowhere. The record
+// that holds the caller's whole name wins wherever it lies, so that BOB SMITH
+// is not handed BOB SMITHERS' record (and password) for coming later in the
+// file. Only without one does a record that holds the name inside a longer
+// one serve: the first in the order tried, the indexed record first.
 std::int32_t Lookup(Run& run, UserBase& base, std::string_view upperName) {
   auto& console = run.Console();
   UserRecordReader records(base.file);
+  std::int32_t partFound = 0;
+  UserRecord partUser;
 
   const std::int32_t indexed = ReadNameIndex(run);
   if (indexed != 0) {
@@ -28,10 +34,15 @@ std::int32_t Lookup(Run& run, UserBase& base, std::string_view upperName) {
     console.TextColor(run.host.colourHF);
     console.Write("[Quick indexing]");
     if (const std::uint8_t* record = records.ReadRecord(indexed)) {
-      if (NameMatches(upperName, record)) {
+      const NameMatch match = MatchName(upperName, record);
+      if (match == NameMatch::kWhole) {
         run.user = DecodeUserRecord(record);
         ShowCallerBanner(run, true);
         return indexed;
+      }
+      if (match == NameMatch::kPart) {
+        partFound = indexed;
+        partUser = DecodeUserRecord(record);
       }
     }
   }
@@ -44,12 +55,19 @@ std::int32_t Lookup(Run& run, UserBase& base, std::string_view upperName) {
   std::int32_t count = 0;
   while (const std::uint8_t* record = records.Next()) {
     ++count;
-    if (NameMatches(upperName, record)) {
+    const NameMatch match = MatchName(upperName, record);
+    if (match == NameMatch::kNone) continue;
+    if (match == NameMatch::kWhole) {
       run.user = DecodeUserRecord(record);
       return count;
     }
+    if (partFound == 0) {
+      partFound = count;
+      partUser = DecodeUserRecord(record);
+    }
   }
-  return 0;
+  if (partFound != 0) run.user = partUser;
+  return partFound;
 }
 
 [[noreturn]] void ReportNotFound(Run& run, const UserBase& base) {
@@ -57,7 +75,8 @@ std::int32_t Lookup(Run& run, UserBase& base, std::string_view upperName) {
   console.GotoXY(10, 11);
   console.TextColor(kLightRed);
   console.MarkFatalMessage();
-  console.Write("HGEARS: Cannot find '" + run.call.callerName + "' in " + base.directory + "USER.CTL");
+  console.Write("HGEARS: Cannot find '" + common::BlankControls(run.call.callerName) + "' in " +
+                base.directory + "USER.CTL");
   console.GotoXY(10, 12);
   console.Write("        Exiting with errorlevel 1.");
   console.TextColor(kLightGrey);
@@ -74,13 +93,13 @@ void WriteStatusLines(Run& run, Position afterName) {
   console.TextColor(of);
   console.Write("from ");
   console.TextColor(hf);
-  console.WriteLine(common::TrimNuls(run.user.city));
+  console.WriteLine(common::BlankControls(common::TrimNuls(run.user.city)));
 
   console.TextColor(of);
   console.GotoXY(10, 12);
-  console.Write("Tel#: " + call.phoneText);
+  console.Write("Tel#: " + common::BlankControls(call.phoneText));
   console.GotoXY(7, 13);
-  console.Write("Last on: " + call.lastOnDate);
+  console.Write("Last on: " + common::BlankControls(call.lastOnDate));
 
   console.GotoXY(9, 14);
   console.Write("Logon: ");
@@ -117,7 +136,9 @@ void FindCaller(Run& run) {
   auto& console = run.Console();
   console.GotoXY(10, 11);
   console.TextColor(run.host.colourHF);
-  console.Write(run.call.callerName);
+  // The console acts on CR, LF and BS: a name or city from the host's files
+  // is shown with its control bytes as blanks, so it stays on its row of the box.
+  console.Write(common::BlankControls(run.call.callerName));
   const Position afterName{console.WhereX() + 1, console.WhereY()};
 
   std::optional<UserBase> base = OpenUserBase(run);

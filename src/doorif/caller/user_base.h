@@ -43,10 +43,18 @@ void WriteNameIndex(Run& run, std::int32_t recordNumber);
 // record holds one.
 std::optional<std::int32_t> NameIndexValue(std::string_view bytes);
 
-// True when the upper-cased caller name occurs anywhere in the record's name
-// (all 31 characters, padding included), upper-cased. `upperCallerName` is
-// already upper case. An empty name, or one of blanks only, matches no record.
-bool NameMatches(std::string_view upperCallerName, const std::uint8_t* record);
+// How a record's name holds the caller's name.
+enum class NameMatch {
+  kNone,
+  kPart,   // somewhere in a longer name: BOB SMITH in BOB SMITHERS or BIG BOB SMITH
+  kWhole,  // the record's whole name, followed by nothing but NUL or blank padding
+};
+
+// Whether the upper-cased caller name occurs in the record's name (all 31
+// characters, padding included), upper-cased, and whether it is the whole
+// name. `upperCallerName` is already upper case. An empty name, or one of
+// blanks only, matches no record.
+NameMatch MatchName(std::string_view upperCallerName, const std::uint8_t* record);
 
 // The phone field trimmed of blanks, without NULs, with dashes in a 7- or
 // 10-digit number.

@@ -1,5 +1,6 @@
 #include "doorif/doorlog/door_log.h"
 
+#include "common/text_rules.h"
 #include "doorif/run.h"
 #include "platform/file_system.h"
 
@@ -19,28 +20,29 @@ std::string DateAndTimeWords(const platform::DateTime& now) {
   return words;
 }
 
+// The end of every record: the caller's name, a blank, the mark and the line
+// end. Both texts come from the host's files; with their control bytes as
+// blanks a name cannot end the record early and add one of its own.
+std::string NameAndMark(std::string_view callerName, std::string_view mark) {
+  std::string end = common::BlankControls(callerName);
+  end += ' ';
+  end += common::BlankControls(mark);
+  end += "\r\n";
+  return end;
+}
+
 }  // namespace
 
 std::string BuildDoorStartRecord(const platform::DateTime& now, std::string_view callerName,
                                  char logMark) {
-  std::string line = "I I " + DateAndTimeWords(now);
-  line += callerName;
-  line += ' ';
-  line += logMark;
-  line += "\r\n";
-  return line;
+  return "I I " + DateAndTimeWords(now) + NameAndMark(callerName, std::string_view(&logMark, 1));
 }
 
 std::string BuildLogoutRecord(const platform::DateTime& now, std::int16_t doorNumber,
                               std::string_view doorMinutesText, std::string_view callerName,
                               std::string_view callerMark) {
-  std::string line = std::to_string(doorNumber) + " " + std::string(doorMinutesText) + " " +
-                     DateAndTimeWords(now);
-  line += callerName;
-  line += ' ';
-  line += callerMark;
-  line += "\r\n";
-  return line;
+  return std::to_string(doorNumber) + " " + std::string(doorMinutesText) + " " +
+         DateAndTimeWords(now) + NameAndMark(callerName, callerMark);
 }
 
 void AppendDoorLog(Run& run, char kind) {

@@ -84,9 +84,12 @@ std::string LogoutDoor(Run& run, std::int16_t doorNumber) {
   run.doorMinutesText = DoorMinutesText(DoorMinutes(start, now.hour, now.minute));
   console.WriteLine();
   console.TextColor(run.host.colourHF);
-  console.WriteLine("    " + run.call.callerName + ": " + dateText + " " + timeText +
-                    " - Door #" + std::to_string(doorNumber) + ", " + run.doorMinutesText +
-                    " minutes");
+  // The name is the caller file's: as a blank, a control byte in it can
+  // neither break the sysop's log of the console into two lines nor move the
+  // cursor on the screen.
+  console.WriteLine("    " + common::BlankControls(run.call.callerName) + ": " + dateText + " " +
+                    timeText + " - Door #" + std::to_string(doorNumber) + ", " +
+                    run.doorMinutesText + " minutes");
   return BuildHostLogLine(dateText, timeText, doorNumber, run.doorMinutesText);
 }
 

@@ -22,7 +22,10 @@ std::string LowerCase(std::string_view text) {
 }  // namespace
 
 TextLines& TextLines::Line(std::string_view text) {
-  bytes_.append(text);
+  // No layout puts a control byte in a line of its own, so every one that
+  // arrives here came with a text from the host's files: as a blank it can no
+  // longer end the line early and shift every line after it.
+  bytes_.append(common::BlankControls(text));
   bytes_.append("\r\n");
   return *this;
 }

@@ -14,7 +14,9 @@ namespace hgears {
 
 struct Run;
 
-// A text file built line by line, each line ended by CR LF.
+// A text file built line by line, each line ended by CR LF. A control byte in
+// a line's text (0 to 31, 127) is written as a blank, so a line is always one
+// line of the file.
 class TextLines {
  public:
   TextLines& Line(std::string_view text);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/product.h"
+#include "common/text_rules.h"
 #include "doorif/run.h"
 #include "doorif/serial/serial_driver.h"
 
@@ -50,11 +51,7 @@ std::string ProductLine(const Run& run) {
 bool SendLine(Run& run, std::string_view text) {
   platform::Console& console = run.Console();
   console.GotoXY(4, console.WhereY());
-  if (!text.empty()) {
-    std::string echo(text);
-    echo += console.OutputIsTerminal() ? "\r\n" : "\n";
-    console.WriteStandardOutput(echo);
-  }
+  if (!text.empty()) console.WriteStandardOutput(std::string(text) + "\r\n");
   std::string line(text);
   line += "\r\n";
   SerialDriver* serial = run.services.serial;
@@ -103,12 +100,17 @@ void ShowCallerBanner(Run& run, bool oneLine) {
   } else if (sending) {
     const int hf = run.host.colourHF;
     const int of = run.host.colourOF;
+    // The banner's own colours are the only sequences in it: the board's and
+    // the caller's names come from the host's files and go out as text, on the
+    // line and in the echo on the sysop's screen alike.
+    const std::string boardName = common::BlankControls(run.settings.boardName);
+    const std::string firstName = common::BlankControls(run.call.firstName);
     sending = SendLine(run, EmblemPiece(run, 1) + " " + ProductLine(run) + common::Unshift(kLineOneTail)) &&
-              SendLine(run, EmblemPiece(run, 2) + " " + Colour(run, hf) + run.settings.boardName) &&
+              SendLine(run, EmblemPiece(run, 2) + " " + Colour(run, hf) + boardName) &&
               SendLine(run, EmblemPiece(run, 3) + " " + Colour(run, of) + common::Unshift(kMinutesLead) +
                                 " " + Colour(run, hf) + std::to_string(run.call.minutesLeft) +
                                 Colour(run, of) + " " + common::Unshift(kMinutesTail) +
-                                Colour(run, hf) + run.call.firstName + Colour(run, of) + ".") &&
+                                Colour(run, hf) + firstName + Colour(run, of) + ".") &&
               SendLine(run, "");
   }
 
