@@ -30,9 +30,9 @@ TEST(DoorLog, StartAndLogoutRecordsAppendedToANewLog) {
             "I I 12 21 1991 6 14 5 9 JOHN DOE N\r\n3 12 12 21 1991 6 14 17 40 JOHN DOE M\r\n");
 }
 
-// An empty caller-file mark leaves the separating blank at the end; a log
-// mark of 0 is a control byte like any other and goes out as a blank.
-TEST(DoorLog, EmptyMarksEndTheLineInBlanks) {
+// A mark byte of 0 stays the NUL the user record holds (it cannot end a
+// line); an empty caller mark leaves the blank before the line end.
+TEST(DoorLog, EmptyMarksAreWrittenAsTheyAre) {
   TestRun run;
   SetUpCaller(run);
   run->user.logMark = 0;
@@ -42,7 +42,7 @@ TEST(DoorLog, EmptyMarksEndTheLineInBlanks) {
   hgears::AppendDoorLog(run.Run(), 'i');
   hgears::AppendDoorLog(run.Run(), 'O');
   EXPECT_EQ(ReadFile(run.HostFile("hgeardor.log")),
-            "I I 12 21 1991 6 14 5 9 JOHN DOE  \r\n0 1 12 21 1991 6 14 5 9 JOHN DOE \r\n");
+            std::string("I I 12 21 1991 6 14 5 9 JOHN DOE \0\r\n", 36) + "0 1 12 21 1991 6 14 5 9 JOHN DOE \r\n");
 }
 
 // Names and marks come from the host's files: a control byte in them is a

@@ -35,7 +35,11 @@ std::string NameAndMark(std::string_view callerName, std::string_view mark) {
 
 std::string BuildDoorStartRecord(const platform::DateTime& now, std::string_view callerName,
                                  char logMark) {
-  return "I I " + DateAndTimeWords(now) + NameAndMark(callerName, std::string_view(&logMark, 1));
+  std::string record = "I I " + DateAndTimeWords(now) + NameAndMark(callerName, std::string_view(&logMark, 1));
+  // A mark byte of 0 is a user without a mark, and the log has always
+  // carried it as the NUL it is; a NUL cannot end a line, so it stays.
+  if (logMark == '\0') record[record.size() - 3] = '\0';
+  return record;
 }
 
 std::string BuildLogoutRecord(const platform::DateTime& now, std::int16_t doorNumber,
