@@ -41,8 +41,8 @@ std::string VersionText(std::string_view program) {
 
 std::string EnvironmentHelp(std::string_view programLines) {
   return std::string(
-             "  GTPATH           the host directory, where GT.CNF is: C:\\GT or /srv/gt (required)\n"
-             "  HGEARS_DRIVE_x   the host directory behind DOS drive x: HGEARS_DRIVE_C=/srv/bbs/c\n")
+             "  GTPATH           the host directory (GT.CNF): C:\\GT or /srv/gt; required\n"
+             "  HGEARS_DRIVE_x   host directory of DOS drive x: HGEARS_DRIVE_C=/srv/bbs/c\n")
       .append(programLines)
       .append("  TERM, NO_COLOR   TERM=dumb or NO_COLOR set: the monochrome screen\n");
 }

@@ -7,9 +7,9 @@ namespace hgears {
 
 std::string CommandLineHelp() {
   std::string help =
-      "Usage: hgears DOORTYPE [DOORDIRECTORY]  door start: the drop file(s) of DOORTYPE\n"
+      "Usage: hgears DOORTYPE [DOORDIRECTORY]  door start: the drop files of DOORTYPE\n"
       "       hgears /OUT:n                    logout of door number n, after the door\n"
-      "       hgears                           the setup menu (the settings, hgears.cnf)\n"
+      "       hgears                           the setup menu (settings in hgears.cnf)\n"
       "       hgears --help | -h | --version\n"
       "\n"
       "Door types:\n";
@@ -21,8 +21,8 @@ std::string CommandLineHelp() {
   }
   help.append("\nEnvironment:\n")
       .append(common::EnvironmentHelp(
-          "  HGEARS_COM1..4   the line behind COMn: a device or fd:N (default /dev/ttyS0..3)\n"
-          "  HGEARS_NAMES     lower: drop files get lower-case names; dos or unset: DOS names\n"));
+          "  HGEARS_COM1..4   line behind COMn: a device or fd:N (default /dev/ttyS0..3)\n"
+          "  HGEARS_NAMES     lower: drop files get lower-case names; dos: DOS names\n"));
   help +=
       "\n"
       "Exit codes: 0 done, 1 as the message says, else the DOS error number after\n"
