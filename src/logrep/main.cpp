@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "common/program_info.h"
+#include "logrep/command_line_help.h"
 #include "logrep/reporter.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -12,6 +14,16 @@
 #include "platform/run_to_end.h"
 
 int main(int argc, char** argv) {
+  // Answered before the console takes the terminal or anything is read, so
+  // they work without GTPATH and print plain text.
+  switch (common::InfoRequestOf(argc, argv)) {
+    case common::InfoRequest::kHelp:
+      return common::PrintProgramInfo(hgearlog::CommandLineHelp());
+    case common::InfoRequest::kVersion:
+      return common::PrintProgramInfo(common::VersionText("hgearlog"));
+    case common::InfoRequest::kNone:
+      break;
+  }
   auto local = platform::LocalConsole::ForProcess();
   platform::Console& console = local->GetConsole();
   console.SetBiosOutput(true);

@@ -46,7 +46,7 @@ void ShowTitleScreen(platform::Console& console, const ReporterConfig& config) {
   console.GotoXY(6, 8);
   console.Write(kIdentification);
   console.GotoXY(68, 8);
-  console.Write(" " + std::string(common::kVersion) + " ");
+  console.Write(std::string(" ").append(common::kVersion).append(" "));
   console.GotoXY(1, 10);
 }
 

@@ -15,10 +15,10 @@ std::int16_t Low16(int value) { return static_cast<std::int16_t>(static_cast<std
 // Hour on a 12-hour clock, blank-padded to two places; minute with two digits.
 std::string HourText12(int hour) {
   int shown = hour > 12 ? hour - 12 : hour;
-  return (shown < 10 ? " " : "") + std::to_string(shown);
+  return std::string(shown < 10 ? " " : "").append(std::to_string(shown));
 }
 
-std::string MinuteText(int minute) { return (minute < 10 ? "0" : "") + std::to_string(minute); }
+std::string MinuteText(int minute) { return std::string(minute < 10 ? "0" : "").append(std::to_string(minute)); }
 
 std::string Time12(int hour, int minute) {
   return HourText12(hour) + "." + MinuteText(minute) + (hour > 12 ? " pm" : " am");

@@ -97,10 +97,9 @@ std::string PhoneText(std::string_view phone) {
     }
   }
   if (text.size() == 7) {
-    text.insert(3, "-");
+    text = text.substr(0, 3).append("-").append(text, 3);
   } else if (text.size() == 10) {
-    text.insert(3, "-");
-    text.insert(7, "-");
+    text = text.substr(0, 3).append("-").append(text, 3, 3).append("-").append(text, 6);
   }
   return text;
 }

@@ -14,8 +14,8 @@ namespace {
 constexpr std::string_view kTimerFile = "hgeardor.tim";
 constexpr std::size_t kHostLogWidth = 80;
 
-std::string BlankPadded(int value) { return (value < 10 ? " " : "") + std::to_string(value); }
-std::string ZeroPadded(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+std::string BlankPadded(int value) { return std::string(value < 10 ? " " : "").append(std::to_string(value)); }
+std::string ZeroPadded(int value) { return std::string(value < 10 ? "0" : "").append(std::to_string(value)); }
 
 }  // namespace
 

@@ -49,7 +49,7 @@ void DrawHeaderScreen(Run& run) {
   console.GotoXY(6, 8);
   console.Write(common::Unshift(kRuleText));
   console.GotoXY(68, 8);
-  console.Write(" " + std::string(common::kVersion) + " ");
+  console.Write(std::string(" ").append(common::kVersion).append(" "));
 
   const std::string inside(69, ' ');
   console.GotoXY(5, 10);

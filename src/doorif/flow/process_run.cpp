@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "common/program_info.h"
+#include "doorif/flow/command_line_help.h"
 #include "doorif/flow/main_flow.h"
 #include "doorif/run.h"
 #include "doorif/serial/serial_driver.h"
@@ -14,6 +16,16 @@
 namespace hgears {
 
 int RunProcess(int argc, char** argv) {
+  // Answered before the console takes the terminal or anything is read, so
+  // they work without GTPATH and print plain text.
+  switch (common::InfoRequestOf(argc, argv)) {
+    case common::InfoRequest::kHelp:
+      return common::PrintProgramInfo(CommandLineHelp());
+    case common::InfoRequest::kVersion:
+      return common::PrintProgramInfo(common::VersionText("hgears"));
+    case common::InfoRequest::kNone:
+      break;
+  }
   auto environment = platform::Environment::FromProcess();
   auto local = platform::LocalConsole::ForProcess();
   platform::SystemClock clock;

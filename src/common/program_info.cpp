@@ -1,0 +1,58 @@
+#include "common/program_info.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/product.h"
+#include "platform/dos_error.h"
+#include "platform/run_ended.h"
+
+namespace common {
+
+namespace {
+
+// Writes all of it unless the descriptor refuses; false with errno set then.
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+InfoRequest InfoRequestOf(int argc, const char* const* argv) {
+  if (argc < 2 || argv[1] == nullptr) return InfoRequest::kNone;
+  const std::string_view first = argv[1];
+  if (first == "--help" || first == "-h") return InfoRequest::kHelp;
+  if (first == "--version") return InfoRequest::kVersion;
+  return InfoRequest::kNone;
+}
+
+std::string VersionText(std::string_view program) {
+  return std::string(program).append(" (").append(kProductName).append(") ").append(kVersion).append("\n");
+}
+
+std::string EnvironmentHelp(std::string_view programLines) {
+  return std::string(
+             "  GTPATH           the host directory (GT.CNF): C:\\GT or /srv/gt; required\n"
+             "  HGEARS_DRIVE_x   host directory of DOS drive x: HGEARS_DRIVE_C=/srv/bbs/c\n")
+      .append(programLines)
+      .append("  TERM, NO_COLOR   TERM=dumb or NO_COLOR set: the monochrome screen\n");
+}
+
+int PrintProgramInfo(std::string_view text) {
+  if (WriteAll(STDOUT_FILENO, text)) return 0;
+  const int dosError = platform::dos::FromErrno(errno, platform::dos::Access::kWrite);
+  const platform::IoFailure failure(dosError, "write", "standard output");
+  WriteAll(STDERR_FILENO, failure.Message() + "\n");
+  return dosError;
+}
+
+}  // namespace common

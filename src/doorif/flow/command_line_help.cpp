@@ -1,0 +1,34 @@
+#include "doorif/flow/command_line_help.h"
+
+#include "common/program_info.h"
+#include "doorif/flow/door_types.h"
+
+namespace hgears {
+
+std::string CommandLineHelp() {
+  std::string help =
+      "Usage: hgears DOORTYPE [DOORDIRECTORY]  door start: the drop files of DOORTYPE\n"
+      "       hgears /OUT:n                    logout of door number n, after the door\n"
+      "       hgears                           the setup menu (settings in hgears.cnf)\n"
+      "       hgears --help | -h | --version\n"
+      "\n"
+      "Door types:\n";
+  // From the table itself, so a door type added there is listed here too.
+  for (const DoorType& row : DoorTypes()) {
+    std::string line = std::string("  ").append(row.keyword);
+    line.resize(13, ' ');
+    help.append(line).append(row.title).append("\n");
+  }
+  help.append("\nEnvironment:\n")
+      .append(common::EnvironmentHelp(
+          "  HGEARS_COM1..4   line behind COMn: a device or fd:N (default /dev/ttyS0..3)\n"
+          "  HGEARS_NAMES     lower: drop files get lower-case names; dos: DOS names\n"));
+  help +=
+      "\n"
+      "Exit codes: 0 done, 1 as the message says, else the DOS error number after\n"
+      "\"Runtime error N at ...\" (2 file not found, 3 path not found, 5 access denied,\n"
+      "101 disk write error, ...). See hgears(1).\n";
+  return help;
+}
+
+}  // namespace hgears
