@@ -18,6 +18,9 @@ struct ProgramRun {
   std::string fakeTime;
   // Standard output (and error) is a pseudo-terminal of 80x25 instead of a pipe.
   bool terminal = false;
+  // When not 0: the program is ended after this many seconds (exit code 124),
+  // for a test whose program must not hang.
+  int timeoutSeconds = 0;
 };
 
 struct ProgramResult {
