@@ -62,7 +62,9 @@ TEST(SocatFrontEnd, CallerGetsTheBannerAndThenTheDoorsOwnOutput) {
   frontEnd.env = {{"GTPATH", gtpath},
                   {"HGEARS_DRIVE_C", board.dir.Path().string()},
                   {"TERM", "dumb"},
-                  {"HGEARS", testing_support::HgearsBinary()}};
+                  {"HGEARS", testing_support::HgearsBinary()},
+                  // faketime's library comes before a sanitized build's runtime
+                  {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
   frontEnd.workingDirectory = board.dir.Path().string();
   frontEnd.timeoutSeconds = 60;
   testing_support::ProgramResult ended;
