@@ -22,6 +22,8 @@ std::optional<int> InheritedDescriptor(const std::string& where) {
   return fd;
 }
 
+bool NamesDescriptor(const std::string& where) { return where.rfind("fd:", 0) == 0; }
+
 std::optional<int> InheritedSocket(const std::string& where) {
   const std::optional<int> fd = InheritedDescriptor(where);
   struct stat status {};

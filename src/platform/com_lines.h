@@ -16,6 +16,10 @@ std::string ComLineName(const Environment& environment, int com);
 // Parses "fd:N" (N decimal, 0 or more); nullopt for anything else.
 std::optional<int> InheritedDescriptor(const std::string& where);
 
+// Whether `where` is meant as an inherited descriptor ("fd:" and anything):
+// one that does not parse is a bad descriptor, never a file named "fd:...".
+bool NamesDescriptor(const std::string& where);
+
 // N when `where` is "fd:N" and descriptor N is an open socket.
 std::optional<int> InheritedSocket(const std::string& where);
 

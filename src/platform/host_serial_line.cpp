@@ -2,12 +2,14 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <linux/sockios.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/com_lines.h"
 #include "platform/termios2_rate.h"
@@ -52,30 +54,81 @@ bool HangupError(int error) {
          error == EBADF || error == ENXIO;
 }
 
+// A write to a pipe whose reader is gone raises SIGPIPE, which would end the
+// run; held back here, the write fails with EPIPE like a socket's send.
+ssize_t WriteWithoutSigpipe(int fd, const std::uint8_t* data, std::size_t size) {
+  sigset_t pipeOnly;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  sigset_t waiting;
+  sigpending(&waiting);
+  const bool alreadyWaiting = sigismember(&waiting, SIGPIPE) == 1;
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &pipeOnly, &previous);
+  const ssize_t written = write(fd, data, size);
+  const int error = errno;
+  if (written < 0 && error == EPIPE && !alreadyWaiting) {
+    const timespec none{0, 0};
+    sigtimedwait(&pipeOnly, nullptr, &none);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = error;
+  return written;
+}
+
 }  // namespace
 
-HostSerialLine::HostSerialLine(std::string where) : where_(std::move(where)) {}
+HostSerialLine::HostSerialLine(std::string where) : where_(std::move(where)) {
+  if (auto inherited = InheritedDescriptor(where_)) {
+    struct stat status {};
+    if (fstat(*inherited, &status) != 0) {
+      inheritedError_ = errno;
+    } else {
+      inheritedDevice_ = status.st_dev;
+      inheritedInode_ = status.st_ino;
+    }
+  }
+}
 
 HostSerialLine::~HostSerialLine() { Close(); }
 
+bool HostSerialLine::Fail(int error) {
+  openError_ = error;
+  return false;
+}
+
 bool HostSerialLine::Open() {
   if (fd_ >= 0) return true;
-  if (auto inherited = InheritedDescriptor(where_)) {
-    if (fcntl(*inherited, F_GETFD) < 0) return false;
+  struct stat status {};
+  if (NamesDescriptor(where_)) {
+    const std::optional<int> inherited = InheritedDescriptor(where_);
+    if (!inherited) return Fail(EBADF);
+    if (inheritedError_ != 0) return Fail(inheritedError_);
+    if (fstat(*inherited, &status) != 0) return Fail(errno);
+    // Closed and the number taken by something else since the line was made.
+    if (status.st_dev != inheritedDevice_ || status.st_ino != inheritedInode_) return Fail(EBADF);
+    if (S_ISDIR(status.st_mode)) return Fail(EISDIR);
     fd_ = *inherited;
     ownsFd_ = false;
   } else {
-    if (where_.empty()) return false;
-    fd_ = open(where_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) return false;
+    if (where_.empty()) return Fail(ENOENT);
+    const int fd = open(where_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Fail(errno);
+    if (fstat(fd, &status) != 0) {
+      const int error = errno;
+      close(fd);
+      return Fail(error);
+    }
+    fd_ = fd;
     ownsFd_ = true;
   }
+  openError_ = 0;
   // The descriptor is shared with whoever passed it; its flags go back at close.
   savedFlags_ = fcntl(fd_, F_GETFL);
   if (savedFlags_ >= 0) fcntl(fd_, F_SETFL, savedFlags_ | O_NONBLOCK);
 
-  struct stat status {};
-  isSocket_ = fstat(fd_, &status) == 0 && S_ISSOCK(status.st_mode);
+  isSocket_ = S_ISSOCK(status.st_mode);
+  isPipe_ = S_ISFIFO(status.st_mode);
   isTty_ = isatty(fd_) == 1;
   if (isTty_ && tcgetattr(fd_, &saved_) == 0) {
     haveSaved_ = true;
@@ -125,6 +178,7 @@ void HostSerialLine::ApplyFormat(LineFormat format) {
 }
 
 void HostSerialLine::Configure(LineFormat format) {
+  pacer_.SetFormat(format, MonotonicNanoseconds());
   if (fd_ < 0 || !isTty_) return;
   ApplyFormat(format);
 }
@@ -150,25 +204,38 @@ void HostSerialLine::SetBreak(bool on) {
 }
 
 int HostSerialLine::QueuedOutput() const {
-  if (fd_ < 0) return 0;
+  if (fd_ < 0 || !isTty_) return 0;
   int queued = 0;
-  // For a socket, only what has not been sent yet: waiting for the far end's
-  // acknowledgement would slow every byte to a round trip.
-  if (isSocket_ && ioctl(fd_, SIOCOUTQNSD, &queued) == 0) return queued;
   if (ioctl(fd_, TIOCOUTQ, &queued) == 0) return queued;
   return 0;
 }
 
-bool HostSerialLine::WriteByte(std::uint8_t byte) {
+std::size_t HostSerialLine::WriteSome(const std::uint8_t* data, std::size_t size) {
   for (;;) {
-    const ssize_t written = isSocket_ ? send(fd_, &byte, 1, MSG_NOSIGNAL) : write(fd_, &byte, 1);
-    if (written == 1) return true;
+    const ssize_t written = isSocket_  ? send(fd_, data, size, MSG_NOSIGNAL)
+                            : isPipe_ ? WriteWithoutSigpipe(fd_, data, size)
+                                      : write(fd_, data, size);
+    if (written > 0) return static_cast<std::size_t>(written);
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
     // The other end is gone: what is sent from now on is dropped.
     hungUp_ = true;
-    return true;
+    return size;
   }
+}
+
+void HostSerialLine::FlushOutput() {
+  std::size_t sent = 0;
+  while (sent < outCount_ && !hungUp_) {
+    const std::size_t taken = WriteSome(out_.data() + sent, outCount_ - sent);
+    if (taken == 0) break;
+    sent += taken;
+  }
+  if (hungUp_) sent = outCount_;
+  std::copy(out_.begin() + static_cast<std::ptrdiff_t>(sent),
+            out_.begin() + static_cast<std::ptrdiff_t>(outCount_), out_.begin());
+  outCount_ -= sent;
+  outSinceNs_ = MonotonicNanoseconds();
 }
 
 void HostSerialLine::ReadInput() {
@@ -187,6 +254,8 @@ void HostSerialLine::ReadInput() {
       else inputEnded_ = true;
     } else if (errno == EINTR) {
       continue;
+    } else if (errno == EBADF || errno == EINVAL) {
+      inputEnded_ = true;  // open for writing only, like a pipe's writing end
     } else if (HangupError(errno)) {
       hungUp_ = true;
     }
@@ -208,24 +277,31 @@ void HostSerialLine::ReadModem() {
 
 void HostSerialLine::Poll() {
   if (fd_ < 0) return;
-  if (pendingOut_ && (hungUp_ || WriteByte(*pendingOut_))) pendingOut_.reset();
+  if (outCount_ > 0 && (isTty_ || outCount_ == out_.size() ||
+                        MonotonicNanoseconds() - outSinceNs_ >= kGatherNs)) {
+    FlushOutput();
+  }
   ReadInput();
   ReadModem();
 }
 
 bool HostSerialLine::CanTransmit() {
   if (fd_ < 0 || hungUp_) return true;  // nothing can leave; drop rather than stall
-  if (pendingOut_) return false;
-  return QueuedOutput() < kRoom;
+  if (isTty_) return outCount_ == 0 && QueuedOutput() < kRoom;
+  return outCount_ + 1 < out_.size();  // one cell kept for the holding register at close
 }
 
 void HostSerialLine::Transmit(std::uint8_t byte) {
   if (fd_ < 0 || hungUp_) return;
-  if (!WriteByte(byte)) pendingOut_ = byte;
+  if (outCount_ == 0) outSinceNs_ = MonotonicNanoseconds();
+  // The UART hands on a byte only when the line can take it, and its holding
+  // register once more at close, for which a cell is kept: there is room.
+  if (outCount_ < out_.size()) out_[outCount_++] = byte;
+  if (isTty_) FlushOutput();
 }
 
 std::optional<ReceivedByte> HostSerialLine::Receive() {
-  if (inputCount_ == 0) return std::nullopt;
+  if (inputCount_ == 0 || !pacer_.Take(MonotonicNanoseconds())) return std::nullopt;
   const std::uint8_t byte = input_[inputStart_];
   inputStart_ = (inputStart_ + 1) % input_.size();
   --inputCount_;
@@ -234,19 +310,21 @@ std::optional<ReceivedByte> HostSerialLine::Receive() {
 
 void HostSerialLine::Close() {
   if (fd_ < 0) return;
-  // Let queued output leave, giving up once it stops moving for a while.
-  int waited = 0;
+  // Hand on what the host would not take yet and, on a tty, let the output
+  // queue empty, giving up once nothing has moved for a while. A socket or
+  // pipe holds what it accepted for the far end after we are gone.
+  int still = 0;
   int lastQueued = -1;
-  while (!hungUp_ && waited < kCloseWaitMs) {
-    if (pendingOut_ && WriteByte(*pendingOut_)) pendingOut_.reset();
+  while (!hungUp_ && still < kCloseWaitMs) {
+    const std::size_t before = outCount_;
+    FlushOutput();
     const int queued = QueuedOutput();
-    if (!pendingOut_ && queued == 0) break;
-    if (queued != lastQueued) waited = 0;
+    if (outCount_ == 0 && queued == 0) break;
+    still = outCount_ < before || queued != lastQueued ? 0 : still + 1;
     lastQueued = queued;
     SleepOneMs();
-    ++waited;
   }
-  if (isTty_ && !hungUp_ && !pendingOut_ && QueuedOutput() == 0) tcdrain(fd_);
+  if (isTty_ && !hungUp_ && outCount_ == 0 && QueuedOutput() == 0) tcdrain(fd_);
   if (haveSaved_) {
     // The host's own settings go back, except what the UART was programmed
     // with: like the chip's divisor, rate and format stay for the door.
@@ -268,6 +346,7 @@ void HostSerialLine::Close() {
   if (savedFlags_ >= 0) fcntl(fd_, F_SETFL, savedFlags_);
   if (ownsFd_) close(fd_);
   fd_ = -1;
+  outCount_ = 0;
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 // A host line behind a UART: a tty or pty device, or an inherited file
-// descriptor ("fd:N", e.g. a telnet front end's socket).
+// descriptor ("fd:N": a front end's TCP or AF_UNIX socket, a pipe).
 //
 // - A tty takes its rate and format from the divisor and LCR (rates without a
 //   B-constant through termios2), DTR and RTS through TIOCMSET and reports its
@@ -10,10 +10,17 @@
 //   read as up while the line is open; DCD drops when the other end closes.
 // - At close the host's own settings go back, except the rate and format the
 //   UART was programmed with, which stay for the door (as the chip's would).
-// - The transmitter counts as empty when the host's output queue has room, so
-//   draining the driver's buffer means the bytes really left; close waits a
-//   bounded time for the rest.
+// - On a tty the transmitter counts as empty when the host's output queue has
+//   room, so draining the driver's buffer means the bytes really left; close
+//   waits a bounded time for the rest. On a socket or pipe a byte the kernel
+//   has accepted counts as sent: it reaches the far end after we exit, so
+//   nothing waits for the peer to read; close hands on what is gathered.
+// - Received characters are taken no faster than the UART could receive them
+//   at its rate, so a line that never stops sending cannot hold a run up.
+// - An inherited descriptor is left as found: same number, its flags put back,
+//   never shut down, so the door that inherits it next talks to the caller.
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <array>
@@ -21,6 +28,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/receive_pacer.h"
 #include "platform/serial_line.h"
 
 namespace platform {
@@ -28,6 +36,9 @@ namespace platform {
 class HostSerialLine : public SerialLine {
  public:
   // `where`: a device path, or "fd:N" for a descriptor the process inherited.
+  // An inherited descriptor is looked at here, before the run opens files of
+  // its own, so that a number that was not open then is never taken for one
+  // of the run's files later.
   explicit HostSerialLine(std::string where);
   ~HostSerialLine() override;
   HostSerialLine(const HostSerialLine&) = delete;
@@ -36,6 +47,8 @@ class HostSerialLine : public SerialLine {
   bool Open() override;
   std::uint8_t InitialModemControl() override;
   bool RealTime() const override { return true; }
+  std::string Name() const override { return where_; }
+  int OpenError() const override { return openError_; }
   void Poll() override;
   void Configure(LineFormat format) override;
   void SetModemControl(bool dtr, bool rts) override;
@@ -45,39 +58,61 @@ class HostSerialLine : public SerialLine {
   std::optional<ReceivedByte> Receive() override;
   ModemInputs Modem() override { return modem_; }
 
-  // Waits (bounded) for queued output, puts the settings back with HUPCL
-  // cleared and closes the device (an inherited descriptor stays open).
-  void Close();
+  // Hands on what is still to go (bounded wait), puts the settings back with
+  // HUPCL cleared and the descriptor's flags as they were, and closes the
+  // device (an inherited descriptor stays open).
+  void Close() override;
 
-  // Bytes in the host's output queue not yet sent; 0 when it cannot tell.
+  // Bytes in a tty's output queue not yet sent; 0 for anything else.
   int QueuedOutput() const;
   bool HungUp() const { return hungUp_; }
 
-  // Output queue level under which the transmitter counts as empty.
+  // Output queue level under which a tty's transmitter counts as empty.
   static constexpr int kRoom = 16;
+  // How long bytes for a socket or pipe are gathered before they are written.
+  static constexpr std::uint64_t kGatherNs = 1'000'000;
 
  private:
-  bool WriteByte(std::uint8_t byte);  // false: would block
+  bool Fail(int error);
+  // Bytes the host took of `data`: 0 when it would block, all of them when
+  // the other end is gone (they are dropped).
+  std::size_t WriteSome(const std::uint8_t* data, std::size_t size);
+  void FlushOutput();
   void ReadInput();
   void ReadModem();
   void ApplyFormat(LineFormat format);
 
   std::string where_;
+  int openError_ = 0;
+  // An inherited descriptor as it was when the line was made.
+  int inheritedError_ = 0;
+  dev_t inheritedDevice_ = 0;
+  ino_t inheritedInode_ = 0;
+
   int fd_ = -1;
   bool ownsFd_ = false;
   bool isTty_ = false;
   bool isSocket_ = false;
+  bool isPipe_ = false;
   bool modemIoctls_ = false;
   bool hungUp_ = false;
-  bool inputEnded_ = false;  // end of file on something that is not a line
+  bool inputEnded_ = false;  // end of file on something that is not a line, or not readable
   int savedFlags_ = -1;
   bool haveSaved_ = false;
   termios saved_{};
   unsigned arbitraryRate_ = 0;  // a rate set through termios2, kept at close
-  std::optional<std::uint8_t> pendingOut_;
+  // Bytes handed on and not yet taken by the host. A tty takes each at once.
+  // For a socket or pipe they are gathered for a moment and written together:
+  // an AF_UNIX socket charges a whole buffer's worth of its send room for
+  // every write, so byte by byte a peer that reads only later would stop
+  // taking them after a few hundred.
+  std::array<std::uint8_t, 4096> out_{};
+  std::size_t outCount_ = 0;
+  std::uint64_t outSinceNs_ = 0;  // when the oldest of them was handed on
   std::array<std::uint8_t, 512> input_{};
   std::size_t inputStart_ = 0;
   std::size_t inputCount_ = 0;
+  ReceivePacer pacer_;
   ModemInputs modem_{true, true, false, true};
 };
 

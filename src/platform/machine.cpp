@@ -13,7 +13,11 @@ Machine::Machine() {
   for (auto& uart : uarts_) uart = std::make_unique<Uart8250>(nullptr);
 }
 
-Machine::~Machine() = default;
+Machine::~Machine() { ReleaseLines(); }
+
+void Machine::ReleaseLines() {
+  for (auto& uart : uarts_) uart->Release();
+}
 
 void Machine::AttachLine(int com, std::unique_ptr<SerialLine> line) {
   if (com < 1 || com > 4) return;

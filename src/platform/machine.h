@@ -47,6 +47,10 @@ class Machine : public IoBus {
   // no UART and reads FFh.
   void AttachLine(int com, std::unique_ptr<SerialLine> line);
   SerialLine* Line(int com) const;
+  // Hands every line what its UART still holds and closes the lines, leaving
+  // host descriptors as they were found. Also done when the machine goes; an
+  // exit hook calls it for a run that ends by a signal.
+  void ReleaseLines();
 
   std::uint8_t In(std::uint16_t port) override;
   void Out(std::uint16_t port, std::uint8_t value) override;

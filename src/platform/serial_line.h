@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -50,6 +51,13 @@ class SerialLine {
   virtual std::uint8_t InitialModemControl() { return 0; }
   // Whether waits must be real (a host device is behind the line).
   virtual bool RealTime() const { return false; }
+  // Where the line is (a device path, "fd:N") and, after an Open that failed,
+  // the system's error number (0: none known).
+  virtual std::string Name() const { return {}; }
+  virtual int OpenError() const { return 0; }
+  // The machine is done with the line: what it was handed goes out, and the
+  // line is given back as it was found.
+  virtual void Close() {}
 
   // Brings the line's state in: takes what the other side sent, flushes what
   // waits to go out, reads the modem inputs. Called at each delivery point.

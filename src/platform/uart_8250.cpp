@@ -184,4 +184,13 @@ void Uart8250::Poll() {
   }
 }
 
+void Uart8250::Release() {
+  if (line_ == nullptr || !opened_) return;
+  if (thrFull_) {
+    line_->Transmit(thr_);
+    thrFull_ = false;
+  }
+  line_->Close();
+}
+
 }  // namespace platform

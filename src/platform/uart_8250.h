@@ -23,6 +23,9 @@ class Uart8250 {
 
   // Moves bytes and modem inputs between the line and the registers.
   void Poll();
+  // The machine is going: a byte still in the holding register goes to the
+  // line, as the chip would still have shifted it out, and the line closes.
+  void Release();
   // The level of the UART's interrupt line as the bus sees it.
   bool InterruptRequest() const;
   bool RealTime() const { return line_ != nullptr && line_->RealTime(); }

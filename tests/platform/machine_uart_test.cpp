@@ -136,6 +136,19 @@ TEST_F(UartTest, StalledTransmitterKeepsHoldingRegisterFull) {
   EXPECT_EQ(Iir(), 0x02);
 }
 
+// The chip would still shift out what its holding register has when the
+// program ends: releasing the lines hands that byte on before they close.
+TEST_F(UartTest, ReleasingTheLinesHandsOnTheHoldingRegister) {
+  line_->StallTransmitter(true);
+  machine_.Out(kCom1, 'Z');
+  machine_.Wait1ms();
+  EXPECT_TRUE(line_->SentBytes().empty());
+  machine_.ReleaseLines();
+  EXPECT_EQ(line_->SentData(), std::vector<std::uint8_t>{'Z'});
+  machine_.ReleaseLines();  // once only
+  EXPECT_EQ(line_->SentData().size(), 1u);
+}
+
 TEST_F(UartTest, ReceivedBytesComeOneAtATimeAtDeliveryPoints) {
   line_->Inject({'x', 'y'});
   EXPECT_EQ(machine_.In(kCom1 + 5) & 0x01, 0x00);  // not polled yet

@@ -66,17 +66,31 @@ class Pty {
   std::string slavePath;
 };
 
-std::string Drain(platform::SerialLine& line) {
+// What the line receives, until `count` characters came (they arrive at the
+// line's rate) or a second went by.
+std::string Drain(platform::SerialLine& line, std::size_t count) {
   std::string got;
-  for (int tries = 0; tries < 200; ++tries) {
+  for (int tries = 0; tries < 1000 && got.size() < count; ++tries) {
     line.Poll();
     while (auto received = line.Receive()) got += static_cast<char>(received->byte);
-    if (!got.empty()) {
-      line.Poll();
-      while (auto received = line.Receive()) got += static_cast<char>(received->byte);
-      return got;
-    }
     usleep(1000);
+  }
+  return got;
+}
+
+// What the far end of a socket or pipe gets, polling the line meanwhile so
+// that gathered bytes go out, until `count` bytes came or a second went by.
+std::string ReadFarEnd(platform::SerialLine& line, int fd, std::size_t count) {
+  std::string got;
+  for (int tries = 0; tries < 1000 && got.size() < count; ++tries) {
+    line.Poll();
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, 1) == 1) {
+      char buffer[4096];
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<std::size_t>(n));
+    }
   }
   return got;
 }
@@ -153,7 +167,7 @@ TEST(HostSerialLineTest, PtyCarriesBytesBothWaysAndReadsModemLinesAsUp) {
   }
   EXPECT_EQ(pty.ReadMaster(), "hi\r\n\x13\xFE");  // raw: no line end translation
   ASSERT_EQ(write(pty.master, "ok\r\x11", 4), 4);
-  EXPECT_EQ(Drain(line), "ok\r\x11");
+  EXPECT_EQ(Drain(line, 4), "ok\r\x11");
   EXPECT_EQ(line.Modem(), (platform::ModemInputs{true, true, false, true}));
   line.SetModemControl(true, false);  // no modem ioctls on a pty: nothing breaks
   line.SetBreak(true);
@@ -212,11 +226,9 @@ TEST(HostSerialLineTest, InheritedSocketIsLeftOpenWithItsFlagsAndSeesTheOtherEnd
     line.Configure({48, 0x03});  // not a tty: nothing to set
     line.Transmit('A');
     line.Transmit('B');
-    char got[2] = {};
-    ASSERT_EQ(read(pair[1], got, 2), 2);
-    EXPECT_EQ(std::string(got, 2), "AB");
+    EXPECT_EQ(ReadFarEnd(line, pair[1], 2), "AB");
     ASSERT_EQ(write(pair[1], "cd", 2), 2);
-    EXPECT_EQ(Drain(line), "cd");
+    EXPECT_EQ(Drain(line, 2), "cd");
     EXPECT_TRUE(line.Modem().dcd);
     close(pair[1]);
     line.Poll();
@@ -237,7 +249,7 @@ TEST(HostSerialLineTest, PlainFileTakesOutputAndIsNotTakenForAHangUp) {
   {
     HostSerialLine line(path);
     ASSERT_TRUE(line.Open());
-    EXPECT_EQ(Drain(line), "in");
+    EXPECT_EQ(Drain(line, 2), "in");
     line.Poll();
     EXPECT_FALSE(line.HungUp());
     EXPECT_TRUE(line.Modem().dcd);
@@ -253,9 +265,97 @@ TEST(HostSerialLineTest, PlainFileTakesOutputAndIsNotTakenForAHangUp) {
 }
 
 TEST(HostSerialLineTest, DescriptorOrDeviceThatIsNotThereCannotBeOpened) {
-  EXPECT_FALSE(HostSerialLine("/nonexistent/ttyS9").Open());
-  EXPECT_FALSE(HostSerialLine("fd:987").Open());
-  EXPECT_FALSE(HostSerialLine("").Open());
+  const int directory = open("/tmp", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(directory, 0);
+  const std::pair<std::string, int> cases[] = {
+      {"/nonexistent/ttyS9", ENOENT}, {"", ENOENT},         {"fd:987", EBADF},
+      {"fd:x", EBADF},                {"fd:", EBADF},        {"fd:-1", EBADF},
+      {"/tmp", EISDIR},               {"fd:" + std::to_string(directory), EISDIR},
+  };
+  for (const auto& [where, error] : cases) {
+    HostSerialLine line(where);
+    EXPECT_FALSE(line.Open()) << where;
+    EXPECT_EQ(line.OpenError(), error) << where;
+    EXPECT_EQ(line.Name(), where);
+  }
+  close(directory);
+}
+
+TEST(HostSerialLineTest, DescriptorNotOpenWhenTheLineWasMadeIsNeverTakenLater) {
+  char path[] = "/tmp/hgears-line-XXXXXX";
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  const std::string where = "fd:" + std::to_string(pair[0]);
+  close(pair[0]);
+  HostSerialLine notOpen(where);
+  // The number goes to a file of the run's own before the port is opened.
+  const int own = mkstemp(path);
+  ASSERT_EQ(own, pair[0]);
+  EXPECT_FALSE(notOpen.Open());
+  EXPECT_EQ(notOpen.OpenError(), EBADF);
+
+  // Open when the line was made, then closed and the number reused.
+  HostSerialLine replaced("fd:" + std::to_string(own));
+  close(own);
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  ASSERT_EQ(pair[0], own);
+  EXPECT_FALSE(replaced.Open());
+  EXPECT_EQ(replaced.OpenError(), EBADF);
+  close(pair[0]);
+  close(pair[1]);
+  unlink(path);
+}
+
+// A peer that reads only once we are gone gets every byte: what the kernel
+// took is held for it, and bytes are written together, not one by one.
+TEST(HostSerialLineTest, SocketpairReadLaterGetsEveryByteWithoutWaiting) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  std::string sent;
+  for (int i = 0; i < 3000; ++i) sent += static_cast<char>('a' + i % 26);
+  {
+    HostSerialLine line("fd:" + std::to_string(pair[0]));
+    ASSERT_TRUE(line.Open());
+    line.Configure({1, 0x03});
+    for (char c : sent) {
+      for (int tries = 0; tries < 1000 && !line.CanTransmit(); ++tries) {
+        usleep(100);
+        line.Poll();
+      }
+      ASSERT_TRUE(line.CanTransmit());
+      line.Transmit(static_cast<std::uint8_t>(c));
+      line.Poll();
+    }
+    line.Close();
+  }
+  std::string got(sent.size() + 1, '\0');
+  EXPECT_EQ(recv(pair[1], got.data(), got.size(), MSG_DONTWAIT), static_cast<ssize_t>(sent.size()));
+  got.resize(sent.size());
+  EXPECT_EQ(got, sent);
+  close(pair[0]);
+  close(pair[1]);
+}
+
+TEST(HostSerialLineTest, PipeTakesOutputAndItsGoneReaderIsAHangUpNotASignal) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  const int flags = fcntl(ends[1], F_GETFL);
+  {
+    HostSerialLine line("fd:" + std::to_string(ends[1]));
+    ASSERT_TRUE(line.Open());
+    line.Poll();  // the writing end cannot be read: no input, and no hang-up
+    EXPECT_FALSE(line.HungUp());
+    EXPECT_FALSE(line.Receive().has_value());
+    line.Transmit('o');
+    line.Transmit('k');
+    EXPECT_EQ(ReadFarEnd(line, ends[0], 2), "ok");
+    close(ends[0]);
+    line.Transmit('!');
+    line.Close();  // SIGPIPE would end the test here
+    EXPECT_TRUE(line.HungUp());
+  }
+  EXPECT_EQ(fcntl(ends[1], F_GETFL), flags);
+  close(ends[1]);
 }
 
 TEST(MachineForHostTest, ComWithoutADeviceHasNoUart) {

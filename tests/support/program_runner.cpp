@@ -19,8 +19,9 @@ namespace {
 
 std::vector<std::string> FullCommand(const ProgramRun& run) {
   std::vector<std::string> command;
+  if (run.timeoutSeconds > 0) command = {"timeout", "-k", "5", std::to_string(run.timeoutSeconds)};
   if (!run.fakeTime.empty()) {
-    command = {"faketime"};
+    command.push_back("faketime");
     if (run.fakeTime[0] != '@') command.push_back("--exclude-monotonic");
     command.push_back("-f");
     command.push_back(run.fakeTime);

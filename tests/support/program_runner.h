@@ -23,6 +23,9 @@ struct ProgramRun {
   // Files the program writes stop growing at this many bytes (0: no limit);
   // a write past it fails with EFBIG, as on a full disk.
   unsigned long fileSizeLimit = 0;
+  // When not 0: the program is ended after this many seconds (exit code 124),
+  // for a test whose program must not hang.
+  int timeoutSeconds = 0;
 };
 
 struct ProgramResult {

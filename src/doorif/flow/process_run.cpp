@@ -45,9 +45,11 @@ int RunProcess(int argc, char** argv) {
   // what the shell showed meanwhile.
   keyboard.SetResumeListener([&local] { local->Redraw(); });
   auto mouse = platform::Mouse::ForProcess(keyboard, environment, exitHooks);
-  // The serial driver's exit hook goes in front of the others; its host lines
-  // close after the run, when the machine goes.
+  // The serial driver's exit hook goes in front of the others; the host lines
+  // close after it, at every end of the run, a signal's too, so a descriptor
+  // inherited from a front end gets its flags back for the door.
   auto machine = platform::MachineForHost(environment);
+  exitHooks.Install([&machine] { machine->ReleaseLines(); });
   auto serial = InitSerialDriver(*machine, exitHooks);
 
   Services services{environment, clock, files, local->GetConsole(), keyboard, exitHooks};

@@ -1,11 +1,13 @@
 #include "doorif/serial/caller_banner.h"
 
+#include <cstring>
 #include <string>
 
 #include "common/product.h"
 #include "common/text_rules.h"
 #include "doorif/run.h"
 #include "doorif/serial/serial_driver.h"
+#include "platform/machine.h"
 
 namespace hgears {
 
@@ -37,6 +39,21 @@ std::string EmblemPiece(const Run& run, int line) {
   const char* const dark = line == 1 ? "\xDF\xDB\xDC" : "\xDC\xDB\xDF";
   return Colour(run, 15) + white + Colour(run, 7) + grey + Colour(run, 8) + dark + Colour(run, 7) +
          " \xDD";
+}
+
+// After the failure line: the host line behind the port and the system's
+// reason, when the line itself is what could not be opened.
+void ReportLineFailure(Run& run, int port) {
+  const platform::Machine* machine = run.services.machine;
+  const platform::SerialLine* line = machine != nullptr ? machine->Line(port) : nullptr;
+  if (line == nullptr || line->OpenError() == 0) return;
+  platform::Console& console = run.Console();
+  console.GotoXY(7, console.WhereY());
+  console.TextColor(kLightRed);
+  console.Write("  COM" + std::to_string(port) + " line " + line->Name() +
+                " cannot be opened: " + std::strerror(line->OpenError()));
+  console.WriteLine();
+  console.TextColor(kLightGrey);
 }
 
 std::string ProductLine(const Run& run) {
@@ -84,6 +101,7 @@ void ShowCallerBanner(Run& run, bool oneLine) {
     console.WriteLine();
     console.TextColor(kLightGrey);
     if (serial != nullptr) serial->ClosePort(port);
+    ReportLineFailure(run, port);
     return;
   }
 

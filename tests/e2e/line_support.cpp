@@ -1,0 +1,69 @@
+#include "line_support.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace line_test {
+
+void PrepareBoard(const door_cycle::Board& board) {
+  auto settings = hgears::DefaultSettings();
+  settings.boardName = kBoardName;
+  board.WriteSettings(settings);
+  board.WriteUsers({board::User("MARY SMITH"), board::User("JOHN DOE")});
+}
+
+std::string ThreeLineBanner() {
+  const std::string yellow = "\x1b[1;33m";  // HF 14
+  const std::string cyan = "\x1b[0;36m";    // OF 3
+  const std::string white = "\x1b[1;37m";
+  const std::string grey = "\x1b[0m";
+  const std::string dark = "\x1b[1;30m";
+  const std::string product = yellow + "Hatchgear v2.10" + cyan + " of " + yellow + "3/18/1991" + cyan;
+  return "\r\n\r\n" +
+         white + "\xDC\xDB\xDF" + grey + "\xDF\xDB\xDB\xDF" + dark + "\xDF\xDB\xDC" + grey + " \xDD " + product +
+         " - preparing your door, a moment\r\n" +
+         white + "\xDF\xDB\xDC" + grey + "\xDC\xDB\xDB\xDC" + dark + "\xDC\xDB\xDF" + grey + " \xDD " + yellow +
+         kBoardName + "\r\n" +
+         "           " + grey + "\xDD " + cyan + "You will have " + yellow + "55" + cyan +
+         " minutes in this door, " + yellow + "JOHN" + cyan + ".\r\n" +
+         "\r\n";
+}
+
+testing_support::ProgramResult DoorStart(const door_cycle::Board& board, const std::string& com2,
+                                         const std::string& when) {
+  testing_support::ProgramRun run;
+  run.command = {testing_support::HgearsBinary(), "GAP", "C:\\DOORS\\GAME"};
+  std::string gtpath = board.hostDir;
+  gtpath.pop_back();
+  run.env = {{"GTPATH", gtpath},
+             {"HGEARS_DRIVE_C", board.dir.Path().string()},
+             {"TERM", "dumb"},
+             {"HGEARS_COM2", com2}};
+  run.workingDirectory = board.dir.Path().string();
+  run.fakeTime = when;
+  run.timeoutSeconds = 60;
+  return testing_support::RunProgram(run);
+}
+
+std::string ReadToEnd(int fd, int limitMs) {
+  std::string got;
+  pollfd ready{fd, POLLIN, 0};
+  while (poll(&ready, 1, limitMs) == 1) {
+    char buffer[4096];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+int FreeDescriptor() {
+  const int probe = fcntl(0, F_DUPFD_CLOEXEC, 0);
+  close(probe);
+  return probe;
+}
+
+void Inheritable(int fd) { fcntl(fd, F_SETFD, 0); }
+
+}  // namespace line_test

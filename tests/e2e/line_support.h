@@ -1,0 +1,39 @@
+#pragma once
+// Door starts through the built hgears with COM2 behind a host line of the
+// test's own: the banner's exact bytes for the board below, descriptors the
+// program inherits, and reading what the caller got without ever hanging.
+
+#include <string>
+
+#include "door_cycle_support.h"
+
+namespace line_test {
+
+// The clock every door start here runs on, and the banner board's name.
+inline constexpr const char* kWhen = "1991-12-21 14:05:09";
+inline constexpr const char* kBoardName = "Night Owl";
+
+// A board whose caller JOHN DOE is remote at 2400 baud with ANSI, and whose
+// user base has no name index yet, so the caller gets the three-line banner.
+void PrepareBoard(const door_cycle::Board& board);
+
+// The caller's bytes of that banner.
+std::string ThreeLineBanner();
+
+// hgears GAP on the board with COM2 behind `com2`, ended after a minute at
+// most, on the clock frozen at `when` (empty: the real clock, and no
+// faketime holding descriptors of its own).
+testing_support::ProgramResult DoorStart(const door_cycle::Board& board, const std::string& com2,
+                                         const std::string& when = kWhen);
+
+// Reads `fd` to its end of file, giving up after `limitMs` without a byte.
+std::string ReadToEnd(int fd, int limitMs = 5000);
+
+// A descriptor number that is not open in this process, nor in a program it
+// starts (the lowest free one).
+int FreeDescriptor();
+
+// Clears close-on-exec, so a program the test starts inherits the descriptor.
+void Inheritable(int fd);
+
+}  // namespace line_test
