@@ -56,6 +56,7 @@ bool InForeground() {
 // Every call here is async-signal-safe.
 void EndBySignal(int signal, siginfo_t* info, void*) {
   const int savedErrno = errno;
+  GiveBackAtEnd();
   if (InForeground()) GiveTerminalBack();
   sigaction(signal, &replaced[signal], nullptr);
   if (!IsFault(signal, info)) {

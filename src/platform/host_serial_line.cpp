@@ -147,6 +147,7 @@ bool HostSerialLine::Open() {
   int bits = 0;
   modemIoctls_ = isTty_ && ioctl(fd_, TIOCMGET, &bits) == 0;
   ReadModem();
+  signalRestore_.emplace(&HostSerialLine::GiveBackOnSignal, nullptr, this, SignalRestore::Scope::kAtEnd);
   return true;
 }
 
@@ -308,23 +309,7 @@ std::optional<ReceivedByte> HostSerialLine::Receive() {
   return ReceivedByte{byte, 0};
 }
 
-void HostSerialLine::Close() {
-  if (fd_ < 0) return;
-  // Hand on what the host would not take yet and, on a tty, let the output
-  // queue empty, giving up once nothing has moved for a while. A socket or
-  // pipe holds what it accepted for the far end after we are gone.
-  int still = 0;
-  int lastQueued = -1;
-  while (!hungUp_ && still < kCloseWaitMs) {
-    const std::size_t before = outCount_;
-    FlushOutput();
-    const int queued = QueuedOutput();
-    if (outCount_ == 0 && queued == 0) break;
-    still = outCount_ < before || queued != lastQueued ? 0 : still + 1;
-    lastQueued = queued;
-    SleepOneMs();
-  }
-  if (isTty_ && !hungUp_ && outCount_ == 0 && QueuedOutput() == 0) tcdrain(fd_);
+void HostSerialLine::RestoreDescriptor() {
   if (haveSaved_) {
     // The host's own settings go back, except what the UART was programmed
     // with: like the chip's divisor, rate and format stay for the door.
@@ -344,6 +329,32 @@ void HostSerialLine::Close() {
     }
   }
   if (savedFlags_ >= 0) fcntl(fd_, F_SETFL, savedFlags_);
+}
+
+void HostSerialLine::GiveBackOnSignal(void* line) {
+  auto* self = static_cast<HostSerialLine*>(line);
+  if (self->fd_ >= 0) self->RestoreDescriptor();
+}
+
+void HostSerialLine::Close() {
+  if (fd_ < 0) return;
+  // Hand on what the host would not take yet and, on a tty, let the output
+  // queue empty, giving up once nothing has moved for a while. A socket or
+  // pipe holds what it accepted for the far end after we are gone.
+  int still = 0;
+  int lastQueued = -1;
+  while (!hungUp_ && still < kCloseWaitMs) {
+    const std::size_t before = outCount_;
+    FlushOutput();
+    const int queued = QueuedOutput();
+    if (outCount_ == 0 && queued == 0) break;
+    still = outCount_ < before || queued != lastQueued ? 0 : still + 1;
+    lastQueued = queued;
+    SleepOneMs();
+  }
+  if (isTty_ && !hungUp_ && outCount_ == 0 && QueuedOutput() == 0) tcdrain(fd_);
+  RestoreDescriptor();
+  signalRestore_.reset();
   if (ownsFd_) close(fd_);
   fd_ = -1;
   outCount_ = 0;

@@ -30,6 +30,7 @@
 
 #include "platform/receive_pacer.h"
 #include "platform/serial_line.h"
+#include "platform/signal_restores.h"
 
 namespace platform {
 
@@ -74,6 +75,11 @@ class HostSerialLine : public SerialLine {
 
  private:
   bool Fail(int error);
+  // Puts the host's settings (but the UART's rate and format) and the
+  // descriptor's flags back. Async-signal-safe: a signal that ends the run
+  // does it too, so the door still finds the line as the front end left it.
+  void RestoreDescriptor();
+  static void GiveBackOnSignal(void* line);
   // Bytes the host took of `data`: 0 when it would block, all of them when
   // the other end is gone (they are dropped).
   std::size_t WriteSome(const std::uint8_t* data, std::size_t size);
@@ -114,6 +120,7 @@ class HostSerialLine : public SerialLine {
   std::size_t inputCount_ = 0;
   ReceivePacer pacer_;
   ModemInputs modem_{true, true, false, true};
+  std::optional<SignalRestore> signalRestore_;  // while the line is open
 };
 
 // Sets the rate (when it has a B-constant), data bits, stop bits and parity

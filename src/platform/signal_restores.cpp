@@ -14,6 +14,7 @@ struct Entry {
   SignalRestore::Action giveBack = nullptr;
   SignalRestore::Action takeBack = nullptr;
   void* context = nullptr;
+  SignalRestore::Scope scope = SignalRestore::Scope::kTerminal;
 };
 
 // Changed only while every signal is held, so a handler reads a whole list.
@@ -41,10 +42,10 @@ SignalsHeld::SignalsHeld() {
 
 SignalsHeld::~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
-SignalRestore::SignalRestore(Action giveBack, Action takeBack, void* context) {
+SignalRestore::SignalRestore(Action giveBack, Action takeBack, void* context, Scope scope) {
   SignalsHeld held;
   if (count >= kCapacity) throw std::logic_error("too many signal restores");
-  entries[count] = {this, giveBack, takeBack, context};
+  entries[count] = {this, giveBack, takeBack, context, scope};
   std::atomic_signal_fence(std::memory_order_release);
   count = count + 1;
 }
@@ -60,9 +61,18 @@ SignalRestore::~SignalRestore() {
 
 void GiveTerminalBack() {
   std::atomic_signal_fence(std::memory_order_acquire);
-  for (int i = count - 1; i >= 0; --i) entries[i].giveBack(entries[i].context);
+  for (int i = count - 1; i >= 0; --i) {
+    if (entries[i].scope == SignalRestore::Scope::kTerminal) entries[i].giveBack(entries[i].context);
+  }
   given = 1;
   giveBacks.fetch_add(1);
+}
+
+void GiveBackAtEnd() {
+  std::atomic_signal_fence(std::memory_order_acquire);
+  for (int i = count - 1; i >= 0; --i) {
+    if (entries[i].scope == SignalRestore::Scope::kAtEnd) entries[i].giveBack(entries[i].context);
+  }
 }
 
 unsigned TerminalGiveBacks() { return giveBacks.load(); }
@@ -72,7 +82,9 @@ void TakeTerminalBack() {
   given = 0;
   std::atomic_signal_fence(std::memory_order_acquire);
   for (int i = count - 1; i >= 0; --i) {
-    if (entries[i].takeBack != nullptr) entries[i].takeBack(entries[i].context);
+    if (entries[i].scope == SignalRestore::Scope::kTerminal && entries[i].takeBack != nullptr) {
+      entries[i].takeBack(entries[i].context);
+    }
   }
 }
 

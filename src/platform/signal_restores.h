@@ -14,17 +14,25 @@ class SignalRestore {
   using Action = void (*)(void* context);
   static constexpr int kCapacity = 8;
 
+  // kTerminal: what the process holds of its terminal, given back while it
+  // owns the terminal. kAtEnd: what it holds of something else (a caller's
+  // line inherited from a front end), given back whenever a signal ends the
+  // process, in the foreground or not; a stop leaves it as it is.
+  enum class Scope { kTerminal, kAtEnd };
+
   // Registered until destroyed. `giveBack` runs when a signal ends or stops the
   // process, `takeBack` (may be null) when it continues after a stop.
-  SignalRestore(Action giveBack, Action takeBack, void* context);
+  SignalRestore(Action giveBack, Action takeBack, void* context, Scope scope = Scope::kTerminal);
   ~SignalRestore();
   SignalRestore(const SignalRestore&) = delete;
   SignalRestore& operator=(const SignalRestore&) = delete;
 };
 
-// Every registered restore, newest first. Async-signal-safe. A take-back does
-// something only once after each give-back.
+// Every registered restore of the terminal, newest first. Async-signal-safe.
+// A take-back does something only once after each give-back.
 void GiveTerminalBack();
+// Every restore of kAtEnd scope, newest first. Async-signal-safe.
+void GiveBackAtEnd();
 void TakeTerminalBack();
 // How many times the terminal was given back so far: whoever keeps track of
 // what the terminal shows knows by a change that its cursor and colours may

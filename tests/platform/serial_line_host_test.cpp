@@ -14,6 +14,7 @@
 #include "platform/com_lines.h"
 #include "platform/host_serial_line.h"
 #include "platform/machine.h"
+#include "platform/signal_restores.h"
 #include "platform/termios2_rate.h"
 
 namespace {
@@ -238,6 +239,38 @@ TEST(HostSerialLineTest, InheritedSocketIsLeftOpenWithItsFlagsAndSeesTheOtherEnd
   }
   EXPECT_EQ(fcntl(pair[0], F_GETFL), flags);
   close(pair[0]);
+}
+
+// A signal that ends the run cannot go through the exit hooks; the line's own
+// restore puts back what the door will need: the inherited descriptor's
+// flags and the tty's own modes.
+TEST(HostSerialLineTest, ASignalThatEndsTheRunGivesTheLineBack) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  const int flags = fcntl(pair[0], F_GETFL);
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  termios before = pty.Slave();
+  before.c_lflag |= ICANON | ECHO;
+  tcsetattr(pty.slave, TCSANOW, &before);
+  {
+    HostSerialLine socket("fd:" + std::to_string(pair[0]));
+    HostSerialLine tty(pty.slavePath);
+    ASSERT_TRUE(socket.Open());
+    ASSERT_TRUE(tty.Open());
+    ASSERT_NE(fcntl(pair[0], F_GETFL), flags);
+    ASSERT_EQ(pty.Slave().c_lflag & ICANON, 0u);
+    platform::GiveBackAtEnd();  // what the handler of an ending signal runs
+    EXPECT_EQ(fcntl(pair[0], F_GETFL), flags);
+    EXPECT_EQ(pty.Slave().c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
+    EXPECT_EQ(pty.Slave().c_cflag & HUPCL, 0u);
+  }
+  // Closed lines are no longer given back: the descriptor is the door's now.
+  fcntl(pair[0], F_SETFL, flags | O_NONBLOCK);
+  platform::GiveBackAtEnd();
+  EXPECT_NE(fcntl(pair[0], F_GETFL) & O_NONBLOCK, 0);
+  close(pair[0]);
+  close(pair[1]);
 }
 
 TEST(HostSerialLineTest, PlainFileTakesOutputAndIsNotTakenForAHangUp) {

@@ -46,8 +46,9 @@ int RunProcess(int argc, char** argv) {
   keyboard.SetResumeListener([&local] { local->Redraw(); });
   auto mouse = platform::Mouse::ForProcess(keyboard, environment, exitHooks);
   // The serial driver's exit hook goes in front of the others; the host lines
-  // close after it, at every end of the run, a signal's too, so a descriptor
-  // inherited from a front end gets its flags back for the door.
+  // close after it, so a descriptor inherited from a front end gets its flags
+  // back for the door. A signal that ends the run skips the hooks; each open
+  // line gives its descriptor back from the handler instead.
   auto machine = platform::MachineForHost(environment);
   exitHooks.Install([&machine] { machine->ReleaseLines(); });
   auto serial = InitSerialDriver(*machine, exitHooks);
