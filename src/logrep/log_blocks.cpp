@@ -1,0 +1,187 @@
+#include "logrep/log_blocks.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace hgearlog {
+namespace {
+
+// Blocks start on a page: the kernel copies into a page-aligned buffer far
+// faster than into any other.
+constexpr std::align_val_t kPage{4096};
+struct PageFree {
+  void operator()(char* bytes) const { ::operator delete[](bytes, kPage); }
+};
+using Blocks = std::unique_ptr<char[], PageFree>;
+Blocks NewBlocks(std::size_t bytes) { return Blocks(static_cast<char*>(::operator new[](bytes, kPage))); }
+
+void ReadOneAfterAnother(platform::File& log, std::size_t blockSize, DoorLogCompiler& compiler) {
+  const Blocks block = NewBlocks(blockSize);
+  while (!compiler.Ended()) {
+    const std::size_t got = log.Read(block.get(), blockSize);
+    if (got == 0) break;
+    compiler.Feed(std::string_view(block.get(), got));
+  }
+}
+
+// The threads take the blocks in turn: one at a time reads the next block
+// into its slot, then finds the block's lines while the next thread reads.
+// The calling thread joins the blocks in order and frees their slots.
+class BlockPipeline {
+ public:
+  BlockPipeline(platform::File& log, std::size_t blockSize, unsigned threads)
+      : log_(log), blockSize_(blockSize), slots_(2 * threads), bytes_(NewBlocks(blockSize * slots_.size())) {
+    // The threads take no signals: the program's handlers and exit hooks
+    // run in the thread that holds the run.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
+    for (unsigned n = 0; n < threads; ++n) {
+      try {
+        threads_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;  // the ones started do the work
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  }
+
+  ~BlockPipeline() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    freed_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  BlockPipeline(const BlockPipeline&) = delete;
+  BlockPipeline& operator=(const BlockPipeline&) = delete;
+
+  bool Started() const { return !threads_.empty(); }
+
+  void FeedInOrder(DoorLogCompiler& compiler) {
+    for (std::size_t block = 0; !compiler.Ended(); ++block) {
+      Slot& slot = slots_[block % slots_.size()];
+      {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return slot.state == Slot::State::kDone; });
+      }
+      if (slot.failure != nullptr) std::rethrow_exception(slot.failure);
+      if (slot.size == 0) return;
+      compiler.Feed(std::string_view(BytesOf(slot), slot.headSize));
+      if (slot.stretch.has_value()) compiler.Join(std::move(*slot.stretch));
+      slot.stretch.reset();
+      {
+        const std::lock_guard lock(mutex_);
+        slot.state = Slot::State::kFree;
+      }
+      // Only the thread whose turn it is to read waits for a slot.
+      freed_.notify_one();
+    }
+  }
+
+ private:
+  struct Slot {
+    enum class State { kFree, kTaken, kDone };
+    State state = State::kFree;
+    std::size_t size = 0;      // 0: the end of the file
+    std::size_t headSize = 0;  // the bytes up to and with the first line feed; all of them when there is none
+    std::optional<DoorLogReader> stretch;  // the lines after the head
+    std::exception_ptr failure;
+  };
+
+  char* BytesOf(const Slot& slot) { return bytes_.get() + static_cast<std::size_t>(&slot - slots_.data()) * blockSize_; }
+
+  void Work() {
+    for (;;) {
+      std::unique_lock readLock(readMutex_);
+      if (readingDone_) return;
+      Slot& slot = slots_[nextBlock_++ % slots_.size()];
+      {
+        std::unique_lock lock(mutex_);
+        freed_.wait(lock, [&] { return stopping_ || slot.state == Slot::State::kFree; });
+        if (stopping_) {
+          readingDone_ = true;
+          return;
+        }
+        slot.state = Slot::State::kTaken;
+      }
+      // The slot is this thread's until it is marked done.
+      char* const bytes = BytesOf(slot);
+      slot.size = 0;
+      slot.failure = nullptr;
+      try {
+        slot.size = log_.Read(bytes, blockSize_);
+      } catch (...) {
+        slot.failure = std::current_exception();
+      }
+      if (slot.size == 0 || slot.failure != nullptr) readingDone_ = true;
+      readLock.unlock();
+      FindLines(slot, bytes);
+      {
+        const std::lock_guard lock(mutex_);
+        slot.state = Slot::State::kDone;
+      }
+      done_.notify_one();  // the joining thread
+    }
+  }
+
+  // After a line feed a line starts whatever came before, so the rest of the
+  // block can be read before the blocks ahead of it are.
+  static void FindLines(Slot& slot, const char* bytes) {
+    slot.headSize = slot.size;
+    const auto* lineFeed = static_cast<const char*>(std::memchr(bytes, '\n', slot.size));
+    if (lineFeed == nullptr) return;
+    slot.headSize = static_cast<std::size_t>(lineFeed - bytes) + 1;
+    if (slot.headSize == slot.size) return;
+    try {
+      slot.stretch.emplace(DoorLogReader::ForStretchAfterLineFeed());
+      slot.stretch->Feed(std::string_view(bytes + slot.headSize, slot.size - slot.headSize));
+    } catch (...) {
+      slot.failure = std::current_exception();
+    }
+  }
+
+  platform::File& log_;
+  const std::size_t blockSize_;
+  std::vector<Slot> slots_;  // block n goes to slot n modulo their number
+  Blocks bytes_;             // the slots' blocks, one after the other
+  std::mutex mutex_;  // guards the slots' states and stopping_
+  std::condition_variable freed_, done_;
+  bool stopping_ = false;
+  std::mutex readMutex_;  // one thread reads at a time, so the blocks come in order
+  std::size_t nextBlock_ = 0;
+  bool readingDone_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+void ReadLogBlocks(platform::File& log, const LogReading& reading, DoorLogCompiler& compiler) {
+  const std::size_t blockSize = std::max<std::size_t>(reading.blockSize, 1);
+  unsigned threads = reading.threads;
+  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, LogReading::kMostThreads);
+  // Threads pay off only on a log of several blocks.
+  if (threads > 1 && log.Size() > 2 * blockSize) {
+    BlockPipeline pipeline(log, blockSize, threads);
+    if (pipeline.Started()) {
+      pipeline.FeedInOrder(compiler);
+      return;
+    }
+  }
+  ReadOneAfterAnother(log, blockSize, compiler);
+}
+
+}  // namespace hgearlog
