@@ -35,13 +35,20 @@ void ReadOneAfterAnother(platform::File& log, std::size_t blockSize, DoorLogComp
   }
 }
 
-// The threads take the blocks in turn: one at a time reads the next block
-// into its slot, then finds the block's lines while the next thread reads.
-// The calling thread joins the blocks in order and frees their slots.
+// Each thread takes the next block, reads it into its slot at the block's
+// place in the file and finds its lines; the blocks are read and gone
+// through on several cores at once. The calling thread joins them in order
+// and frees their slots. The first block that comes back short ends the log:
+// what a later one holds was written after that read.
 class BlockPipeline {
  public:
   BlockPipeline(platform::File& log, std::size_t blockSize, unsigned threads)
-      : log_(log), blockSize_(blockSize), slots_(2 * threads), bytes_(NewBlocks(blockSize * slots_.size())) {
+      : log_(log),
+        start_(log.Position()),
+        blockSize_(blockSize),
+        slots_(kSlotsPerThread * threads),
+        bytes_(NewBlocks(blockSize * slots_.size())) {
+    for (std::size_t n = 0; n < slots_.size(); ++n) slots_[n].block = n;
     // The threads take no signals: the program's handlers and exit hooks
     // run in the thread that holds the run.
     sigset_t all, previous;
@@ -76,27 +83,33 @@ class BlockPipeline {
       Slot& slot = slots_[block % slots_.size()];
       {
         std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return slot.state == Slot::State::kDone; });
+        done_.wait(lock, [&] { return slot.state == Slot::State::kDone && slot.block == block; });
       }
       if (slot.failure != nullptr) std::rethrow_exception(slot.failure);
-      if (slot.size == 0) return;
       compiler.Feed(std::string_view(BytesOf(slot), slot.headSize));
       if (slot.stretch.has_value()) compiler.Join(std::move(*slot.stretch));
       slot.stretch.reset();
+      if (slot.size < blockSize_) break;  // the end of the file
       {
         const std::lock_guard lock(mutex_);
         slot.state = Slot::State::kFree;
+        slot.block += slots_.size();
       }
-      // Only the thread whose turn it is to read waits for a slot.
-      freed_.notify_one();
+      // Each thread waits for the slot of the block it took.
+      freed_.notify_all();
     }
   }
 
  private:
+  static constexpr unsigned kSlotsPerThread = 2;
+
   struct Slot {
     enum class State { kFree, kTaken, kDone };
     State state = State::kFree;
-    std::size_t size = 0;      // 0: the end of the file
+    // The block the slot is free for, or holds. A thread that took a later
+    // block waits for its own turn even when it sees the slot free first.
+    std::size_t block = 0;
+    std::size_t size = 0;
     std::size_t headSize = 0;  // the bytes up to and with the first line feed; all of them when there is none
     std::optional<DoorLogReader> stretch;  // the lines after the head
     std::exception_ptr failure;
@@ -106,33 +119,34 @@ class BlockPipeline {
 
   void Work() {
     for (;;) {
-      std::unique_lock readLock(readMutex_);
-      if (readingDone_) return;
-      Slot& slot = slots_[nextBlock_++ % slots_.size()];
+      std::size_t block = 0;
+      Slot* slot = nullptr;
       {
         std::unique_lock lock(mutex_);
-        freed_.wait(lock, [&] { return stopping_ || slot.state == Slot::State::kFree; });
-        if (stopping_) {
-          readingDone_ = true;
-          return;
-        }
-        slot.state = Slot::State::kTaken;
+        if (stopping_ || readingDone_) return;
+        block = nextBlock_++;
+        slot = &slots_[block % slots_.size()];
+        freed_.wait(lock, [&] { return stopping_ || (slot->state == Slot::State::kFree && slot->block == block); });
+        if (stopping_) return;
+        slot->state = Slot::State::kTaken;
       }
       // The slot is this thread's until it is marked done.
-      char* const bytes = BytesOf(slot);
-      slot.size = 0;
-      slot.failure = nullptr;
+      char* const bytes = BytesOf(*slot);
+      slot->size = 0;
+      slot->failure = nullptr;
       try {
-        slot.size = log_.Read(bytes, blockSize_);
+        slot->size = log_.ReadAt(bytes, blockSize_, start_ + block * blockSize_);
       } catch (...) {
-        slot.failure = std::current_exception();
+        slot->failure = std::current_exception();
       }
-      if (slot.size == 0 || slot.failure != nullptr) readingDone_ = true;
-      readLock.unlock();
-      FindLines(slot, bytes);
+      if (slot->size < blockSize_ || slot->failure != nullptr) {
+        const std::lock_guard lock(mutex_);
+        readingDone_ = true;  // no block after this one is wanted
+      }
+      FindLines(*slot, bytes);
       {
         const std::lock_guard lock(mutex_);
-        slot.state = Slot::State::kDone;
+        slot->state = Slot::State::kDone;
       }
       done_.notify_one();  // the joining thread
     }
@@ -155,15 +169,15 @@ class BlockPipeline {
   }
 
   platform::File& log_;
+  const std::uint64_t start_;  // where the file stood
   const std::size_t blockSize_;
   std::vector<Slot> slots_;  // block n goes to slot n modulo their number
   Blocks bytes_;             // the slots' blocks, one after the other
-  std::mutex mutex_;  // guards the slots' states and stopping_
+  std::mutex mutex_;         // guards what follows and the slots' states
   std::condition_variable freed_, done_;
   bool stopping_ = false;
-  std::mutex readMutex_;  // one thread reads at a time, so the blocks come in order
-  std::size_t nextBlock_ = 0;
   bool readingDone_ = false;
+  std::size_t nextBlock_ = 0;
   std::vector<std::thread> threads_;
 };
 
