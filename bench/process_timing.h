@@ -75,10 +75,13 @@ inline double Median(std::vector<double> values) {
 }
 
 // Each command once to warm the page cache and check that it works, then
-// `rounds` rounds of all of them in turn; the median seconds of each. A
-// command that fails is reported and ends the benchmark.
-inline std::vector<double> MedianSeconds(const std::vector<Command>& commands, int rounds) {
+// `rounds` rounds of all of them in turn; the median seconds of each.
+// `beforeEach` runs untimed before every command. A command that fails is
+// reported and ends the benchmark.
+inline std::vector<double> MedianSeconds(const std::vector<Command>& commands, int rounds,
+                                         const std::function<void()>& beforeEach = [] {}) {
   for (const Command& command : commands) {
+    beforeEach();
     const Finished warm = Run(command);
     if (warm.exitCode != 0) {
       std::fprintf(stderr, "benchmark: '%s' ended with exit code %d\n", command.argv[0].c_str(), warm.exitCode);
@@ -87,7 +90,10 @@ inline std::vector<double> MedianSeconds(const std::vector<Command>& commands, i
   }
   std::vector<std::vector<double>> times(commands.size());
   for (int round = 0; round < rounds; ++round) {
-    for (std::size_t n = 0; n < commands.size(); ++n) times[n].push_back(Run(commands[n]).seconds);
+    for (std::size_t n = 0; n < commands.size(); ++n) {
+      beforeEach();
+      times[n].push_back(Run(commands[n]).seconds);
+    }
   }
   std::vector<double> medians;
   for (const auto& each : times) medians.push_back(Median(each));
@@ -155,7 +161,7 @@ inline void ReportTarget(const std::string& what, double figure, const char* uni
   const bool met = std::strcmp(way, "at most") == 0 ? figure <= target
                    : std::strcmp(way, "under") == 0 ? figure < target
                                                      : figure >= target;
-  std::printf("target: %s: %.2f%s (%s %.2g%s): %s\n", what.c_str(), figure, unit, way, target, unit,
+  std::printf("target: %s: %.2f%s (%s %g%s): %s\n", what.c_str(), figure, unit, way, target, unit,
               met ? "met" : "NOT met");
 }
 
