@@ -1,11 +1,13 @@
 #include "logrep/log_blocks.h"
 
+#include <sched.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -26,6 +28,13 @@ struct PageFree {
 using Blocks = std::unique_ptr<char[], PageFree>;
 Blocks NewBlocks(std::size_t bytes) { return Blocks(static_cast<char*>(::operator new[](bytes, kPage))); }
 
+// The cores this process may run on, which may be fewer than the machine has.
+unsigned UsableCores() {
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0) return static_cast<unsigned>(CPU_COUNT(&cores));
+  return std::thread::hardware_concurrency();
+}
+
 void ReadOneAfterAnother(platform::File& log, std::size_t blockSize, DoorLogCompiler& compiler) {
   const Blocks block = NewBlocks(blockSize);
   while (!compiler.Ended()) {
@@ -35,11 +44,11 @@ void ReadOneAfterAnother(platform::File& log, std::size_t blockSize, DoorLogComp
   }
 }
 
-// Each thread takes the next block, reads it into its slot at the block's
-// place in the file and finds its lines; the blocks are read and gone
-// through on several cores at once. The calling thread joins them in order
-// and frees their slots. The first block that comes back short ends the log:
-// what a later one holds was written after that read.
+// Each thread reads its blocks into their slots, each at the block's place in
+// the file, and finds their lines; the blocks are read and gone through on
+// several cores at once. The calling thread joins them in order and frees
+// their slots. The first block that comes back short ends the log: what a
+// later one holds was written after that read.
 class BlockPipeline {
  public:
   BlockPipeline(platform::File& log, std::size_t blockSize, unsigned threads)
@@ -48,18 +57,17 @@ class BlockPipeline {
         blockSize_(blockSize),
         slots_(kSlotsPerThread * threads),
         bytes_(NewBlocks(blockSize * slots_.size())) {
-    for (std::size_t n = 0; n < slots_.size(); ++n) slots_[n].block = n;
     // The threads take no signals: the program's handlers and exit hooks
     // run in the thread that holds the run.
     sigset_t all, previous;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &previous);
-    for (unsigned n = 0; n < threads; ++n) {
-      try {
-        threads_.emplace_back([this] { Work(); });
-      } catch (const std::system_error&) {
-        break;  // the ones started do the work
-      }
+    try {
+      for (unsigned n = 0; n < threads; ++n) threads_.emplace_back([this, n, threads] { Work(n, threads); });
+      started_ = true;
+    } catch (const std::system_error&) {
+      // Each thread has its share of the blocks, so without all of them the
+      // log is read in the calling thread instead.
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
@@ -76,14 +84,14 @@ class BlockPipeline {
   BlockPipeline(const BlockPipeline&) = delete;
   BlockPipeline& operator=(const BlockPipeline&) = delete;
 
-  bool Started() const { return !threads_.empty(); }
+  bool Started() const { return started_; }
 
   void FeedInOrder(DoorLogCompiler& compiler) {
     for (std::size_t block = 0; !compiler.Ended(); ++block) {
       Slot& slot = slots_[block % slots_.size()];
       {
         std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return slot.state == Slot::State::kDone && slot.block == block; });
+        done_.wait(lock, [&] { return slot.state == Slot::State::kDone; });
       }
       if (slot.failure != nullptr) std::rethrow_exception(slot.failure);
       compiler.Feed(std::string_view(BytesOf(slot), slot.headSize));
@@ -93,9 +101,8 @@ class BlockPipeline {
       {
         const std::lock_guard lock(mutex_);
         slot.state = Slot::State::kFree;
-        slot.block += slots_.size();
       }
-      // Each thread waits for the slot of the block it took.
+      // The thread whose slot it is waits for it.
       freed_.notify_all();
     }
   }
@@ -106,9 +113,6 @@ class BlockPipeline {
   struct Slot {
     enum class State { kFree, kTaken, kDone };
     State state = State::kFree;
-    // The block the slot is free for, or holds. A thread that took a later
-    // block waits for its own turn even when it sees the slot free first.
-    std::size_t block = 0;
     std::size_t size = 0;
     std::size_t headSize = 0;  // the bytes up to and with the first line feed; all of them when there is none
     std::optional<DoorLogReader> stretch;  // the lines after the head
@@ -117,38 +121,38 @@ class BlockPipeline {
 
   char* BytesOf(const Slot& slot) { return bytes_.get() + static_cast<std::size_t>(&slot - slots_.data()) * blockSize_; }
 
-  void Work() {
-    for (;;) {
-      std::size_t block = 0;
-      Slot* slot = nullptr;
+  // Thread `n` of `threads` takes blocks n, n + threads, n + 2 * threads
+  // ..., which always go to the same slots: the cache lines of a block stay
+  // in one core's cache, never taken from another's.
+  void Work(unsigned n, unsigned threads) {
+    for (std::size_t block = n;; block += threads) {
+      Slot& slot = slots_[block % slots_.size()];
       {
         std::unique_lock lock(mutex_);
-        if (stopping_ || readingDone_) return;
-        block = nextBlock_++;
-        slot = &slots_[block % slots_.size()];
-        freed_.wait(lock, [&] { return stopping_ || (slot->state == Slot::State::kFree && slot->block == block); });
-        if (stopping_) return;
-        slot->state = Slot::State::kTaken;
+        freed_.wait(lock, [&] { return stopping_ || block > lastBlock_ || slot.state == Slot::State::kFree; });
+        if (stopping_ || block > lastBlock_) return;
+        slot.state = Slot::State::kTaken;
       }
       // The slot is this thread's until it is marked done.
-      char* const bytes = BytesOf(*slot);
-      slot->size = 0;
-      slot->failure = nullptr;
+      char* const bytes = BytesOf(slot);
+      slot.size = 0;
+      slot.failure = nullptr;
       try {
-        slot->size = log_.ReadAt(bytes, blockSize_, start_ + block * blockSize_);
+        slot.size = log_.ReadAt(bytes, blockSize_, start_ + block * blockSize_);
       } catch (...) {
-        slot->failure = std::current_exception();
+        slot.failure = std::current_exception();
       }
-      if (slot->size < blockSize_ || slot->failure != nullptr) {
-        const std::lock_guard lock(mutex_);
-        readingDone_ = true;  // no block after this one is wanted
-      }
-      FindLines(*slot, bytes);
+      FindLines(slot, bytes);
+      const bool last = slot.size < blockSize_ || slot.failure != nullptr;
       {
         const std::lock_guard lock(mutex_);
-        slot->state = Slot::State::kDone;
+        slot.state = Slot::State::kDone;
+        // No block after a short one is wanted: what it holds was written
+        // after this read.
+        if (last) lastBlock_ = std::min(lastBlock_, block);
       }
       done_.notify_one();  // the joining thread
+      if (last) freed_.notify_all();  // the threads waiting for a slot need wait no longer
     }
   }
 
@@ -176,9 +180,9 @@ class BlockPipeline {
   std::mutex mutex_;         // guards what follows and the slots' states
   std::condition_variable freed_, done_;
   bool stopping_ = false;
-  bool readingDone_ = false;
-  std::size_t nextBlock_ = 0;
+  std::size_t lastBlock_ = std::numeric_limits<std::size_t>::max();
   std::vector<std::thread> threads_;
+  bool started_ = false;
 };
 
 }  // namespace
@@ -186,7 +190,7 @@ class BlockPipeline {
 void ReadLogBlocks(platform::File& log, const LogReading& reading, DoorLogCompiler& compiler) {
   const std::size_t blockSize = std::max<std::size_t>(reading.blockSize, 1);
   unsigned threads = reading.threads;
-  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, LogReading::kMostThreads);
+  if (threads == 0) threads = std::clamp(UsableCores(), 1u, LogReading::kMostThreads);
   // Threads pay off only on a log of several blocks.
   if (threads > 1 && log.Size() > 2 * blockSize) {
     BlockPipeline pipeline(log, blockSize, threads);
