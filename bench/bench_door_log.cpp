@@ -33,9 +33,10 @@ std::uint32_t Random() {
 
 void Generate(const std::string& path, long long lines) {
   static const char* const kFirst[] = {"JOHN", "JANE", "BOB", "ALICE", "MARY", "PETER", "SUE",
-                                       "TOM", "ANN", "JIM", "KAREN", "LOU", "DAVE", "EVE"};
-  static const char* const kLast[] = {"DOE", "ROE", "SMITH", "JONES", "VAN DER BERG", "O'HARA",
-                                      "MILLER", "BROWN", "DE LA CRUZ", "KING", "WU", "LEE"};
+                                       "TOM",  "ANN",  "JIM", "KAREN", "LOU",  "DAVE",  "EVE"};
+  static const char* const kLast[] = {"DOE",          "ROE",    "SMITH",  "JONES",
+                                      "VAN DER BERG", "O'HARA", "MILLER", "BROWN",
+                                      "DE LA CRUZ",   "KING",   "WU",     "LEE"};
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) {
@@ -59,14 +60,15 @@ void Generate(const std::string& path, long long lines) {
     const char mark = static_cast<char>('A' + Random() % 26);
     const int door = 1 + static_cast<int>(std::min(Random() % 200, Random() % 200));
     const int minutes = 1 + static_cast<int>(Random() % 90);
-    int n = std::snprintf(line, sizeof line, "I I %d %d %d %d %d %d %d %s %s %c\r\n", month, day, year,
-                          weekday, hour, minute, static_cast<int>(Random() % 60), first, last, mark);
+    int n =
+        std::snprintf(line, sizeof line, "I I %d %d %d %d %d %d %d %s %s %c\r\n", month, day, year,
+                      weekday, hour, minute, static_cast<int>(Random() % 60), first, last, mark);
     std::fwrite(line, 1, static_cast<std::size_t>(n), out);
     if (++written == lines) break;
     if (Random() % 20 == 0) continue;  // a caller who dropped inside the door
-    n = std::snprintf(line, sizeof line, "%d %d %d %d %d %d %d %d %d %s %s %c\r\n", door, minutes, month,
-                      day, year, weekday, (hour + 1) % 24, minute, static_cast<int>(Random() % 60), first,
-                      last, mark);
+    n = std::snprintf(line, sizeof line, "%d %d %d %d %d %d %d %d %d %s %s %c\r\n", door, minutes,
+                      month, day, year, weekday, (hour + 1) % 24, minute,
+                      static_cast<int>(Random() % 60), first, last, mark);
     std::fwrite(line, 1, static_cast<std::size_t>(n), out);
     ++written;
   }
@@ -103,14 +105,16 @@ int main(int argc, char** argv) {
   WriteText(gt / "GT.CNF", "DD " + (gt / "BULL").string() + "\r\nBB " + board.string() +
                                "/\r\nHF 14\r\nOF 3\r\nWR 9\r\nWF 11\r\nCF 1\r\nWU 10\r\n");
   std::string doors;
-  for (int door = 1; door <= 200; ++door) doors += "GAME" + std::to_string(door) + " [Door_" + std::to_string(door) + "]\r\n";
+  for (int door = 1; door <= 200; ++door)
+    doors += "GAME" + std::to_string(door) + " [Door_" + std::to_string(door) + "]\r\n";
   WriteText(gt / "GTDDIR.BBS", doors);
   const std::string log = (gt / "hgeardor.log").string();
   if (!fs::exists(log) || CountLines(log) != lines) {
     std::printf("generating %lld lines in %s\n", lines, log.c_str());
     Generate(log, lines);
   }
-  std::printf("door log: %s, %lld lines, %.0f MB\n", log.c_str(), lines, static_cast<double>(fs::file_size(log)) / 1e6);
+  std::printf("door log: %s, %lld lines, %.0f MB\n", log.c_str(), lines,
+              static_cast<double>(fs::file_size(log)) / 1e6);
 
   const std::string hgearlog = (fs::path(argv[0]).parent_path() / "hgearlog").string();
   std::vector<std::string> env = {"GTPATH=" + gt.string(), "TERM=dumb", "PATH=/usr/bin:/bin"};
@@ -127,13 +131,16 @@ int main(int argc, char** argv) {
 
   std::printf("%-34s %10s\n", "", "median ms");
   std::printf("%-34s %10.1f   (%d rounds)\n", "wc -l", quick[0] * 1e3, kRounds);
-  std::printf("%-34s %10.1f   (%d rounds with wc -l)\n", "hgearlog 100 (compile, rank, write)", quick[1] * 1e3, kRounds);
+  std::printf("%-34s %10.1f   (%d rounds with wc -l)\n", "hgearlog 100 (compile, rank, write)",
+              quick[1] * 1e3, kRounds);
   std::printf("%-34s %10.1f   (%d rounds with awk)\n", "hgearlog 100", slow[0] * 1e3, kAwkRounds);
   std::printf("%-34s %10.1f   (%d rounds)\n", "awk (minutes per door)", slow[1] * 1e3, kAwkRounds);
   std::printf("hgearlog peak RSS %.1f MB; %u cores\n", static_cast<double>(peak) / 1024.0,
               std::thread::hardware_concurrency());
-  process_timing::ReportTarget("door log, hgearlog / wc -l", quick[1] / quick[0], "x", "at most", 1.5);
+  process_timing::ReportTarget("door log, hgearlog / wc -l", quick[1] / quick[0], "x", "at most",
+                               1.5);
   process_timing::ReportTarget("door log, awk / hgearlog", slow[1] / slow[0], "x", "at least", 20);
-  process_timing::ReportTarget("door log, hgearlog peak RSS", static_cast<double>(peak) / 1024.0, " MB", "under", 16);
+  process_timing::ReportTarget("door log, hgearlog peak RSS", static_cast<double>(peak) / 1024.0,
+                               " MB", "under", 16);
   return 0;
 }

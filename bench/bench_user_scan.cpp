@@ -93,7 +93,9 @@ int main(int argc, char** argv) {
   const std::string hgears = (fs::path(argv[0]).parent_path() / "hgears").string();
   const std::vector<std::string> env = {"GTPATH=" + gt.string(), "TERM=dumb", "PATH=/usr/bin:/bin"};
   const process_timing::Command doorStart{{hgears, "DRWY", (dir / "DOOR").string()}, env};
-  const auto forgetIndex = [&] { WriteText(gt / "hgears.ndx", std::string(4, '\0')); };  // no index: the full scan
+  const auto forgetIndex = [&] {
+    WriteText(gt / "hgears.ndx", std::string(4, '\0'));
+  };  // no index: the full scan
 
   // The scan loop alone, in this process, beside cat.
   platform::FileSystem files(platform::DriveMap{}, dir.string());
@@ -104,11 +106,13 @@ int main(int argc, char** argv) {
     catTimes.push_back(process_timing::Run(catUserBase).seconds);
     scanTimes.push_back(ScanSeconds(files, userBase, found));
   }
-  const double catLoop = process_timing::Median(catTimes), scanLoop = process_timing::Median(scanTimes);
+  const double catLoop = process_timing::Median(catTimes),
+               scanLoop = process_timing::Median(scanTimes);
 
   // Whole door starts scanning the whole file, beside cat of it.
   forgetIndex();
-  const std::vector<double> full = process_timing::MedianSeconds({catUserBase, doorStart}, kRounds, forgetIndex);
+  const std::vector<double> full =
+      process_timing::MedianSeconds({catUserBase, doorStart}, kRounds, forgetIndex);
   forgetIndex();
   const long fullPeak = process_timing::PeakKilobytes(doorStart);
   // The last run found the caller and kept its record in the name index.
@@ -117,18 +121,19 @@ int main(int argc, char** argv) {
 
   std::printf("%-36s %9s\n", "", "median ms");
   std::printf("%-36s %9.1f\n", "cat USER.CTL", full[0] * 1e3);
-  std::printf("%-36s %9.1f   (found at %ld; beside cat %.1f ms)\n", "scan loop in this process", scanLoop * 1e3,
-              found, catLoop * 1e3);
+  std::printf("%-36s %9.1f   (found at %ld; beside cat %.1f ms)\n", "scan loop in this process",
+              scanLoop * 1e3, found, catLoop * 1e3);
   std::printf("%-36s %9.1f   peak RSS %.1f MB\n", "hgears door start, full scan", full[1] * 1e3,
               static_cast<double>(fullPeak) / 1024.0);
   std::printf("%-36s %9.1f\n", "cat GT.CNF", quick[0] * 1e3);
   std::printf("%-36s %9.1f   peak RSS %.1f MB\n", "hgears door start, name index", quick[1] * 1e3,
               static_cast<double>(quickPeak) / 1024.0);
-  process_timing::ReportTarget("user base, full-scan door start / cat USER.CTL", full[1] / full[0], "x",
-                               "at most", 1.25);
-  process_timing::ReportTarget("user base, full-scan door start peak RSS", static_cast<double>(fullPeak) / 1024.0,
-                               " MB", "under", 16);
-  process_timing::ReportTarget("door start, name index / cat GT.CNF", quick[1] / quick[0], "x", "at most", 2.5);
+  process_timing::ReportTarget("user base, full-scan door start / cat USER.CTL", full[1] / full[0],
+                               "x", "at most", 1.25);
+  process_timing::ReportTarget("user base, full-scan door start peak RSS",
+                               static_cast<double>(fullPeak) / 1024.0, " MB", "under", 16);
+  process_timing::ReportTarget("door start, name index / cat GT.CNF", quick[1] / quick[0], "x",
+                               "at most", 2.5);
   fs::remove_all(dir);
   return 0;
 }

@@ -56,11 +56,12 @@ inline Finished Run(Command command) {
   Finished finished;
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), command.env.empty() ? environ : envp.data()) ==
-      0) {
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(),
+                   command.env.empty() ? environ : envp.data()) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
-    finished.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    finished.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     finished.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   posix_spawn_file_actions_destroy(&actions);
@@ -78,13 +79,15 @@ inline double Median(std::vector<double> values) {
 // `rounds` rounds of all of them in turn; the median seconds of each.
 // `beforeEach` runs untimed before every command. A command that fails is
 // reported and ends the benchmark.
-inline std::vector<double> MedianSeconds(const std::vector<Command>& commands, int rounds,
-                                         const std::function<void()>& beforeEach = [] {}) {
+inline std::vector<double> MedianSeconds(
+    const std::vector<Command>& commands, int rounds,
+    const std::function<void()>& beforeEach = [] {}) {
   for (const Command& command : commands) {
     beforeEach();
     const Finished warm = Run(command);
     if (warm.exitCode != 0) {
-      std::fprintf(stderr, "benchmark: '%s' ended with exit code %d\n", command.argv[0].c_str(), warm.exitCode);
+      std::fprintf(stderr, "benchmark: '%s' ended with exit code %d\n", command.argv[0].c_str(),
+                   warm.exitCode);
       std::exit(2);
     }
   }
@@ -141,14 +144,15 @@ inline long PeakKilobytes(Command command) {
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   pid_t pid = -1;
-  const bool started =
-      posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), command.env.empty() ? environ : envp.data()) == 0;
+  const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(),
+                                   command.env.empty() ? environ : envp.data()) == 0;
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   std::string text;
   char buffer[64];
   ssize_t got = 0;
-  while ((got = read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+  while ((got = read(fds[0], buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(got));
   close(fds[0]);
   if (started) waitpid(pid, nullptr, 0);
   return text.empty() ? -1 : std::atol(text.c_str());
@@ -160,7 +164,7 @@ inline void ReportTarget(const std::string& what, double figure, const char* uni
                          double target) {
   const bool met = std::strcmp(way, "at most") == 0 ? figure <= target
                    : std::strcmp(way, "under") == 0 ? figure < target
-                                                     : figure >= target;
+                                                    : figure >= target;
   std::printf("target: %s: %.2f%s (%s %g%s): %s\n", what.c_str(), figure, unit, way, target, unit,
               met ? "met" : "NOT met");
 }

@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <limits>
-#include <memory>
 
 #include "common/integer_rule.h"
 #include "common/words.h"
 #include "logrep/line_breaks.h"
+#include "logrep/log_blocks.h"
 #include "logrep/logout_line.h"
 #include "logrep/month_names.h"
-#include "logrep/log_blocks.h"
 
 namespace hgearlog {
 namespace {
@@ -98,7 +96,8 @@ constexpr std::size_t kWindowChunks = 64;
 // is there. A line is counted where it starts, so the bytes of its rest are
 // never looked at. The lines of a window of chunks are found first and read
 // after, so that neither step waits on a guess of how many lines a chunk has.
-template <ChunkMasks (*MasksOf)(const char*), bool (*ReadLogout)(const char*, std::int32_t&, std::uint16_t&)>
+template <ChunkMasks (*MasksOf)(const char*),
+          bool (*ReadLogout)(const char*, std::int32_t&, std::uint16_t&)>
 inline __attribute__((always_inline)) QuickStop FeedLinesWith(DoorLogTally& tally, const char* p,
                                                               const char* end) {
   // Offsets in the window of the lines to read; two slots are written for
@@ -128,12 +127,15 @@ inline __attribute__((always_inline)) QuickStop FeedLinesWith(DoorLogTally& tall
       // empty mask; a slot past the lines found is never read.)
       constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
       std::uint16_t* slot = found.data() + count;
-      slot[0] = static_cast<std::uint16_t>(offset + static_cast<unsigned>(std::countr_zero(toRead | kTop)));
+      slot[0] = static_cast<std::uint16_t>(offset +
+                                           static_cast<unsigned>(std::countr_zero(toRead | kTop)));
       toRead &= toRead - 1;
-      slot[1] = static_cast<std::uint16_t>(offset + static_cast<unsigned>(std::countr_zero(toRead | kTop)));
+      slot[1] = static_cast<std::uint16_t>(offset +
+                                           static_cast<unsigned>(std::countr_zero(toRead | kTop)));
       toRead &= toRead - 1;
       for (int k = 2; k < n; ++k) {
-        slot[k] = static_cast<std::uint16_t>(offset + static_cast<unsigned>(std::countr_zero(toRead)));
+        slot[k] =
+            static_cast<std::uint16_t>(offset + static_cast<unsigned>(std::countr_zero(toRead)));
         toRead &= toRead - 1;
       }
       count += static_cast<std::size_t>(n);
@@ -161,12 +163,14 @@ QuickStop FeedLinesPortable(DoorLogTally& tally, const char* p, const char* end)
 }
 
 #if HG_X86
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) QuickStop FeedLinesAvx2(DoorLogTally& tally, const char* p, const char* end) {
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) QuickStop FeedLinesAvx2(DoorLogTally& tally,
+                                                                        const char* p,
+                                                                        const char* end) {
   return FeedLinesWith<ChunkMasksAvx2, ReadLogoutLineShuffled>(tally, p, end);
 }
 
-__attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))) QuickStop FeedLinesAvx512(DoorLogTally& tally, const char* p,
-                                                                       const char* end) {
+__attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))) QuickStop FeedLinesAvx512(
+    DoorLogTally& tally, const char* p, const char* end) {
   return FeedLinesWith<ChunkMasksAvx512, ReadLogoutLineShuffled>(tally, p, end);
 }
 #endif
@@ -182,7 +186,8 @@ QuickStop FeedLines(ChunkScan scan, DoorLogTally& tally, const char* p, const ch
 
 }  // namespace
 
-DoorLogReader::DoorLogReader(ChunkScan scan) : scan_(ProcessorHas(scan) ? scan : ChunkScan::kPortable) {
+DoorLogReader::DoorLogReader(ChunkScan scan)
+    : scan_(ProcessorHas(scan) ? scan : ChunkScan::kPortable) {
   carry_.reserve(kMaxLogLineLength);
 }
 
@@ -203,7 +208,8 @@ void DoorLogReader::Feed(std::string_view bytes) {
   while (p < end && !ended_) {
     // The first line of the log gives its date, so it takes the general way,
     // as do the lines near the end of the piece.
-    if (place_ == Place::kLineStart && tally_.dated && static_cast<std::size_t>(end - p) >= kQuickMargin) {
+    if (place_ == Place::kLineStart && tally_.dated &&
+        static_cast<std::size_t>(end - p) >= kQuickMargin) {
       const QuickStop stop = FeedLines(scan_, tally_, p, end);
       p = stop.next;
       ended_ = stop.ended;
@@ -225,11 +231,13 @@ const char* DoorLogReader::FeedLineSlowly(const char* p, const char* end) {
         return end;
       }
       // A Ctrl-Z at the start of a line ends the log without another line.
-      if (length > 0 || *lineEnd != kLogEnd) tally_.CountLine(std::string_view(p, std::min(length, kMaxLogLineLength)));
+      if (length > 0 || *lineEnd != kLogEnd)
+        tally_.CountLine(std::string_view(p, std::min(length, kMaxLogLineLength)));
       break;
     case Place::kCarriedLine:
       // A line that began in an earlier piece, gathered as far as it is looked at.
-      if (carry_.size() < kMaxLogLineLength) carry_.append(p, std::min(length, kMaxLogLineLength - carry_.size()));
+      if (carry_.size() < kMaxLogLineLength)
+        carry_.append(p, std::min(length, kMaxLogLineLength - carry_.size()));
       if (lineEnd == end) return end;
       tally_.CountLine(carry_);
       carry_.clear();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "logrep/door_table.h"
 #include "logrep/line_breaks.h"

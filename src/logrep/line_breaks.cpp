@@ -5,7 +5,8 @@ namespace hgearlog {
 bool ProcessorHas(ChunkScan scan) {
 #if HG_X86
   // The wide forms also count and find bits with single instructions.
-  const bool bits = __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+  const bool bits = __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+                    __builtin_cpu_supports("popcnt");
   switch (scan) {
     case ChunkScan::kAvx512:
       return bits && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
@@ -23,7 +24,7 @@ bool ProcessorHas(ChunkScan scan) {
 ChunkScan BestChunkScan() {
   static const ChunkScan best = ProcessorHas(ChunkScan::kAvx512) ? ChunkScan::kAvx512
                                 : ProcessorHas(ChunkScan::kAvx2) ? ChunkScan::kAvx2
-                                                                  : ChunkScan::kPortable;
+                                                                 : ChunkScan::kPortable;
   return best;
 }
 
@@ -35,7 +36,8 @@ const char* FindLineEnd(const char* p, const char* end) {
   for (; end - p >= 16; p += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i stops =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)), _mm_cmpeq_epi8(bytes, eof));
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)),
+                     _mm_cmpeq_epi8(bytes, eof));
     const auto found = static_cast<unsigned>(_mm_movemask_epi8(stops));
     if (found != 0) return p + std::countr_zero(found);
   }

@@ -43,12 +43,16 @@ inline ChunkMasks ChunkMasksPortable(const char* chunk) {
   for (int part = 0; part < 4; ++part) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + 16 * part));
     const int shift = 16 * part;
-    masks.lineFeed |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))} << shift;
-    masks.carriageReturn |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))}
-                            << shift;
-    masks.logEnd |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, eof)))} << shift;
-    masks.letterI |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, letterI)))}
-                     << shift;
+    masks.lineFeed |=
+        std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))} << shift;
+    masks.carriageReturn |=
+        std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))} << shift;
+    masks.logEnd |=
+        std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, eof)))}
+        << shift;
+    masks.letterI |=
+        std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, letterI)))}
+        << shift;
   }
 #else
   for (int i = 0; i < 64; ++i) {
@@ -63,24 +67,32 @@ inline ChunkMasks ChunkMasksPortable(const char* chunk) {
 }
 
 #if HG_X86
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) inline std::uint64_t ByteMaskAvx2(__m256i low, __m256i high, char c) {
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) inline std::uint64_t ByteMaskAvx2(__m256i low,
+                                                                                  __m256i high,
+                                                                                  char c) {
   const __m256i of = _mm256_set1_epi8(c);
-  return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, of)))} |
-         std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, of)))} << 32;
+  return std::uint64_t{
+             static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, of)))} |
+         std::uint64_t{
+             static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, of)))}
+             << 32;
 }
 
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) inline ChunkMasks ChunkMasksAvx2(const char* chunk) {
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) inline ChunkMasks ChunkMasksAvx2(
+    const char* chunk) {
   const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chunk));
   const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chunk + 32));
-  return {ByteMaskAvx2(low, high, '\n'), ByteMaskAvx2(low, high, '\r'), ByteMaskAvx2(low, high, kLogEnd),
-          ByteMaskAvx2(low, high, 'I')};
+  return {ByteMaskAvx2(low, high, '\n'), ByteMaskAvx2(low, high, '\r'),
+          ByteMaskAvx2(low, high, kLogEnd), ByteMaskAvx2(low, high, 'I')};
 }
 
-__attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))) inline std::uint64_t ByteMaskAvx512(__m512i bytes, char c) {
+__attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))) inline std::uint64_t ByteMaskAvx512(
+    __m512i bytes, char c) {
   return static_cast<std::uint64_t>(_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(c)));
 }
 
-__attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))) inline ChunkMasks ChunkMasksAvx512(const char* chunk) {
+__attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))) inline ChunkMasks ChunkMasksAvx512(
+    const char* chunk) {
   const __m512i bytes = _mm512_loadu_si512(chunk);
   return {ByteMaskAvx512(bytes, '\n'), ByteMaskAvx512(bytes, '\r'), ByteMaskAvx512(bytes, kLogEnd),
           ByteMaskAvx512(bytes, 'I')};
@@ -93,7 +105,8 @@ __attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))) inline ChunkMasks Ch
 // whether the byte after the chunk is a LF; `startIn` is left saying whether
 // that byte begins a line. A Ctrl-Z is left to the caller: nothing after it
 // belongs to the log.
-inline std::uint64_t LineStartsOf(const ChunkMasks& masks, bool lineFeedAfter, std::uint64_t& startIn) {
+inline std::uint64_t LineStartsOf(const ChunkMasks& masks, bool lineFeedAfter,
+                                  std::uint64_t& startIn) {
   const std::uint64_t lonelyCr =
       masks.carriageReturn & ~((masks.lineFeed >> 1) | (std::uint64_t{lineFeedAfter} << 63));
   const std::uint64_t lineEnds = masks.lineFeed | lonelyCr;
@@ -102,7 +115,9 @@ inline std::uint64_t LineStartsOf(const ChunkMasks& masks, bool lineFeedAfter, s
   return starts;
 }
 
-constexpr bool EndsLine(char c) { return c == '\n' || c == '\r' || c == kLogEnd; }
+constexpr bool EndsLine(char c) {
+  return c == '\n' || c == '\r' || c == kLogEnd;
+}
 
 // The first CR, LF or Ctrl-Z in [p, end), or end when there is none.
 const char* FindLineEnd(const char* p, const char* end);

@@ -26,12 +26,15 @@ struct PageFree {
   void operator()(char* bytes) const { ::operator delete[](bytes, kPage); }
 };
 using Blocks = std::unique_ptr<char[], PageFree>;
-Blocks NewBlocks(std::size_t bytes) { return Blocks(static_cast<char*>(::operator new[](bytes, kPage))); }
+Blocks NewBlocks(std::size_t bytes) {
+  return Blocks(static_cast<char*>(::operator new[](bytes, kPage)));
+}
 
 // The cores this process may run on, which may be fewer than the machine has.
 unsigned UsableCores() {
   cpu_set_t cores;
-  if (sched_getaffinity(0, sizeof cores, &cores) == 0) return static_cast<unsigned>(CPU_COUNT(&cores));
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0)
+    return static_cast<unsigned>(CPU_COUNT(&cores));
   return std::thread::hardware_concurrency();
 }
 
@@ -63,7 +66,8 @@ class BlockPipeline {
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &previous);
     try {
-      for (unsigned n = 0; n < threads; ++n) threads_.emplace_back([this, n, threads] { Work(n, threads); });
+      for (unsigned n = 0; n < threads; ++n)
+        threads_.emplace_back([this, n, threads] { Work(n, threads); });
       started_ = true;
     } catch (const std::system_error&) {
       // Each thread has its share of the blocks, so without all of them the
@@ -114,12 +118,15 @@ class BlockPipeline {
     enum class State { kFree, kTaken, kDone };
     State state = State::kFree;
     std::size_t size = 0;
-    std::size_t headSize = 0;  // the bytes up to and with the first line feed; all of them when there is none
+    std::size_t headSize =
+        0;  // the bytes up to and with the first line feed; all of them when there is none
     std::optional<DoorLogReader> stretch;  // the lines after the head
     std::exception_ptr failure;
   };
 
-  char* BytesOf(const Slot& slot) { return bytes_.get() + static_cast<std::size_t>(&slot - slots_.data()) * blockSize_; }
+  char* BytesOf(const Slot& slot) {
+    return bytes_.get() + static_cast<std::size_t>(&slot - slots_.data()) * blockSize_;
+  }
 
   // Thread `n` of `threads` takes blocks n, n + threads, n + 2 * threads
   // ..., which always go to the same slots: the cache lines of a block stay
@@ -129,7 +136,9 @@ class BlockPipeline {
       Slot& slot = slots_[block % slots_.size()];
       {
         std::unique_lock lock(mutex_);
-        freed_.wait(lock, [&] { return stopping_ || block > lastBlock_ || slot.state == Slot::State::kFree; });
+        freed_.wait(lock, [&] {
+          return stopping_ || block > lastBlock_ || slot.state == Slot::State::kFree;
+        });
         if (stopping_ || block > lastBlock_) return;
         slot.state = Slot::State::kTaken;
       }
@@ -151,7 +160,7 @@ class BlockPipeline {
         // after this read.
         if (last) lastBlock_ = std::min(lastBlock_, block);
       }
-      done_.notify_one();  // the joining thread
+      done_.notify_one();             // the joining thread
       if (last) freed_.notify_all();  // the threads waiting for a slot need wait no longer
     }
   }

@@ -90,8 +90,9 @@ inline __attribute__((always_inline)) bool ReadLogoutLine(const char* s, std::in
 #if defined(__SSE2__)
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
   blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
-  digits = static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)))));
+  digits = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                      _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)))));
 #else
   for (int i = 0; i < 16; ++i) {
     blanks |= static_cast<std::uint32_t>(s[i] == ' ') << i;
@@ -105,8 +106,9 @@ inline __attribute__((always_inline)) bool ReadLogoutLine(const char* s, std::in
   door = static_cast<std::int32_t>(DigitsValue4(Load32(s), at.first));
   const char* minutesText = s + at.first + 1;
   const unsigned minutesLength = at.second - at.first - 1;
-  minutes = static_cast<std::uint16_t>(minutesLength <= 4 ? DigitsValue4(Load32(minutesText), minutesLength)
-                                                          : DigitsValue(Load64(minutesText), minutesLength));
+  minutes = static_cast<std::uint16_t>(minutesLength <= 4
+                                           ? DigitsValue4(Load32(minutesText), minutesLength)
+                                           : DigitsValue(Load64(minutesText), minutesLength));
   return true;
 }
 
@@ -125,7 +127,8 @@ constexpr std::array<Shape, kLongestDoor * kLongestMinutes> MakeShapes() {
     for (unsigned minutesLength = 1; minutesLength <= kLongestMinutes; ++minutesLength) {
       auto& shuffle = shapes[(doorLength - 1) * kLongestMinutes + minutesLength - 1].shuffle;
       shuffle.fill(0x80);  // a zero byte
-      for (unsigned j = 0; j < doorLength; ++j) shuffle[3 - j] = static_cast<std::uint8_t>(doorLength - 1 - j);
+      for (unsigned j = 0; j < doorLength; ++j)
+        shuffle[3 - j] = static_cast<std::uint8_t>(doorLength - 1 - j);
       for (unsigned j = 0; j < minutesLength; ++j)
         shuffle[15 - j] = static_cast<std::uint8_t>(doorLength + minutesLength - j);
     }
@@ -142,7 +145,8 @@ __attribute__((target("ssse3,sse4.1,bmi,bmi2,popcnt"))) inline bool ReadLogoutLi
     const char* s, std::int32_t& door, std::uint16_t& minutes) {
   using namespace logout_line;
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-  const auto blanks = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+  const auto blanks =
+      static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
   Blanks at{};
   if (!FindBlanks(blanks, at)) return false;
   // Digits become 0 to 9; every other byte something larger.
@@ -152,14 +156,15 @@ __attribute__((target("ssse3,sse4.1,bmi,bmi2,popcnt"))) inline bool ReadLogoutLi
   const std::uint32_t need = DigitsNeeded(at);
   if ((digits & need) != need || !ThirdWordFollows(s, at)) return false;
   const Shape& shape = kShapes[(at.first - 1) * kLongestMinutes + (at.second - at.first - 2)];
-  const __m128i placed =
-      _mm_shuffle_epi8(values, _mm_load_si128(reinterpret_cast<const __m128i*>(shape.shuffle.data())));
+  const __m128i placed = _mm_shuffle_epi8(
+      values, _mm_load_si128(reinterpret_cast<const __m128i*>(shape.shuffle.data())));
   // Pairs of digits, then pairs of pairs: the door in lane 0, the minutes'
   // first and last four digits in lanes 2 and 3.
   const __m128i pairs = _mm_maddubs_epi16(placed, _mm_set1_epi16(0x010A));
   const __m128i quads = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
   door = _mm_cvtsi128_si32(quads);
-  minutes = static_cast<std::uint16_t>(_mm_extract_epi32(quads, 2) * 10000 + _mm_extract_epi32(quads, 3));
+  minutes =
+      static_cast<std::uint16_t>(_mm_extract_epi32(quads, 2) * 10000 + _mm_extract_epi32(quads, 3));
   return true;
 }
 #endif

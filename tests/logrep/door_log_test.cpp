@@ -298,7 +298,8 @@ TEST(CompileDoorLog, BlockEdgesOfEveryKindAgreeWithALineByLineReading) {
   // and blocks without a line feed, a first line longer than a block, lone
   // CRs only, and a line end as the very last byte.
   std::string usual;
-  for (int n = 0; n < 300; ++n) usual += "I I 7 4 1990 3 1 2 3 A B M\r\n" + std::to_string(n % 9 + 1) + " 2 7 4 1990\r\n";
+  for (int n = 0; n < 300; ++n)
+    usual += "I I 7 4 1990 3 1 2 3 A B M\r\n" + std::to_string(n % 9 + 1) + " 2 7 4 1990\r\n";
   std::string crLfAcross(99, 'x');
   for (int n = 0; n < 200; ++n) crLfAcross += "\r\n5 3 1 1 1991 " + std::string(static_cast<std::size_t>(n % 37), 'y');
   const std::string cases[] = {
@@ -311,7 +312,8 @@ TEST(CompileDoorLog, BlockEdgesOfEveryKindAgreeWithALineByLineReading) {
       std::string(5000, ' ') + "4 4\r\n" + usual,
       [] {
         std::string crOnly;
-        for (int n = 0; n < 2000; ++n) crOnly += std::to_string(n % 7 + 1) + " " + std::to_string(n % 50) + " 1 1 1991\r";
+        for (int n = 0; n < 2000; ++n)
+          crOnly += std::to_string(n % 7 + 1) + " " + std::to_string(n % 50) + " 1 1 1991\r";
         return crOnly;
       }(),
       usual + "2 9",

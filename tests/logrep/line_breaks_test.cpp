@@ -1,10 +1,10 @@
+#include "logrep/line_breaks.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
-
-#include "logrep/line_breaks.h"
 
 namespace hgearlog {
 namespace {
@@ -40,7 +40,9 @@ ChunkMasks MasksOf(ChunkScan scan, const char* chunk) {
 TEST(LineStarts, EveryFormFindsEveryLineStartAcrossChunkEdges) {
   std::mt19937 random(7);
   const char alphabet[] = {'\r', '\n', kLogEnd, 'a', ' ', '1', 'I', '\r', '\n'};
-  std::vector<std::string> texts = {"a\r\nb\nc\rd\x1a" "e\r\n\r\n\n\rI I\r\r\n"};
+  std::vector<std::string> texts = {
+      "a\r\nb\nc\rd\x1a"
+      "e\r\n\r\n\n\rI I\r\r\n"};
   // A CR LF pair across the edge of two chunks, a CR last in a chunk with
   // something else after it, and a LF first in a chunk.
   texts.push_back(std::string(63, 'x') + "\r\n" + std::string(70, 'y') + "\r");
@@ -65,11 +67,12 @@ TEST(LineStarts, EveryFormFindsEveryLineStartAcrossChunkEdges) {
           ASSERT_EQ(masks.logEnd >> i & 1, c == kLogEnd ? 1u : 0u);
           ASSERT_EQ(masks.letterI >> i & 1, c == 'I' ? 1u : 0u);
         }
-        for (std::uint64_t starts = LineStartsOf(masks, text[at + 64] == '\n', startIn); starts != 0;
-             starts &= starts - 1)
+        for (std::uint64_t starts = LineStartsOf(masks, text[at + 64] == '\n', startIn);
+             starts != 0; starts &= starts - 1)
           found.push_back(at + static_cast<std::size_t>(std::countr_zero(starts)));
       }
-      ASSERT_EQ(found, expected) << testing::PrintToString(text) << " scan " << static_cast<int>(scan);
+      ASSERT_EQ(found, expected) << testing::PrintToString(text) << " scan "
+                                 << static_cast<int>(scan);
     }
   }
 }
@@ -78,7 +81,8 @@ TEST(FindLineEnd, StopsAtTheFirstCrLfOrCtrlZ) {
   for (std::size_t length : {0, 1, 15, 16, 17, 40, 100}) {
     for (char end : {'\r', '\n', kLogEnd}) {
       const std::string text = std::string(length, 'x') + end + "\n";
-      EXPECT_EQ(FindLineEnd(text.data(), text.data() + text.size()), text.data() + length) << length;
+      EXPECT_EQ(FindLineEnd(text.data(), text.data() + text.size()), text.data() + length)
+          << length;
     }
     const std::string text(length, 'x');
     EXPECT_EQ(FindLineEnd(text.data(), text.data() + length), text.data() + length) << length;
