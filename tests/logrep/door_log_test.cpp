@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,6 +9,7 @@
 #include "common/words.h"
 
 #include "logrep/door_log.h"
+#include "platform/run_ended.h"
 #include "support/temp_dir.h"
 
 namespace hgearlog {
@@ -342,6 +344,22 @@ TEST(CompileDoorLog, ASharedFileIsReadFromWhereItStands) {
     EXPECT_EQ(CompileDoorLog(file, table, reading), "Jan 1, 1991") << Describe(reading);
     EXPECT_EQ(Of(table, 1), (Figures{0, 0})) << Describe(reading);
     EXPECT_EQ(Of(table, 2), (Figures{15000, 5000})) << Describe(reading);
+  }
+}
+
+TEST(CompileDoorLog, AReadThatFailsStopsTheRunHoweverTheLogIsRead) {
+  // A directory in place of the log: every read of it fails, in the calling
+  // thread or in another, and the run stops with the DOS error of the read.
+  testing_support::TempDir dir;
+  for (const LogReading reading : {LogReading{1, 1}, LogReading{1, 3}}) {
+    platform::File log(open(dir.Path().c_str(), O_RDONLY), "C:\\GT\\HGEARDOR.LOG");
+    DoorTable table;
+    try {
+      CompileDoorLog(log, table, reading);
+      ADD_FAILURE() << "no failure with " << Describe(reading);
+    } catch (const platform::IoFailure& failure) {
+      EXPECT_EQ(failure.Message(), "Runtime error 5 at read (C:\\GT\\HGEARDOR.LOG).") << Describe(reading);
+    }
   }
 }
 
