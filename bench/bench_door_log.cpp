@@ -10,6 +10,8 @@
 // generated when missing or of another line count: door starts and logouts
 // over 200 doors, with the odd start that never logged out.
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -135,8 +137,10 @@ int main(int argc, char** argv) {
               quick[1] * 1e3, kRounds);
   std::printf("%-34s %10.1f   (%d rounds with awk)\n", "hgearlog 100", slow[0] * 1e3, kAwkRounds);
   std::printf("%-34s %10.1f   (%d rounds)\n", "awk (minutes per door)", slow[1] * 1e3, kAwkRounds);
-  std::printf("hgearlog peak RSS %.1f MB; %u cores\n", static_cast<double>(peak) / 1024.0,
-              std::thread::hardware_concurrency());
+  cpu_set_t usable;
+  const int cores = sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 0;
+  std::printf("hgearlog peak RSS %.1f MB; %d cores to run on of %u\n",
+              static_cast<double>(peak) / 1024.0, cores, std::thread::hardware_concurrency());
   process_timing::ReportTarget("door log, hgearlog / wc -l", quick[1] / quick[0], "x", "at most",
                                1.5);
   process_timing::ReportTarget("door log, awk / hgearlog", slow[1] / slow[0], "x", "at least", 20);
