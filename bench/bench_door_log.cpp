@@ -1,41 +1,29 @@
-// Compiles and ranks a large door log and compares the time with `wc -l` and
-// with an awk one-liner that sums the minutes per door, on the same file in
-// the same run; reports wall times and peak resident memory.
+// The built hgearlog compiling and ranking a large door log into its
+// bulletins, as a whole process, against `wc -l` and an awk one-liner that
+// sums the minutes per door, on the same file in the same run (A B A B ...);
+// the median of each and the reporter's peak resident memory.
 //
-//   bench_door_log [log path] [lines]
+//   bench_door_log [board directory] [lines]
 //
-// The log (default /tmp/hgearlog-bench/hgeardor.log, 10,000,000 lines) is
+// The board (default /tmp/hgearlog-bench) holds GT/GT.CNF, GT/GTDDIR.BBS of
+// 200 doors and the log GT/hgeardor.log (10,000,000 lines), which is
 // generated when missing or of another line count: door starts and logouts
 // over 200 doors, with the odd start that never logged out.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sched.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "logrep/door_log.h"
-#include "logrep/door_table.h"
-#include "logrep/ranking.h"
-#include "platform/file_system.h"
-
-extern char** environ;
+#include "process_timing.h"
 
 namespace {
-
-struct Measure {
-  double seconds = 0;
-  long peakKilobytes = 0;
-};
 
 std::uint64_t state = 0x2545F4914F6CDD1DULL;
 std::uint32_t Random() {
@@ -47,9 +35,10 @@ std::uint32_t Random() {
 
 void Generate(const std::string& path, long long lines) {
   static const char* const kFirst[] = {"JOHN", "JANE", "BOB", "ALICE", "MARY", "PETER", "SUE",
-                                       "TOM", "ANN", "JIM", "KAREN", "LOU", "DAVE", "EVE"};
-  static const char* const kLast[] = {"DOE", "ROE", "SMITH", "JONES", "VAN DER BERG", "O'HARA",
-                                      "MILLER", "BROWN", "DE LA CRUZ", "KING", "WU", "LEE"};
+                                       "TOM",  "ANN",  "JIM", "KAREN", "LOU",  "DAVE",  "EVE"};
+  static const char* const kLast[] = {"DOE",          "ROE",    "SMITH",  "JONES",
+                                      "VAN DER BERG", "O'HARA", "MILLER", "BROWN",
+                                      "DE LA CRUZ",   "KING",   "WU",     "LEE"};
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) {
@@ -73,14 +62,15 @@ void Generate(const std::string& path, long long lines) {
     const char mark = static_cast<char>('A' + Random() % 26);
     const int door = 1 + static_cast<int>(std::min(Random() % 200, Random() % 200));
     const int minutes = 1 + static_cast<int>(Random() % 90);
-    int n = std::snprintf(line, sizeof line, "I I %d %d %d %d %d %d %d %s %s %c\r\n", month, day, year,
-                          weekday, hour, minute, static_cast<int>(Random() % 60), first, last, mark);
+    int n =
+        std::snprintf(line, sizeof line, "I I %d %d %d %d %d %d %d %s %s %c\r\n", month, day, year,
+                      weekday, hour, minute, static_cast<int>(Random() % 60), first, last, mark);
     std::fwrite(line, 1, static_cast<std::size_t>(n), out);
     if (++written == lines) break;
     if (Random() % 20 == 0) continue;  // a caller who dropped inside the door
-    n = std::snprintf(line, sizeof line, "%d %d %d %d %d %d %d %d %d %s %s %c\r\n", door, minutes, month,
-                      day, year, weekday, (hour + 1) % 24, minute, static_cast<int>(Random() % 60), first,
-                      last, mark);
+    n = std::snprintf(line, sizeof line, "%d %d %d %d %d %d %d %d %d %s %s %c\r\n", door, minutes,
+                      month, day, year, weekday, (hour + 1) % 24, minute,
+                      static_cast<int>(Random() % 60), first, last, mark);
     std::fwrite(line, 1, static_cast<std::size_t>(n), out);
     ++written;
   }
@@ -100,114 +90,61 @@ long long CountLines(const std::string& path) {
   return count;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// Runs a command with its output thrown away; wall time and its peak memory.
-Measure RunCommand(const std::vector<std::string>& command) {
-  std::vector<char*> argv;
-  for (const auto& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    std::perror(argv[0]);
-    std::exit(2);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  Measure measure{Seconds(start), usage.ru_maxrss};
-  posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed\n", argv[0]);
-    std::exit(2);
-  }
-  return measure;
-}
-
-// Compiles and ranks the log in a child process, so that its peak memory is
-// its own.
-Measure RunReporterCore(const std::string& path, long long* listed) {
-  int fds[2];
-  if (pipe(fds) != 0) std::exit(2);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const platform::FileSystem files({}, "/");
-    platform::File log = files.Open(path, platform::OpenMode::kRead);
-    hgearlog::DoorTable table;
-    table.doorCount = 200;
-    hgearlog::CompileDoorLog(log, table);
-    hgearlog::RankDoors(table);
-    const long long count = hgearlog::ListedCount(table);
-    if (write(fds[1], &count, sizeof count) != sizeof count) _exit(3);
-    _exit(0);
-  }
-  close(fds[1]);
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  Measure measure{Seconds(start), usage.ru_maxrss};
-  if (read(fds[0], listed, sizeof *listed) != sizeof *listed || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "compiling the log failed\n");
-    std::exit(2);
-  }
-  close(fds[0]);
-  return measure;
-}
-
-// Best wall time of a few runs (the file is in the page cache after the first).
-template <typename Run>
-Measure Best(int runs, Run run) {
-  Measure best{1e30, 0};
-  for (int n = 0; n < runs; ++n) {
-    const Measure m = run();
-    best.seconds = std::min(best.seconds, m.seconds);
-    best.peakKilobytes = std::max(best.peakKilobytes, m.peakKilobytes);
-  }
-  return best;
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string path = argc > 1 ? argv[1] : "/tmp/hgearlog-bench/hgeardor.log";
+  process_timing::RunPeakHelperIfAsked(argc, argv);
+  namespace fs = std::filesystem;
+  const fs::path board = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/hgearlog-bench");
   const long long lines = argc > 2 ? std::atoll(argv[2]) : 10'000'000;
-  if (!std::filesystem::exists(path) || CountLines(path) != lines) {
-    std::printf("generating %lld lines in %s\n", lines, path.c_str());
-    Generate(path, lines);
+  const fs::path gt = board / "GT";
+  fs::create_directories(gt / "BULL");
+  WriteText(gt / "GT.CNF", "DD " + (gt / "BULL").string() + "\r\nBB " + board.string() +
+                               "/\r\nHF 14\r\nOF 3\r\nWR 9\r\nWF 11\r\nCF 1\r\nWU 10\r\n");
+  std::string doors;
+  for (int door = 1; door <= 200; ++door)
+    doors += "GAME" + std::to_string(door) + " [Door_" + std::to_string(door) + "]\r\n";
+  WriteText(gt / "GTDDIR.BBS", doors);
+  const std::string log = (gt / "hgeardor.log").string();
+  if (!fs::exists(log) || CountLines(log) != lines) {
+    std::printf("generating %lld lines in %s\n", lines, log.c_str());
+    Generate(log, lines);
   }
-  const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-  std::printf("door log: %s, %lld lines, %.0f MB\n", path.c_str(), lines, megabytes);
+  std::printf("door log: %s, %lld lines, %.0f MB\n", log.c_str(), lines,
+              static_cast<double>(fs::file_size(log)) / 1e6);
 
-  constexpr int kRuns = 5;
-  RunCommand({"wc", "-l", path});  // warms the page cache
-  const Measure wc = Best(kRuns, [&] { return RunCommand({"wc", "-l", path}); });
-  const Measure awk = Best(kRuns, [&] {
-    return RunCommand({"awk", "$1 != \"I\" { m[$1] += $2 } END { for (d in m) print d, m[d] }", path});
-  });
-  long long listed = 0;
-  const Measure ours = Best(kRuns, [&] { return RunReporterCore(path, &listed); });
+  const std::string hgearlog = (fs::path(argv[0]).parent_path() / "hgearlog").string();
+  std::vector<std::string> env = {"GTPATH=" + gt.string(), "TERM=dumb", "PATH=/usr/bin:/bin"};
+  const process_timing::Command wc{{"wc", "-l", log}, {}};
+  const process_timing::Command reporter{{hgearlog, "100"}, env};
+  const process_timing::Command awk{
+      {"awk", "$1 != \"I\" { m[$1] += $2 } END { for (d in m) print d, m[d] }", log}, {}};
 
-  std::printf("%-28s %9s %12s\n", "", "seconds", "peak RSS kB");
-  // (A spawned command's figure would be this program's own: the kernel
-  // carries the peak over from before the exec, so none is shown for them.)
-  std::printf("%-28s %9.3f %12s\n", "wc -l", wc.seconds, "-");
-  std::printf("%-28s %9.3f %12s\n", "awk (minutes per door)", awk.seconds, "-");
-  std::printf("%-28s %9.3f %12ld   (%lld doors listed)\n", "CompileDoorLog + RankDoors", ours.seconds,
-              ours.peakKilobytes, listed);
-  const double vsWc = ours.seconds / wc.seconds;
-  const double vsAwk = awk.seconds / ours.seconds;
-  const bool wcOk = vsWc <= 2.0, awkOk = vsAwk >= 5.0, rssOk = ours.peakKilobytes < 16 * 1024;
-  std::printf("time / wc -l: %.2fx (target at most 2x) %s\n", vsWc, wcOk ? "ok" : "MISSED");
-  std::printf("awk / time:   %.1fx (target at least 5x) %s\n", vsAwk, awkOk ? "ok" : "MISSED");
-  std::printf("peak RSS:     %.1f MB (target under 16 MB) %s\n", ours.peakKilobytes / 1024.0,
-              rssOk ? "ok" : "MISSED");
+  // The awk run takes seconds, so it has rounds of its own, fewer of them.
+  constexpr int kRounds = 15, kAwkRounds = 5;
+  const std::vector<double> quick = process_timing::MedianSeconds({wc, reporter}, kRounds);
+  const std::vector<double> slow = process_timing::MedianSeconds({reporter, awk}, kAwkRounds);
+  const long peak = process_timing::PeakKilobytes(reporter);
+
+  std::printf("%-34s %10s\n", "", "median ms");
+  std::printf("%-34s %10.1f   (%d rounds)\n", "wc -l", quick[0] * 1e3, kRounds);
+  std::printf("%-34s %10.1f   (%d rounds with wc -l)\n", "hgearlog 100 (compile, rank, write)",
+              quick[1] * 1e3, kRounds);
+  std::printf("%-34s %10.1f   (%d rounds with awk)\n", "hgearlog 100", slow[0] * 1e3, kAwkRounds);
+  std::printf("%-34s %10.1f   (%d rounds)\n", "awk (minutes per door)", slow[1] * 1e3, kAwkRounds);
+  cpu_set_t usable;
+  const int cores = sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 0;
+  std::printf("hgearlog peak RSS %.1f MB; %d cores to run on of %u\n",
+              static_cast<double>(peak) / 1024.0, cores, std::thread::hardware_concurrency());
+  process_timing::ReportTarget("door log, hgearlog / wc -l", quick[1] / quick[0], "x", "at most",
+                               1.5);
+  process_timing::ReportTarget("door log, awk / hgearlog", slow[1] / slow[0], "x", "at least", 20);
+  process_timing::ReportTarget("door log, hgearlog peak RSS", static_cast<double>(peak) / 1024.0,
+                               " MB", "under", 16);
   return 0;
 }

@@ -1,14 +1,11 @@
-// The user base lookup on a large USER.CTL with the caller in the last record:
-// the scan on its own against `cat` of the same file, then whole door starts of
-// the built hgears (full scan, and the quick try through the name index) with
-// their peak resident memory.
+// The user base lookup on a large USER.CTL with the caller in the last record,
+// as whole processes of the built hgears side by side with `cat` (A B A B
+// ...): a door start that scans the whole file against `cat USER.CTL`, and a
+// door start through the name index against `cat GT.CNF`; the scan loop on
+// its own against `cat` for comparison; the door starts' peak resident memory.
 //
 //   bench_user_scan [records] [directory]   (default 1000000, $TMPDIR or /tmp)
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,44 +21,12 @@
 #include "doorif/caller/user_record.h"
 #include "doorif/caller/user_record_reader.h"
 #include "platform/file_system.h"
-
-extern char** environ;
+#include "process_timing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-struct Child {
-  double seconds = 0;
-  long maxRssKb = 0;
-  int exitCode = -1;
-};
-
-Child Spawn(const std::vector<std::string>& command, const std::vector<std::string>& environment) {
-  std::vector<char*> argv, envp;
-  std::vector<std::string> args = command, env = environment;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  for (auto& var : env) envp.push_back(var.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const auto start = Clock::now();
-  pid_t pid = -1;
-  Child child;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) return child;
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  child.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  child.maxRssKb = usage.ru_maxrss;
-  child.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return child;
-}
 
 void WriteUserBase(const fs::path& path, long records) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -99,11 +64,6 @@ double ScanSeconds(const platform::FileSystem& files, const std::string& path, l
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
@@ -112,6 +72,7 @@ void WriteText(const fs::path& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  process_timing::RunPeakHelperIfAsked(argc, argv);
   const long records = argc > 1 ? std::max(1L, std::atol(argv[1])) : 1000000;
   const char* tmp = std::getenv("TMPDIR");
   const fs::path base = argc > 2 ? fs::path(argv[2]) : fs::path(tmp != nullptr ? tmp : "/tmp");
@@ -126,48 +87,53 @@ int main(int argc, char** argv) {
   const double megabytes = static_cast<double>(fs::file_size(userBase)) / (1024.0 * 1024.0);
   std::printf("USER.CTL: %ld records, %.1f MB, caller in the last record\n", records, megabytes);
 
-  platform::FileSystem files(platform::DriveMap{}, dir.string());
-  const std::vector<std::string> noEnv;
-  Spawn({"cat", userBase}, noEnv);  // the file in the page cache for both
+  constexpr int kRounds = 11;
+  const process_timing::Command catUserBase{{"cat", userBase}, {}};
+  const process_timing::Command catGtCnf{{"cat", (gt / "GT.CNF").string()}, {}};
+  const std::string hgears = (fs::path(argv[0]).parent_path() / "hgears").string();
+  const std::vector<std::string> env = {"GTPATH=" + gt.string(), "TERM=dumb", "PATH=/usr/bin:/bin"};
+  const process_timing::Command doorStart{{hgears, "DRWY", (dir / "DOOR").string()}, env};
+  const auto forgetIndex = [&] {
+    WriteText(gt / "hgears.ndx", std::string(4, '\0'));
+  };  // no index: the full scan
 
-  constexpr int kRounds = 7;
+  // The scan loop alone, in this process, beside cat.
+  platform::FileSystem files(platform::DriveMap{}, dir.string());
+  process_timing::Run(catUserBase);  // the file in the page cache
   std::vector<double> catTimes, scanTimes;
   long found = 0;
   for (int round = 0; round < kRounds; ++round) {
-    Child cat = Spawn({"cat", userBase}, noEnv);
-    catTimes.push_back(cat.seconds);
+    catTimes.push_back(process_timing::Run(catUserBase).seconds);
     scanTimes.push_back(ScanSeconds(files, userBase, found));
   }
-  const double catSeconds = Median(catTimes), scanSeconds = Median(scanTimes);
-  std::printf("cat USER.CTL           %8.1f ms  (median of %d)\n", catSeconds * 1e3, kRounds);
-  std::printf("scan (found at %ld)  %8.1f ms  %.2fx cat  (target 1.5x)\n", found, scanSeconds * 1e3,
-              scanSeconds / catSeconds);
+  const double catLoop = process_timing::Median(catTimes),
+               scanLoop = process_timing::Median(scanTimes);
 
-  const std::string hgears = (fs::path(argv[0]).parent_path() / "hgears").string();
-  const std::vector<std::string> env = {"GTPATH=" + gt.string(), "TERM=dumb", "PATH=/usr/bin:/bin"};
-  std::vector<double> fullTimes;
-  long fullRss = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    WriteText(gt / "hgears.ndx", std::string(4, '\0'));  // no index: the full scan
-    Child start = Spawn({hgears, "DRWY", (dir / "DOOR").string()}, env);
-    if (start.exitCode != 0) {
-      std::printf("hgears door start failed (exit code %d)\n", start.exitCode);
-      return 1;
-    }
-    fullTimes.push_back(start.seconds);
-    fullRss = std::max(fullRss, start.maxRssKb);
-  }
-  std::vector<double> quickTimes;
-  long quickRss = 0;
-  for (int round = 0; round < kRounds; ++round) {  // the index now points at the caller
-    Child start = Spawn({hgears, "DRWY", (dir / "DOOR").string()}, env);
-    quickTimes.push_back(start.seconds);
-    quickRss = std::max(quickRss, start.maxRssKb);
-  }
-  std::printf("hgears door start, full scan    %8.1f ms  %.2fx cat  peak RSS %6.1f MB  (target < 16 MB)\n",
-              Median(fullTimes) * 1e3, Median(fullTimes) / catSeconds, static_cast<double>(fullRss) / 1024.0);
-  std::printf("hgears door start, quick index  %8.1f ms  peak RSS %6.1f MB\n", Median(quickTimes) * 1e3,
-              static_cast<double>(quickRss) / 1024.0);
+  // Whole door starts scanning the whole file, beside cat of it.
+  forgetIndex();
+  const std::vector<double> full =
+      process_timing::MedianSeconds({catUserBase, doorStart}, kRounds, forgetIndex);
+  forgetIndex();
+  const long fullPeak = process_timing::PeakKilobytes(doorStart);
+  // The last run found the caller and kept its record in the name index.
+  const std::vector<double> quick = process_timing::MedianSeconds({catGtCnf, doorStart}, kRounds);
+  const long quickPeak = process_timing::PeakKilobytes(doorStart);
+
+  std::printf("%-36s %9s\n", "", "median ms");
+  std::printf("%-36s %9.1f\n", "cat USER.CTL", full[0] * 1e3);
+  std::printf("%-36s %9.1f   (found at %ld; beside cat %.1f ms)\n", "scan loop in this process",
+              scanLoop * 1e3, found, catLoop * 1e3);
+  std::printf("%-36s %9.1f   peak RSS %.1f MB\n", "hgears door start, full scan", full[1] * 1e3,
+              static_cast<double>(fullPeak) / 1024.0);
+  std::printf("%-36s %9.1f\n", "cat GT.CNF", quick[0] * 1e3);
+  std::printf("%-36s %9.1f   peak RSS %.1f MB\n", "hgears door start, name index", quick[1] * 1e3,
+              static_cast<double>(quickPeak) / 1024.0);
+  process_timing::ReportTarget("user base, full-scan door start / cat USER.CTL", full[1] / full[0],
+                               "x", "at most", 1.25);
+  process_timing::ReportTarget("user base, full-scan door start peak RSS",
+                               static_cast<double>(fullPeak) / 1024.0, " MB", "under", 16);
+  process_timing::ReportTarget("door start, name index / cat GT.CNF", quick[1] / quick[0], "x",
+                               "at most", 2.5);
   fs::remove_all(dir);
   return 0;
 }

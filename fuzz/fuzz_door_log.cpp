@@ -1,6 +1,6 @@
 // A door log of any content: compiling it never crashes, gives the same
-// totals however the bytes are cut into pieces, and agrees with a plain
-// reading line by line through the word and integer rules.
+// totals however the bytes are cut into pieces or blocks, and agrees with a
+// plain reading line by line through the word and integer rules.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -66,6 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (hgearlog::CompileDoorLog(file, whole) != expectedDate) __builtin_trap();
   Compare(whole, expected);
   if (expectedDate.size() > 12) __builtin_trap();
+
+  // The same bytes read in small blocks, one after another and by two
+  // threads that join the blocks in order.
+  for (const hgearlog::LogReading reading : {hgearlog::LogReading{97, 1}, hgearlog::LogReading{251, 2}}) {
+    hgearlog::DoorTable blocks;
+    platform::File again = MemoryFile(data, size);
+    if (hgearlog::CompileDoorLog(again, blocks, reading) != expectedDate) __builtin_trap();
+    Compare(blocks, expected);
+  }
 
   // The same bytes in pieces whose sizes the first bytes choose.
   hgearlog::DoorTable pieces;

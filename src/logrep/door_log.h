@@ -1,16 +1,18 @@
 #pragma once
 // Compiling the door log: the minutes and uses of each door from the logout
 // lines, and the date the log starts. The log is read as a stream in fixed
-// blocks; of each line only the first five words are looked at, so memory
-// stays the same whatever the size of the log or the length of its lines.
+// blocks; of each line only the first words are looked at, so memory stays
+// the same whatever the size of the log or the length of its lines.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "logrep/door_table.h"
+#include "logrep/line_breaks.h"
 #include "platform/file_system.h"
 
 namespace hgearlog {
@@ -19,55 +21,113 @@ namespace hgearlog {
 // characters and the rest of a longer line is skipped.
 inline constexpr std::size_t kMaxLogLineLength = 255;
 
-// The compiler takes the log's bytes in pieces of any size. Lines end at CR LF,
-// LF or a lone CR; a Ctrl-Z ends the log.
+// What the lines read so far add up to.
+struct DoorLogTally {
+  // Wide totals per door (entry 0 takes what counts for no door), put into
+  // the table's 32- and 16-bit fields at the end.
+  std::array<std::uint64_t, kMaxDoors + 1> minutes{}, opens{};
+  long long lineCount = 0;
+  std::string fromDate;
+  // The log's first line has been read (and gave fromDate), or lies before
+  // the bytes this tally is of.
+  bool dated = false;
+
+  void AddLogout(std::int32_t door, std::uint16_t doorMinutes) {
+    // Door 0 and doors beyond the table count for nothing: entry 0 takes them.
+    const auto entry = static_cast<std::size_t>(door >= 1 && door <= kMaxDoors ? door : 0);
+    minutes[entry] += doorMinutes;
+    opens[entry] += 1;
+  }
+  // Counts a line, cut to kMaxLogLineLength: the first line gives the date,
+  // and AddWordsOf the rest.
+  void CountLine(std::string_view line);
+  // What a line's first two words give, by the words and integer rules.
+  void AddWordsOf(std::string_view line);
+};
+
+// Reads the lines of a log, or of a stretch of one, from its bytes fed in
+// pieces of any size. Lines end at CR LF, LF or a lone CR; a Ctrl-Z ends the
+// log.
+class DoorLogReader {
+ public:
+  // `scan` is for the tests, which try each way of finding the lines on the
+  // same bytes.
+  explicit DoorLogReader(ChunkScan scan = BestChunkScan());
+  // A reader of a stretch of the log that begins right after a line feed, to
+  // be read at the same time as what comes before it and then joined to it
+  // (Join). Its first line is not the log's, so it gives no date.
+  static DoorLogReader ForStretchAfterLineFeed(ChunkScan scan = BestChunkScan());
+
+  void Feed(std::string_view bytes);
+  // Counts a last line that has no line end.
+  void FeedEnd();
+  // Takes in what `stretch` read, from bytes that directly follow those fed
+  // here, which ended in a line feed; the next bytes fed here follow the
+  // stretch's. Nothing is taken after a Ctrl-Z.
+  void Join(DoorLogReader&& stretch);
+
+  bool Ended() const { return ended_; }
+  const DoorLogTally& Tally() const { return tally_; }
+
+ private:
+  // Where the next byte fed stands.
+  enum class Place {
+    kLineStart,    // it begins a line
+    kCountedLine,  // inside a line already counted: the rest is skipped
+    kCarriedLine,  // inside a line whose start carry_ holds
+  };
+  // Takes the line at p, or its part in the piece, as far as its end; returns
+  // where the next line starts, or end.
+  const char* FeedLineSlowly(const char* p, const char* end);
+  const char* PastLineEnd(const char* lineEnd, const char* end);
+
+  ChunkScan scan_;
+  DoorLogTally tally_;
+  Place place_ = Place::kLineStart;
+  std::string carry_;          // a line that continues in the next piece, cut to kMaxLogLineLength
+  bool skipLineFeed_ = false;  // the last piece ended in CR: a LF next belongs to it
+  bool ended_ = false;         // a Ctrl-Z was read
+};
+
+// The compiler of a whole log into the door table.
 class DoorLogCompiler {
  public:
   // Sets the minutes and uses of doors 1 to 999 to 0.
-  explicit DoorLogCompiler(DoorTable& table);
+  explicit DoorLogCompiler(DoorTable& table, ChunkScan scan = BestChunkScan());
 
-  void Feed(std::string_view bytes);
+  void Feed(std::string_view bytes) { reader_.Feed(bytes); }
+  // A stretch read at the same time, as DoorLogReader::Join.
+  void Join(DoorLogReader&& stretch) { reader_.Join(std::move(stretch)); }
+  bool Ended() const { return reader_.Ended(); }
   // Counts a last line that has no line end and puts the totals into the
   // door table.
   void Finish();
 
   // Month name, day and year of the first line ("Mar 16, 1991"), at most 12
   // characters; empty for a log without lines.
-  const std::string& FromDate() const { return fromDate_; }
-  long long LineCount() const { return lineCount_; }
+  const std::string& FromDate() const { return reader_.Tally().fromDate; }
+  long long LineCount() const { return reader_.Tally().lineCount; }
 
  private:
-  // Line ends are found a window at a time and then the window's lines read.
-  static constexpr std::size_t kWindow = 4096;
-  void FeedWindow(const char*& lineStart, const char* window, const char* windowEnd, const char* end);
-  // Ends the line [lineStart, lineEnd) the general way; returns where the
-  // next line starts, or nullptr when the log ends there.
-  const char* EndLine(const char* lineStart, const char* lineEnd, const char* end);
-  void CountLine(std::string_view line);
-  void AddLogout(std::int32_t door, std::uint16_t minutes);
-
   DoorTable& table_;
-  // Wide totals per door (entry 0 takes what counts for no door), put into
-  // the table's 32- and 16-bit fields at the end.
-  struct Totals {
-    std::uint64_t minutes = 0, opens = 0;
-  };
-  std::array<Totals, kMaxDoors + 1> totals_{};
-  std::array<std::uint16_t, kWindow + 64> breaks_{};
-  bool crBeforeWindow_ = false;
-  std::string carry_;        // a line that continues in the next piece, cut to kMaxLogLineLength
-  bool inLine_ = false;      // carry_ holds the start of an unfinished line
-  bool skipLineFeed_ = false;  // the last piece ended in CR: a LF next belongs to it
-  bool ended_ = false;       // a Ctrl-Z was read
-  long long lineCount_ = 0;
-  std::string fromDate_;
+  DoorLogReader reader_;
 };
 
 // The date text of a door-log line: the month name of word 3, a blank, word 4,
 // ", ", word 5, cut to 12 characters. A month outside 1 to 12 has no name.
 std::string FromDateOf(std::string_view line);
 
+// How the log file is read: in blocks of this many bytes, by this many
+// threads at most (each reads a block and finds its lines; the blocks are
+// joined in order). The defaults suit a large log; the tests take small
+// blocks to put many block edges into a small log.
+struct LogReading {
+  std::size_t blockSize = 512 * 1024;
+  unsigned threads = 0;  // 0: as many as the machine has cores, at most kMostThreads
+  static constexpr unsigned kMostThreads = 4;
+};
+
 // Compiles the whole door log into `table`; returns the log's start date.
-std::string CompileDoorLog(platform::File& log, DoorTable& table);
+std::string CompileDoorLog(platform::File& log, DoorTable& table, const LogReading& reading = {});
 
 }  // namespace hgearlog

@@ -1,26 +1,125 @@
 #pragma once
-// Finding the line ends of a stretch of the door log, 64 bytes at a time:
-// on a large log this is most of the reporter's work.
+// Finding where the lines of the door log start, 64 bytes at a time: on a
+// large log this is most of the reporter's work. A chunk's bytes are compared
+// all at once and the answers kept as bit masks, so a line is found by a few
+// bit operations whatever its length.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define HG_X86 1
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace hgearlog {
 
 // Ctrl-Z, which ends a text file.
 inline constexpr char kLogEnd = 0x1A;
 
-// Every line end in [window, windowEnd) as an offset into the window, in
-// order: each CR, each Ctrl-Z and each LF that does not follow one of them
-// (what follows a Ctrl-Z does not matter: the log ends there). `crBefore`
-// says whether the byte before the window is a CR or Ctrl-Z, and is left
-// saying it of the window's last byte. The window holds at most 65536 bytes; `out` has room
-// for 64 offsets more than it has bytes. Returns the number of line ends.
-std::size_t FindLineBreaks(const char* window, const char* windowEnd, bool& crBefore, std::uint16_t* out);
+inline constexpr std::size_t kChunkSize = 64;
 
-// The same without the AVX2 instructions that FindLineBreaks uses where the
-// processor has them.
-std::size_t FindLineBreaksPortable(const char* window, const char* windowEnd, bool& crBefore,
-                                   std::uint16_t* out);
+// Bit i of each mask stands for byte i of a 64-byte chunk.
+struct ChunkMasks {
+  std::uint64_t lineFeed = 0, carriageReturn = 0, logEnd = 0;
+  // The letter I, with which a door-start line begins.
+  std::uint64_t letterI = 0;
+};
+
+// The instructions the masks are found with: the widest the processor has,
+// or another one for the tests.
+enum class ChunkScan { kPortable, kAvx2, kAvx512 };
+ChunkScan BestChunkScan();
+bool ProcessorHas(ChunkScan scan);
+
+inline ChunkMasks ChunkMasksPortable(const char* chunk) {
+  ChunkMasks masks;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  const __m128i eof = _mm_set1_epi8(kLogEnd), letterI = _mm_set1_epi8('I');
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + 16 * part));
+    const int shift = 16 * part;
+    masks.lineFeed |=
+        std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))} << shift;
+    masks.carriageReturn |=
+        std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))} << shift;
+    masks.logEnd |=
+        std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, eof)))}
+        << shift;
+    masks.letterI |=
+        std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, letterI)))}
+        << shift;
+  }
+#else
+  for (int i = 0; i < 64; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (chunk[i] == '\n') masks.lineFeed |= bit;
+    if (chunk[i] == '\r') masks.carriageReturn |= bit;
+    if (chunk[i] == kLogEnd) masks.logEnd |= bit;
+    if (chunk[i] == 'I') masks.letterI |= bit;
+  }
+#endif
+  return masks;
+}
+
+#if HG_X86
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) inline std::uint64_t ByteMaskAvx2(__m256i low,
+                                                                                  __m256i high,
+                                                                                  char c) {
+  const __m256i of = _mm256_set1_epi8(c);
+  return std::uint64_t{
+             static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, of)))} |
+         std::uint64_t{
+             static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, of)))}
+             << 32;
+}
+
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) inline ChunkMasks ChunkMasksAvx2(
+    const char* chunk) {
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chunk));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chunk + 32));
+  return {ByteMaskAvx2(low, high, '\n'), ByteMaskAvx2(low, high, '\r'),
+          ByteMaskAvx2(low, high, kLogEnd), ByteMaskAvx2(low, high, 'I')};
+}
+
+__attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))) inline std::uint64_t ByteMaskAvx512(
+    __m512i bytes, char c) {
+  return static_cast<std::uint64_t>(_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(c)));
+}
+
+__attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))) inline ChunkMasks ChunkMasksAvx512(
+    const char* chunk) {
+  const __m512i bytes = _mm512_loadu_si512(chunk);
+  return {ByteMaskAvx512(bytes, '\n'), ByteMaskAvx512(bytes, '\r'), ByteMaskAvx512(bytes, kLogEnd),
+          ByteMaskAvx512(bytes, 'I')};
+}
+#endif
+
+// The bytes of a chunk that begin a line: those after a LF or after a CR that
+// no LF follows (a CR LF pair ends one line), and the first byte when
+// `startIn` says the chunk itself begins with a line. `lineFeedAfter` tells
+// whether the byte after the chunk is a LF; `startIn` is left saying whether
+// that byte begins a line. A Ctrl-Z is left to the caller: nothing after it
+// belongs to the log.
+inline std::uint64_t LineStartsOf(const ChunkMasks& masks, bool lineFeedAfter,
+                                  std::uint64_t& startIn) {
+  const std::uint64_t lonelyCr =
+      masks.carriageReturn & ~((masks.lineFeed >> 1) | (std::uint64_t{lineFeedAfter} << 63));
+  const std::uint64_t lineEnds = masks.lineFeed | lonelyCr;
+  const std::uint64_t starts = (lineEnds << 1) | startIn;
+  startIn = lineEnds >> 63;
+  return starts;
+}
+
+constexpr bool EndsLine(char c) {
+  return c == '\n' || c == '\r' || c == kLogEnd;
+}
+
+// The first CR, LF or Ctrl-Z in [p, end), or end when there is none.
+const char* FindLineEnd(const char* p, const char* end);
 
 }  // namespace hgearlog

@@ -50,6 +50,11 @@ class File {
   std::size_t Read(void* buffer, std::size_t size);
   // Reads exactly `size` bytes or throws (disk read error 100 at a short read).
   void ReadExact(void* buffer, std::size_t size);
+  // Reads up to `size` bytes from `offset` on without moving the file's
+  // position, so that several threads may read one file at once.
+  std::size_t ReadAt(void* buffer, std::size_t size, std::uint64_t offset);
+  // Where the next Read starts.
+  std::uint64_t Position();
   // Writes all bytes in one write call where the host allows it.
   void Write(std::string_view bytes);
   void Seek(std::uint64_t offset);

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,6 +9,7 @@
 #include "common/words.h"
 
 #include "logrep/door_log.h"
+#include "platform/run_ended.h"
 #include "support/temp_dir.h"
 
 namespace hgearlog {
@@ -191,6 +193,61 @@ TEST(CompileDoorLog, ReadsAFileLargerThanItsBlocks) {
   }
 }
 
+// The totals and date of a log file read the plain way, line by line through
+// the word and integer rules.
+struct LineByLine {
+  long long minutes[kMaxDoors + 1] = {}, opens[kMaxDoors + 1] = {};
+  std::string fromDate;
+};
+LineByLine ReadLineByLine(const platform::FileSystem& files, const std::string& path) {
+  LineByLine expected;
+  platform::File file = files.Open(path, platform::OpenMode::kRead);
+  platform::LineReader reader(file, kMaxLogLineLength);
+  std::string line;
+  bool first = true;
+  while (reader.Next(line)) {
+    if (first) expected.fromDate = FromDateOf(line);
+    first = false;
+    const std::string_view word1 = common::ExtractWord(line, 1);
+    const std::int32_t door = common::IntegerOf(word1);
+    if (word1 == "I" || door < 1 || door > kMaxDoors) continue;
+    expected.minutes[door] += static_cast<std::uint16_t>(common::IntegerOf(common::ExtractWord(line, 2)));
+    ++expected.opens[door];
+  }
+  return expected;
+}
+
+// Every way of reading a log file: the usual one, and small blocks read one
+// after another or by several threads, so that a small log has many block
+// edges (a block of 1000 bytes is no multiple of a chunk).
+const std::vector<LogReading>& Readings() {
+  static const std::vector<LogReading> readings = {
+      {}, {4096, 1}, {4096, 2}, {1000, 3}, {777, 4}, {100, 2}, {64, 4}};
+  return readings;
+}
+
+std::string Describe(const LogReading& reading) {
+  return "blocks of " + std::to_string(reading.blockSize) + ", threads " + std::to_string(reading.threads);
+}
+
+// Compiles the log file every way and checks each against the line-by-line
+// reading; the totals are small enough for the table's fields.
+void ExpectAgreement(const testing_support::TempDir& dir, const std::string& log) {
+  testing_support::WriteFile(dir / "hgeardor.log", log);
+  const platform::FileSystem files({}, dir.Path().string());
+  const LineByLine expected = ReadLineByLine(files, dir / "hgeardor.log");
+  for (const LogReading& reading : Readings()) {
+    platform::File file = files.Open(dir / "hgeardor.log", platform::OpenMode::kRead);
+    DoorTable table;
+    ASSERT_EQ(CompileDoorLog(file, table, reading), expected.fromDate) << Describe(reading);
+    for (int door = 1; door <= kMaxDoors; ++door) {
+      ASSERT_EQ(Of(table, door), (Figures{static_cast<std::int32_t>(expected.minutes[door]),
+                                          static_cast<std::uint16_t>(expected.opens[door])}))
+          << "door " << door << ", " << Describe(reading);
+    }
+  }
+}
+
 TEST(CompileDoorLog, AgreesWithALineByLineReadingOnAMixedLog) {
   // Usual lines with odd ones among them, every kind of line end, blocks and
   // windows cut anywhere; the totals must equal a plain line-by-line reading.
@@ -198,7 +255,8 @@ TEST(CompileDoorLog, AgreesWithALineByLineReadingOnAMixedLog) {
   const std::vector<std::string> odd = {
       "   3 12 1 1 1991", "3 12 ", "3", "$1F 7 1 1 1991", "12 65536 1 1 1991", "0012 00045 1 1 1991",
       "1000 9 1 1 1991", "-4 9 1 1 1991", "I", "I  ", "I I", "4 123456 1 1 1991", "44444 1 1 1 1991",
-      "5  6 1 1 1991", "", "7 8 " + std::string(5000, 'x'), std::string("9 1\0 1 1", 9)};
+      "5  6 1 1 1991", "", "7 8 " + std::string(5000, 'x'), std::string("9 1\0 1 1", 9),
+      "12 34\x01 1 1", "12 34 \x1b", "Ix 5 1 1", "8 9\t1 1"};
   const std::vector<std::string> ends = {"\r\n", "\r\n", "\r\n", "\n", "\r"};
   std::string log = "I I 2 29 1992 6 14 5 9 JOHN DOE M\r\n";
   while (log.size() < 600000) {
@@ -216,28 +274,92 @@ TEST(CompileDoorLog, AgreesWithALineByLineReadingOnAMixedLog) {
   log += "6 77 1 1 1991\x1a" "6 1000 1 1 1991\r\n";
 
   testing_support::TempDir dir;
+  ExpectAgreement(dir, log);
+
+  // Each way of finding the lines, with the log fed in pieces of a prime size.
+  const LineByLine expected = ReadLineByLine(platform::FileSystem({}, dir.Path().string()), dir / "hgeardor.log");
+  ASSERT_GT(expected.opens[6], 0);
+  for (ChunkScan scan : {ChunkScan::kPortable, ChunkScan::kAvx2, ChunkScan::kAvx512}) {
+    if (!ProcessorHas(scan)) continue;
+    DoorTable table;
+    DoorLogCompiler compiler(table, scan);
+    for (std::size_t at = 0; at < log.size(); at += 65521) compiler.Feed(std::string_view(log).substr(at, 65521));
+    compiler.Finish();
+    EXPECT_EQ(compiler.FromDate(), "Feb 29, 1992");
+    for (int door = 1; door <= kMaxDoors; ++door) {
+      ASSERT_EQ(Of(table, door), (Figures{static_cast<std::int32_t>(expected.minutes[door]),
+                                          static_cast<std::uint16_t>(expected.opens[door])}))
+          << "door " << door << " scan " << static_cast<int>(scan);
+    }
+  }
+}
+
+TEST(CompileDoorLog, BlockEdgesOfEveryKindAgreeWithALineByLineReading) {
+  // Logs cut by the small blocks of Readings() at awkward places: a CR LF pair
+  // across two blocks, a Ctrl-Z in a later block, lines longer than a block
+  // and blocks without a line feed, a first line longer than a block, lone
+  // CRs only, and a line end as the very last byte.
+  std::string usual;
+  for (int n = 0; n < 300; ++n)
+    usual += "I I 7 4 1990 3 1 2 3 A B M\r\n" + std::to_string(n % 9 + 1) + " 2 7 4 1990\r\n";
+  std::string crLfAcross(99, 'x');
+  for (int n = 0; n < 200; ++n) crLfAcross += "\r\n5 3 1 1 1991 " + std::string(static_cast<std::size_t>(n % 37), 'y');
+  const std::string cases[] = {
+      usual,
+      crLfAcross,
+      usual + "\x1a" + usual,
+      usual.substr(0, 5000) + "\x1a" + usual,
+      "4 6 " + std::string(3000, 'L') + "\r\n" + usual + "3 3 " + std::string(9000, 'L') + "\n" + usual,
+      "I I 1 2 1993 " + std::string(5000, 'N') + "\r\n" + usual,
+      std::string(5000, ' ') + "4 4\r\n" + usual,
+      [] {
+        std::string crOnly;
+        for (int n = 0; n < 2000; ++n)
+          crOnly += std::to_string(n % 7 + 1) + " " + std::to_string(n % 50) + " 1 1 1991\r";
+        return crOnly;
+      }(),
+      usual + "2 9",
+      usual + "\r",
+      "\n\n" + usual,
+  };
+  testing_support::TempDir dir;
+  for (const std::string& log : cases) {
+    SCOPED_TRACE(testing::PrintToString(log.substr(0, 40)));
+    ExpectAgreement(dir, log);
+  }
+}
+
+TEST(CompileDoorLog, ASharedFileIsReadFromWhereItStands) {
+  // The reporter opens the log itself, but a file handed over part read is
+  // read from there on, the same by every way of reading it.
+  testing_support::TempDir dir;
+  std::string log = "1 1 1 1 1991\r\n";
+  for (int n = 0; n < 5000; ++n) log += "2 3 1 1 1991\r\n";
   testing_support::WriteFile(dir / "hgeardor.log", log);
   const platform::FileSystem files({}, dir.Path().string());
-  platform::File file = files.Open(dir / "hgeardor.log", platform::OpenMode::kRead);
-  DoorTable table;
-  EXPECT_EQ(CompileDoorLog(file, table), "Feb 29, 1992");
-
-  long long minutes[kMaxDoors + 1] = {}, opens[kMaxDoors + 1] = {};
-  platform::File again = files.Open(dir / "hgeardor.log", platform::OpenMode::kRead);
-  platform::LineReader reader(again, kMaxLogLineLength);
-  std::string line;
-  while (reader.Next(line)) {
-    const std::string_view word1 = common::ExtractWord(line, 1);
-    const std::int32_t door = common::IntegerOf(word1);
-    if (word1 == "I" || door < 1 || door > kMaxDoors) continue;
-    minutes[door] += static_cast<std::uint16_t>(common::IntegerOf(common::ExtractWord(line, 2)));
-    ++opens[door];
+  for (const LogReading& reading : Readings()) {
+    platform::File file = files.Open(dir / "hgeardor.log", platform::OpenMode::kRead);
+    file.Seek(14);
+    DoorTable table;
+    EXPECT_EQ(CompileDoorLog(file, table, reading), "Jan 1, 1991") << Describe(reading);
+    EXPECT_EQ(Of(table, 1), (Figures{0, 0})) << Describe(reading);
+    EXPECT_EQ(Of(table, 2), (Figures{15000, 5000})) << Describe(reading);
   }
-  ASSERT_GT(opens[6], 0);
-  for (int door = 1; door <= kMaxDoors; ++door) {
-    ASSERT_EQ(Of(table, door), (Figures{static_cast<std::int32_t>(minutes[door]),
-                                        static_cast<std::uint16_t>(opens[door])}))
-        << "door " << door;
+}
+
+TEST(CompileDoorLog, AReadThatFailsStopsTheRunHoweverTheLogIsRead) {
+  // A directory in place of the log: every read of it fails, in the calling
+  // thread or in another, and the run stops with the DOS error of the read.
+  testing_support::TempDir dir;
+  for (const LogReading reading : {LogReading{1, 1}, LogReading{1, 3}}) {
+    platform::File log(open(dir.Path().c_str(), O_RDONLY), "C:\\GT\\HGEARDOR.LOG");
+    DoorTable table;
+    try {
+      CompileDoorLog(log, table, reading);
+      ADD_FAILURE() << "no failure with " << Describe(reading);
+    } catch (const platform::IoFailure& failure) {
+      EXPECT_EQ(failure.Message(), "Runtime error 5 at read (C:\\GT\\HGEARDOR.LOG).") << Describe(reading);
+    }
   }
 }
 

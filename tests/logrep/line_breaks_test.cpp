@@ -1,50 +1,91 @@
+#include "logrep/line_breaks.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "logrep/line_breaks.h"
-
 namespace hgearlog {
 namespace {
 
-// The line ends one byte at a time.
-std::vector<std::uint16_t> Expected(const std::string& text, bool crBefore) {
-  std::vector<std::uint16_t> ends;
-  bool afterCr = crBefore;
+// The line starts of a text one byte at a time, as offsets: the first byte,
+// and each byte after a LF or after a CR that no LF follows.
+std::vector<std::size_t> Expected(const std::string& text) {
+  std::vector<std::size_t> starts;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == kLogEnd || (c == '\n' && !afterCr)) ends.push_back(static_cast<std::uint16_t>(i));
-    afterCr = c == '\r' || c == kLogEnd;
+    const bool afterLineEnd =
+        i > 0 && (text[i - 1] == '\n' || (text[i - 1] == '\r' && text[i] != '\n'));
+    if (i == 0 || afterLineEnd) starts.push_back(i);
   }
-  return ends;
+  return starts;
 }
 
-TEST(FindLineBreaks, BothFormsFindEveryLineEndAcrossChunkEdges) {
+std::vector<ChunkScan> AvailableScans() {
+  std::vector<ChunkScan> scans;
+  for (ChunkScan scan : {ChunkScan::kPortable, ChunkScan::kAvx2, ChunkScan::kAvx512})
+    if (ProcessorHas(scan)) scans.push_back(scan);
+  return scans;
+}
+
+ChunkMasks MasksOf(ChunkScan scan, const char* chunk) {
+#if HG_X86
+  if (scan == ChunkScan::kAvx512) return ChunkMasksAvx512(chunk);
+  if (scan == ChunkScan::kAvx2) return ChunkMasksAvx2(chunk);
+#endif
+  (void)scan;
+  return ChunkMasksPortable(chunk);
+}
+
+TEST(LineStarts, EveryFormFindsEveryLineStartAcrossChunkEdges) {
   std::mt19937 random(7);
-  const char alphabet[] = {'\r', '\n', kLogEnd, 'a', ' ', '1', '\r', '\n'};
-  std::vector<std::string> texts = {"", "abc", "a\r\nb\nc\rd\x1a" "e\r\n\r\n\n\r"};
-  // A CR LF pair across the edge of two 64-byte chunks, and a CR last.
+  const char alphabet[] = {'\r', '\n', kLogEnd, 'a', ' ', '1', 'I', '\r', '\n'};
+  std::vector<std::string> texts = {
+      "a\r\nb\nc\rd\x1a"
+      "e\r\n\r\n\n\rI I\r\r\n"};
+  // A CR LF pair across the edge of two chunks, a CR last in a chunk with
+  // something else after it, and a LF first in a chunk.
   texts.push_back(std::string(63, 'x') + "\r\n" + std::string(70, 'y') + "\r");
+  texts.push_back(std::string(63, 'x') + "\rI" + std::string(70, 'y') + "\r\n");
   texts.push_back(std::string(64, 'x') + "\n" + std::string(127, 'y') + "\r\n");
-  for (int n = 0; n < 200; ++n) {
-    std::string text(random() % 300, ' ');
+  for (int n = 0; n < 300; ++n) {
+    std::string text(64 * (1 + random() % 5), ' ');
     for (char& c : text) c = alphabet[random() % sizeof alphabet];
     texts.push_back(text);
   }
-  for (const std::string& text : texts) {
-    for (bool crBefore : {false, true}) {
-      const std::vector<std::uint16_t> expected = Expected(text, crBefore);
-      for (auto find : {FindLineBreaks, FindLineBreaksPortable}) {
-        std::vector<std::uint16_t> out(text.size() + 64);
-        bool cr = crBefore;
-        const std::size_t count = find(text.data(), text.data() + text.size(), cr, out.data());
-        out.resize(count);
-        ASSERT_EQ(out, expected) << testing::PrintToString(text) << " crBefore " << crBefore;
-        ASSERT_EQ(cr, text.empty() ? crBefore : text.back() == '\r' || text.back() == kLogEnd);
+  for (std::string text : texts) {
+    text.resize((text.size() + 63) / 64 * 64, 'z');
+    const std::vector<std::size_t> expected = Expected(text);
+    text += 'z';  // the byte after the last chunk, which is looked at
+    for (ChunkScan scan : AvailableScans()) {
+      std::vector<std::size_t> found;
+      std::uint64_t startIn = 1;
+      for (std::size_t at = 0; at + 64 < text.size(); at += 64) {
+        const ChunkMasks masks = MasksOf(scan, text.data() + at);
+        for (std::size_t i = 0; i < 64; ++i) {
+          const char c = text[at + i];
+          ASSERT_EQ(masks.logEnd >> i & 1, c == kLogEnd ? 1u : 0u);
+          ASSERT_EQ(masks.letterI >> i & 1, c == 'I' ? 1u : 0u);
+        }
+        for (std::uint64_t starts = LineStartsOf(masks, text[at + 64] == '\n', startIn);
+             starts != 0; starts &= starts - 1)
+          found.push_back(at + static_cast<std::size_t>(std::countr_zero(starts)));
       }
+      ASSERT_EQ(found, expected) << testing::PrintToString(text) << " scan "
+                                 << static_cast<int>(scan);
     }
+  }
+}
+
+TEST(FindLineEnd, StopsAtTheFirstCrLfOrCtrlZ) {
+  for (std::size_t length : {0, 1, 15, 16, 17, 40, 100}) {
+    for (char end : {'\r', '\n', kLogEnd}) {
+      const std::string text = std::string(length, 'x') + end + "\n";
+      EXPECT_EQ(FindLineEnd(text.data(), text.data() + text.size()), text.data() + length)
+          << length;
+    }
+    const std::string text(length, 'x');
+    EXPECT_EQ(FindLineEnd(text.data(), text.data() + length), text.data() + length) << length;
   }
 }
 
