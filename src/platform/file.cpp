@@ -66,17 +66,17 @@ std::size_t File::Read(void* buffer, std::size_t size) {
 }
 
 std::size_t File::ReadAt(void* buffer, std::size_t size, std::uint64_t offset) {
-  if (offset > static_cast<std::uint64_t>(INT64_MAX)) Fail(EINVAL, dos::Access::kRead, "read", pathText_);
+  if (offset > static_cast<std::uint64_t>(INT64_MAX)) Fail(EINVAL, dos::Access::kRead, "read", pathText_, hostPath_);
   for (;;) {
     ssize_t got = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) Fail(errno, dos::Access::kRead, "read", pathText_);
+    if (errno != EINTR) Fail(errno, dos::Access::kRead, "read", pathText_, hostPath_);
   }
 }
 
 std::uint64_t File::Position() {
   const off_t position = ::lseek(fd_, 0, SEEK_CUR);
-  if (position < 0) Fail(errno, dos::Access::kOther, "seek", pathText_);
+  if (position < 0) Fail(errno, dos::Access::kOther, "seek", pathText_, hostPath_);
   return static_cast<std::uint64_t>(position);
 }
 
