@@ -231,7 +231,12 @@ int NamedDrive(std::string_view pathText) {
 std::optional<std::string> FileSystem::DriveProblem(std::string_view pathText) const {
   if (!IsDosForm(pathText)) return std::nullopt;
   int drive = NamedDrive(pathText);
-  if (drive == -2) return "\"" + std::string(pathText.substr(0, 2)) + "\" names no drive";
+  if (drive == -2) {
+    std::string problem(1, '"');
+    problem.append(pathText.substr(0, 2));
+    problem += "\" names no drive";
+    return problem;
+  }
   if (drive < 0) return std::nullopt;  // the current drive, which holds the working directory
   const std::string& root = drives_.roots[static_cast<std::size_t>(drive)];
   if (root.empty()) {

@@ -72,7 +72,12 @@ bool IsDirectoryEntry(const std::string& hostPath) {
 
 // ".DOOR.SYS.hg": how the temporaries for a file's name begin; the process
 // number, "-", a count and ".tmp" follow.
-std::string TemporaryStem(const std::string& name) { return "." + name.substr(0, kTemporaryNameRoom) + ".hg"; }
+std::string TemporaryStem(const std::string& name) {
+  std::string stem(1, '.');
+  stem.append(name, 0, kTemporaryNameRoom);
+  stem += ".hg";
+  return stem;
+}
 
 bool IsTemporaryOf(std::string_view entry, const std::string& stem) {
   if (entry.substr(0, stem.size()) != stem || entry.size() < stem.size() + 7 || !entry.ends_with(".tmp")) {
