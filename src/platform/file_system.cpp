@@ -271,14 +271,30 @@ FileSystem::Resolution FileSystem::Resolve(std::string_view pathText) const {
   }
 
   std::string hostPath = root;
+  // Most texts name what exists as spelled: one look-up of the whole path
+  // then finds what the walk below would, each component an existing
+  // directory and the last an existing entry. Else the same for all but the
+  // last component, which is looked for on its own.
+  std::size_t walkFrom = 0;
+  if (!components.empty()) {
+    std::string parent = root;
+    for (std::size_t i = 0; i + 1 < components.size(); ++i) parent = Join(parent, components[i]);
+    const std::string whole = Join(parent, components.back());
+    struct stat status {};
+    if (::stat(whole.c_str(), &status) == 0) return {whole, 0, whole};
+    if (::stat(parent.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+      hostPath = parent;
+      walkFrom = components.size() - 1;
+    }
+  }
   // The rest of the text as spelled, after the part found so far.
   auto notFound = [&](std::size_t from) {
     std::string tried = hostPath;
     for (std::size_t i = from; i < components.size(); ++i) tried = Join(tried, components[i]);
     return Resolution{"", dos::kPathNotFound, tried};
   };
-  if (!components.empty() && !IsDirectory(hostPath)) return notFound(0);
-  for (std::size_t i = 0; i < components.size(); ++i) {
+  if (walkFrom == 0 && !components.empty() && !IsDirectory(hostPath)) return notFound(0);
+  for (std::size_t i = walkFrom; i < components.size(); ++i) {
     bool last = i + 1 == components.size();
     std::optional<std::string> entry = FindEntry(hostPath, components[i]);
     if (!entry) {

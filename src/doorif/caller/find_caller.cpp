@@ -1,4 +1,5 @@
 #include "common/text_rules.h"
+#include "doorif/caller/name_matcher.h"
 #include "doorif/caller/user_base.h"
 #include "doorif/caller/user_record_reader.h"
 #include "doorif/run.h"
@@ -22,19 +23,19 @@ struct Position {
 // is not handed BOB SMITHERS' record (and password) for coming later in the
 // file. Only without one does a record that holds the name inside a longer
 // one serve: the first in the order tried, the indexed record first.
-std::int32_t Lookup(Run& run, UserBase& base, std::string_view upperName) {
+std::int32_t Lookup(Run& run, UserBase& base, std::string_view upperName, std::int32_t indexed) {
   auto& console = run.Console();
   UserRecordReader records(base.file);
+  const NameMatcher matcher(upperName);
   std::int32_t partFound = 0;
   UserRecord partUser;
 
-  const std::int32_t indexed = ReadNameIndex(run);
   if (indexed != 0) {
     console.GotoXY(58, 10);
     console.TextColor(run.host.colourHF);
     console.Write("[Quick indexing]");
     if (const std::uint8_t* record = records.ReadRecord(indexed)) {
-      const NameMatch match = MatchName(upperName, record);
+      const NameMatch match = matcher.Match(record);
       if (match == NameMatch::kWhole) {
         run.user = DecodeUserRecord(record);
         ShowCallerBanner(run, true);
@@ -55,7 +56,7 @@ std::int32_t Lookup(Run& run, UserBase& base, std::string_view upperName) {
   std::int32_t count = 0;
   while (const std::uint8_t* record = records.Next()) {
     ++count;
-    const NameMatch match = MatchName(upperName, record);
+    const NameMatch match = matcher.Match(record);
     if (match == NameMatch::kNone) continue;
     if (match == NameMatch::kWhole) {
       run.user = DecodeUserRecord(record);
@@ -148,10 +149,13 @@ void FindCaller(Run& run) {
     throw platform::RunEnded{1};
   }
 
-  const std::int32_t found = Lookup(run, *base, common::UpperCase(run.call.callerName));
+  const std::int32_t indexed = ReadNameIndex(run);
+  const std::int32_t found = Lookup(run, *base, common::UpperCase(run.call.callerName), indexed);
   if (found == 0) ReportNotFound(run, *base);
   run.call.recordNumber = found;
-  WriteNameIndex(run, found);
+  // An index that already holds the number is left as it is: the next run
+  // finds the caller at once all the same, without a file replaced.
+  if (found != indexed) WriteNameIndex(run, found);
   CloseUserBase(run, *base);
 
   auto& call = run.call;
