@@ -4,6 +4,7 @@
 #include <random>
 
 #include "common/text_rules.h"
+#include "doorif/caller/name_matcher.h"
 #include "doorif/caller/user_base.h"
 #include "doorif/caller/user_record_reader.h"
 #include "doorif/run.h"
@@ -143,6 +144,12 @@ TEST(UserBaseTexts, NameMatchAgreesWithThePlainRuleEverywhere) {
     }
     wholes += expected == NameMatch::kWhole;
     ASSERT_EQ(hgears::MatchName(caller, record.data()), expected) << "round " << round;
+    // The scan's quick pass over records never passes over one that matches.
+    const hgears::NameMatcher matcher(caller);
+    const std::uint8_t* end = record.data() + record.size();
+    if (expected != NameMatch::kNone) {
+      ASSERT_EQ(matcher.FirstCandidate(record.data(), end), record.data()) << "round " << round;
+    }
   }
   EXPECT_GT(wholes, 1000);  // the whole-name case came up often enough to count
 }

@@ -53,19 +53,24 @@ std::int32_t Lookup(Run& run, UserBase& base, std::string_view upperName, std::i
   console.Write("[Standard indexing, please wait]");
   ShowCallerBanner(run, false);
   records.Rewind();
-  std::int32_t count = 0;
-  while (const std::uint8_t* record = records.Next()) {
-    ++count;
-    const NameMatch match = matcher.Match(record);
-    if (match == NameMatch::kNone) continue;
-    if (match == NameMatch::kWhole) {
-      run.user = DecodeUserRecord(record);
-      return count;
+  std::int64_t before = 0;  // records in the blocks before this one
+  for (UserRecordReader::Records block = records.NextRecords(); block.count != 0; block = records.NextRecords()) {
+    const std::uint8_t* end = block.first + block.count * kUserRecordSize;
+    for (const std::uint8_t* record = matcher.FirstCandidate(block.first, end); record != end;
+         record = matcher.FirstCandidate(record + kUserRecordSize, end)) {
+      const NameMatch match = matcher.Match(record);
+      if (match == NameMatch::kNone) continue;
+      const auto count = static_cast<std::int32_t>(before + (record - block.first) / kUserRecordSize + 1);
+      if (match == NameMatch::kWhole) {
+        run.user = DecodeUserRecord(record);
+        return count;
+      }
+      if (partFound == 0) {
+        partFound = count;
+        partUser = DecodeUserRecord(record);
+      }
     }
-    if (partFound == 0) {
-      partFound = count;
-      partUser = DecodeUserRecord(record);
-    }
+    before += static_cast<std::int64_t>(block.count);
   }
   if (partFound != 0) run.user = partUser;
   return partFound;

@@ -3,6 +3,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "doorif/caller/user_record.h"
 
 namespace hgears {
@@ -39,6 +43,35 @@ bool OnlyPadding(const std::uint8_t* bytes, std::size_t count) {
   return true;
 }
 
+// False only when no position of the record's name holds the caller's first
+// two characters in either case. Letters are folded to lower case by setting
+// bit 0x20, which folds some other bytes together too (@ with `, [ with {):
+// that only lets a few more records through to the full match.
+#if defined(__SSE2__)
+struct Filter {
+  __m128i fold, first, second;
+  bool twoCharacters;
+
+  bool MayHold(const std::uint8_t* record) const {
+    auto equal = [&](const std::uint8_t* at, __m128i wanted) {
+      return _mm_cmpeq_epi8(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), fold), wanted);
+    };
+    // Name bytes 0-15 and 16-31 (the last lies past the name; a match never
+    // starts there, the full match sees to that).
+    __m128i low = equal(record + kNameOffset, first), high = equal(record + kNameOffset + 16, first);
+    if (twoCharacters) {
+      low = _mm_and_si128(low, equal(record + kNameOffset + 1, second));
+      high = _mm_and_si128(high, equal(record + kNameOffset + 17, second));
+    }
+    return _mm_movemask_epi8(_mm_or_si128(low, high)) != 0;
+  }
+};
+#else
+struct Filter {
+  bool MayHold(const std::uint8_t*) const { return true; }
+};
+#endif
+
 }  // namespace
 
 NameMatcher::NameMatcher(std::string_view upperCallerName) : name_(upperCallerName) {
@@ -51,11 +84,37 @@ NameMatcher::NameMatcher(std::string_view upperCallerName) : name_(upperCallerNa
   const auto first = static_cast<std::uint8_t>(name_[0]);
   firstUpper_ = kOnes * first;
   firstLower_ = first >= 'A' && first <= 'Z' ? kOnes * (first | 0x20u) : firstUpper_;
-#if defined(__SSE2__)
   twoCharacters_ = name_.size() >= 2;
-  first_ = _mm_set1_epi8(static_cast<char>(first | 0x20));
-  if (twoCharacters_) second_ = _mm_set1_epi8(static_cast<char>(name_[1] | 0x20));
+  firstFolded_ = static_cast<std::uint8_t>(first | 0x20);
+  secondFolded_ = twoCharacters_ ? static_cast<std::uint8_t>(name_[1] | 0x20) : 0;
+}
+
+namespace {
+
+Filter FilterOf(std::uint8_t first, std::uint8_t second, bool twoCharacters) {
+#if defined(__SSE2__)
+  return {_mm_set1_epi8(0x20), _mm_set1_epi8(static_cast<char>(first)), _mm_set1_epi8(static_cast<char>(second)),
+          twoCharacters};
+#else
+  (void)first, (void)second, (void)twoCharacters;
+  return {};
 #endif
+}
+
+}  // namespace
+
+NameMatch NameMatcher::Match(const std::uint8_t* record) const {
+  if (!usable_ || !FilterOf(firstFolded_, secondFolded_, twoCharacters_).MayHold(record)) return NameMatch::kNone;
+  return MatchFound(record);
+}
+
+const std::uint8_t* NameMatcher::FirstCandidate(const std::uint8_t* from, const std::uint8_t* end) const {
+  if (!usable_) return end;
+  const Filter filter = FilterOf(firstFolded_, secondFolded_, twoCharacters_);
+  for (; from < end; from += kUserRecordSize) {
+    if (filter.MayHold(from)) return from;
+  }
+  return end;
 }
 
 NameMatch NameMatcher::MatchFound(const std::uint8_t* record) const {

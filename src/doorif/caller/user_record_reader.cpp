@@ -27,6 +27,13 @@ std::uint8_t* NewAlignedBuffer(std::size_t size) {
 UserRecordReader::UserRecordReader(platform::File& file, std::size_t blockSize)
     : file_(file), blockSize_(blockSize < kUserRecordSize ? kUserRecordSize : blockSize) {}
 
+UserRecordReader::Records UserRecordReader::NextRecords() {
+  if (static_cast<std::size_t>(end_ - next_) < kUserRecordSize && !Fill()) return {};
+  const Records records{next_, static_cast<std::size_t>(end_ - next_) / kUserRecordSize};
+  next_ += records.count * kUserRecordSize;
+  return records;
+}
+
 void UserRecordReader::Rewind() {
   file_.Seek(0);
   next_ = end_ = block_;

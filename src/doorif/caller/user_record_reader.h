@@ -20,10 +20,12 @@ namespace hgears {
 
 class UserRecordReader {
  public:
-  // What cat reads at a time. Whole blocks from page-aligned file offsets
-  // into a page-aligned buffer let the kernel copy from the page cache as
-  // fast as it can, and 128 KiB stay in the processor's cache for the match.
-  static constexpr std::size_t kBlockSize = 128 * 1024;
+  // Whole blocks from page-aligned file offsets into a page-aligned buffer
+  // let the kernel copy from the page cache as fast as it can (as cat reads,
+  // in 128 KiB blocks). A block of 1 MiB takes an eighth of cat's reads and
+  // still stays in the processor's cache for the name match: on a board's
+  // machine the scan then takes less time than cat of the same file.
+  static constexpr std::size_t kBlockSize = 1024 * 1024;
 
   // `blockSize` in bytes; a block smaller than one record holds one record.
   explicit UserRecordReader(platform::File& file, std::size_t blockSize = kBlockSize);
@@ -36,6 +38,14 @@ class UserRecordReader {
     next_ += kUserRecordSize;
     return record;
   }
+  // The next records in file order, as many as lie whole in the buffer, one
+  // after the other from `first` on; none at the end. The bytes stay valid
+  // until the next call.
+  struct Records {
+    const std::uint8_t* first = nullptr;
+    std::size_t count = 0;
+  };
+  Records NextRecords();
   // Starts again from the first record.
   void Rewind();
   // Record n (1-based) read on its own, or nullptr when the file holds no
