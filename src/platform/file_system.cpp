@@ -330,8 +330,12 @@ bool FileSystem::FileExists(std::string_view pathText) const {
 }
 
 FileSystem::Opened FileSystem::OpenOrExplain(std::string_view pathText, OpenMode mode) const {
+  return OpenResolved(pathText, Resolve(pathText), mode);
+}
+
+FileSystem::Opened FileSystem::OpenResolved(std::string_view pathText, const Resolution& resolution,
+                                            OpenMode mode) const {
   Opened opened;
-  Resolution resolution = Resolve(pathText);
   opened.tried = resolution.tried;
   if (resolution.dosError != 0) {
     opened.dosError = resolution.dosError;
@@ -363,6 +367,20 @@ FileSystem::Opened FileSystem::OpenOrExplain(std::string_view pathText, OpenMode
   }
   opened.file.emplace(fd, std::string(pathText), resolution.hostPath);
   return opened;
+}
+
+std::optional<File> FileSystem::OpenIfExists(std::string_view pathText) const {
+  const Resolution resolution = Resolve(pathText);
+  struct stat status {};
+  if (resolution.dosError != 0 || ::stat(resolution.hostPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
+  Opened opened = OpenResolved(pathText, resolution, OpenMode::kRead);
+  if (!opened.file) {
+    throw IoFailure(opened.dosError, OperationOf(OpenMode::kRead), std::string(pathText), opened.tried,
+                    opened.hostError);
+  }
+  return std::move(opened.file);
 }
 
 std::optional<File> FileSystem::TryOpen(std::string_view pathText, OpenMode mode, int* dosError) const {
