@@ -3,7 +3,9 @@
 // record:
 //   - the full scan (no name index) against `cat USER.CTL`, target 1.25x;
 //   - the quick try through the name index against `cat GT.CNF`, target 2.5x;
-// with the peak resident memory of the door starts (target under 16 MB).
+// with the peak resident memory of the door starts (target under 16 MB; as
+// the kernel counts it for a spawned child, which takes in the few MB of this
+// program too).
 //
 //   bench_door_start [records] [directory] [quick rounds] [hgears]
 //   (default 1000000 records, $TMPDIR or /tmp, 301 rounds, the hgears beside

@@ -21,10 +21,10 @@ namespace hgears {
 class UserRecordReader {
  public:
   // Whole blocks from page-aligned file offsets into a page-aligned buffer
-  // let the kernel copy from the page cache as fast as it can (as cat reads,
-  // in 128 KiB blocks). A block of 1 MiB takes an eighth of cat's reads and
-  // still stays in the processor's cache for the name match: on a board's
-  // machine the scan then takes less time than cat of the same file.
+  // let the kernel copy from the page cache as fast as it can (so cat reads,
+  // in blocks of 128 KiB). A block of 1 MiB takes an eighth of cat's reads
+  // and still stays in the processor's cache for the name match, so that a
+  // scan costs less than cat of the same file.
   static constexpr std::size_t kBlockSize = 1024 * 1024;
 
   // `blockSize` in bytes; a block smaller than one record holds one record.
