@@ -29,8 +29,8 @@ class NameMatcher {
   std::string_view name_;
   bool usable_ = false;
   std::uint64_t firstUpper_ = 0, firstLower_ = 0;  // the first character in all eight bytes
-  // The first two characters folded (see MayHold), the second the fold of
-  // anything when the name has one character.
+  // The first two characters as the quick pass over records compares them,
+  // letters folded to lower case (the second unused for a name of one).
   std::uint8_t firstFolded_ = 0, secondFolded_ = 0;
   bool twoCharacters_ = false;
 };
