@@ -15,8 +15,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  // First byte: records per block; second: length of the caller's name; then the name and the file.
-  const std::size_t perBlock = 1 + data[0] % 5;
+  // First byte: the block size (one record up to a few, cut anywhere); second:
+  // length of the caller's name; then the name and the file.
+  const std::size_t blockSize = 1 + data[0] * 3;
   const std::size_t nameLength = std::min<std::size_t>(data[1] % 40, size - 2);
   const std::string caller(reinterpret_cast<const char*>(data + 2), nameLength);
   const std::uint8_t* bytes = data + 2 + nameLength;
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (length > 0 && write(fd, bytes, length) != static_cast<ssize_t>(length)) std::abort();
   platform::File file(fd, "USER.CTL");
   file.Seek(0);
-  hgears::UserRecordReader reader(file, perBlock);
+  hgears::UserRecordReader reader(file, blockSize);
   std::size_t count = 0;
   while (const std::uint8_t* record = reader.Next()) {
     ++count;

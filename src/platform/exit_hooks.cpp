@@ -98,7 +98,7 @@ void ContinueBySignal(int, siginfo_t*, void*) {
   errno = savedErrno;
 }
 
-void Catch(int signal, void (*handler)(int, siginfo_t*, void*), struct sigaction* previous) {
+bool Catch(int signal, void (*handler)(int, siginfo_t*, void*), struct sigaction* previous) {
   struct sigaction action {};
   action.sa_sigaction = handler;
   // Restarting keeps the rest of the program free of interrupted calls when
@@ -109,15 +109,21 @@ void Catch(int signal, void (*handler)(int, siginfo_t*, void*), struct sigaction
   sigfillset(&action.sa_mask);
   sigdelset(&action.sa_mask, SIGTTOU);
   sigdelset(&action.sa_mask, SIGTTIN);
-  sigaction(signal, &action, previous);
+  return sigaction(signal, &action, previous) == 0;
 }
 
 void CatchAgain(int signal) { Catch(signal, StopBySignal, nullptr); }
 
+// A signal the process was started with ignored (nohup's SIGHUP) stays
+// ignored. The handler goes in and the ignoring comes back in one call each,
+// not a query before every signal: with every signal held meanwhile, one
+// that arrives in between is discarded as the ignoring would have.
 void CatchSignal(int signal, void (*handler)(int, siginfo_t*, void*)) {
-  struct sigaction current {};
-  if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
-  Catch(signal, handler, &replaced[signal]);
+  if (!Catch(signal, handler, &replaced[signal])) return;
+  if (replaced[signal].sa_handler == SIG_IGN) {
+    sigaction(signal, &replaced[signal], nullptr);
+    return;
+  }
   caught[signal] = true;
 }
 

@@ -276,14 +276,30 @@ FileSystem::Resolution FileSystem::Resolve(std::string_view pathText) const {
   }
 
   std::string hostPath = root;
+  // Most texts name what exists as spelled: one look-up of the whole path
+  // then finds what the walk below would, each component an existing
+  // directory and the last an existing entry. Else the same for all but the
+  // last component, which is looked for on its own.
+  std::size_t walkFrom = 0;
+  if (!components.empty()) {
+    std::string parent = root;
+    for (std::size_t i = 0; i + 1 < components.size(); ++i) parent = Join(parent, components[i]);
+    const std::string whole = Join(parent, components.back());
+    struct stat status {};
+    if (::stat(whole.c_str(), &status) == 0) return {whole, 0, whole};
+    if (::stat(parent.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+      hostPath = parent;
+      walkFrom = components.size() - 1;
+    }
+  }
   // The rest of the text as spelled, after the part found so far.
   auto notFound = [&](std::size_t from) {
     std::string tried = hostPath;
     for (std::size_t i = from; i < components.size(); ++i) tried = Join(tried, components[i]);
     return Resolution{"", dos::kPathNotFound, tried};
   };
-  if (!components.empty() && !IsDirectory(hostPath)) return notFound(0);
-  for (std::size_t i = 0; i < components.size(); ++i) {
+  if (walkFrom == 0 && !components.empty() && !IsDirectory(hostPath)) return notFound(0);
+  for (std::size_t i = walkFrom; i < components.size(); ++i) {
     bool last = i + 1 == components.size();
     std::optional<std::string> entry = FindEntry(hostPath, components[i]);
     if (!entry) {
@@ -319,8 +335,12 @@ bool FileSystem::FileExists(std::string_view pathText) const {
 }
 
 FileSystem::Opened FileSystem::OpenOrExplain(std::string_view pathText, OpenMode mode) const {
+  return OpenResolved(pathText, Resolve(pathText), mode);
+}
+
+FileSystem::Opened FileSystem::OpenResolved(std::string_view pathText, const Resolution& resolution,
+                                            OpenMode mode) const {
   Opened opened;
-  Resolution resolution = Resolve(pathText);
   opened.tried = resolution.tried;
   if (resolution.dosError != 0) {
     opened.dosError = resolution.dosError;
@@ -352,6 +372,20 @@ FileSystem::Opened FileSystem::OpenOrExplain(std::string_view pathText, OpenMode
   }
   opened.file.emplace(fd, std::string(pathText), resolution.hostPath);
   return opened;
+}
+
+std::optional<File> FileSystem::OpenIfExists(std::string_view pathText) const {
+  const Resolution resolution = Resolve(pathText);
+  struct stat status {};
+  if (resolution.dosError != 0 || ::stat(resolution.hostPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
+  Opened opened = OpenResolved(pathText, resolution, OpenMode::kRead);
+  if (!opened.file) {
+    throw IoFailure(opened.dosError, OperationOf(OpenMode::kRead), std::string(pathText), opened.tried,
+                    opened.hostError);
+  }
+  return std::move(opened.file);
 }
 
 std::optional<File> FileSystem::TryOpen(std::string_view pathText, OpenMode mode, int* dosError) const {

@@ -117,6 +117,11 @@ class FileSystem {
   // True when the text names an existing regular file.
   bool FileExists(std::string_view pathText) const;
 
+  // The file opened for reading when the text names an existing regular
+  // file (as FileExists), else nullopt; one that exists but cannot be opened
+  // is the I/O-error stop, as for Open. The name is looked up once.
+  std::optional<File> OpenIfExists(std::string_view pathText) const;
+
   std::optional<File> TryOpen(std::string_view pathText, OpenMode mode, int* dosError) const;
   File Open(std::string_view pathText, OpenMode mode) const;
 
@@ -156,6 +161,7 @@ class FileSystem {
     int hostError = 0;
   };
   Opened OpenOrExplain(std::string_view pathText, OpenMode mode) const;
+  Opened OpenResolved(std::string_view pathText, const Resolution& resolution, OpenMode mode) const;
 
   DriveMap drives_;
   std::string workingDirectory_;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,11 +24,12 @@ namespace platform {
 
 namespace {
 
-// The new file's bytes reach the disk before its name replaces the old one:
-// without it a power loss just after the rename can leave an empty file under
-// the name on file systems that write data after metadata. A kill alone needs
-// no sync; the page cache outlives the process.
-constexpr bool kSyncBeforeRename = true;
+// The new file is renamed over the old one without a sync of its bytes
+// first. What must never leave a part file is a killed run or a full disk,
+// and the rename alone sees to both: the page cache outlives a killed
+// process, and a full disk fails the write before anything is renamed. A
+// sync would add about a millisecond to every door start for power-loss
+// safety that nothing asks of a door start.
 
 // Room left in a host name for the temporary's own prefix and suffix.
 constexpr std::size_t kTemporaryNameRoom = 200;
@@ -53,17 +55,13 @@ std::string SpelledName(std::string_view pathText) {
   return name == "." || name == ".." ? std::string() : name;
 }
 
-// The entries of `directory` whose names differ from `name` in letter case only.
-std::vector<std::string> CaseTwins(const std::string& directory, const std::string& name) {
+// What one reading of a directory tells a replacement of `name`: the
+// entries whose names differ from it in letter case only (when asked for),
+// and what killed runs left of earlier replacements of the same name.
+struct DirectoryScan {
   std::vector<std::string> twins;
-  std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(directory.c_str()), ::closedir);
-  if (!listing) return twins;
-  while (const dirent* entry = ::readdir(listing.get())) {
-    std::string_view candidate(entry->d_name);
-    if (candidate != name && host::SameIgnoringCase(candidate, name)) twins.push_back(host::Join(directory, entry->d_name));
-  }
-  return twins;
-}
+  std::vector<std::string> staleTemporaries;
+};
 
 bool IsDirectoryEntry(const std::string& hostPath) {
   struct stat status {};
@@ -91,21 +89,26 @@ bool IsTemporaryOf(std::string_view entry, const std::string& stem) {
   return dash != std::string_view::npos && digits(entry.substr(0, dash)) && digits(entry.substr(dash + 1));
 }
 
-// Takes away what killed runs left of earlier replacements of the same name.
-void RemoveStaleTemporaries(const std::string& directory, const std::string& name) {
+DirectoryScan ScanDirectory(const std::string& directory, const std::string& name, bool wantTwins) {
+  DirectoryScan scan;
   const std::string stem = TemporaryStem(name);
   std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(directory.c_str()), ::closedir);
-  if (!listing) return;
+  if (!listing) return scan;
   const std::time_t now = std::time(nullptr);
   while (const dirent* entry = ::readdir(listing.get())) {
-    if (!IsTemporaryOf(entry->d_name, stem)) continue;
-    const std::string path = host::Join(directory, entry->d_name);
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-        now - status.st_mtime > kStaleTemporarySeconds) {
-      ::unlink(path.c_str());
+    std::string_view candidate(entry->d_name);
+    if (wantTwins && candidate != name && host::SameIgnoringCase(candidate, name)) {
+      scan.twins.push_back(host::Join(directory, entry->d_name));
+    } else if (IsTemporaryOf(candidate, stem)) {
+      const std::string path = host::Join(directory, entry->d_name);
+      struct stat status {};
+      if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+          now - status.st_mtime > kStaleTemporarySeconds) {
+        scan.staleTemporaries.push_back(path);
+      }
     }
   }
+  return scan;
 }
 
 // A temporary file beside the one it will replace, removed again unless it
@@ -152,8 +155,8 @@ void WriteThrough(const std::string& pathText, const std::string& hostPath, std:
 
 // Writes the bytes to a temporary beside `target` and renames it over
 // `target`; `old` is the file replaced (its owner and mode are kept), null
-// for a new name.
-void ReplaceWhole(const std::string& pathText, const std::string& directory, const std::string& target,
+// for a new name. False when the file was written over in place instead.
+bool ReplaceWhole(const std::string& pathText, const std::string& directory, const std::string& target,
                   std::string_view bytes, const struct stat* old) {
   Temporary temporary(directory, NameOf(target));
   const int fd = temporary.TakeDescriptor();
@@ -163,7 +166,7 @@ void ReplaceWhole(const std::string& pathText, const std::string& directory, con
     // written: the file is written over in place, as before.
     if ((error == EACCES || error == EPERM) && old != nullptr && ::access(target.c_str(), W_OK) == 0) {
       WriteThrough(pathText, target, bytes);
-      return;
+      return false;
     }
     throw IoFailure(dos::FromErrno(error), "create", pathText, target, error);
   }
@@ -179,17 +182,13 @@ void ReplaceWhole(const std::string& pathText, const std::string& directory, con
     }
   }
   file.Write(bytes);
-  if (kSyncBeforeRename && ::fsync(fd) != 0) {
-    const int error = errno;
-    throw IoFailure(dos::FromErrno(error, dos::Access::kWrite), "write", pathText, target, error);
-  }
   file.Close();
   if (::rename(temporary.Path().c_str(), target.c_str()) != 0) {
     const int error = errno;
     throw IoFailure(dos::FromErrno(error), "rename", pathText, target, error);
   }
   temporary.Placed();
-  RemoveStaleTemporaries(directory, NameOf(target));
+  return true;
 }
 
 }  // namespace
@@ -200,11 +199,13 @@ void FileSystem::WriteNewFile(std::string_view pathText, std::string_view bytes,
   if (resolution.dosError != 0) throw IoFailure(resolution.dosError, "create", text, resolution.tried);
   const std::string directory = DirectoryOf(resolution.hostPath);
   std::string target = resolution.hostPath;
+  std::optional<DirectoryScan> scan;
   std::vector<std::string> twins;
   if (naming == Naming::kAsSpelled) {
     const std::string spelled = SpelledName(pathText);
     target = host::Join(directory, spelled.empty() ? NameOf(target) : spelled);
-    twins = CaseTwins(directory, NameOf(target));
+    scan = ScanDirectory(directory, NameOf(target), true);
+    twins = scan->twins;
   }
 
   // Nothing is written while a name it would replace is a read-only file or a
@@ -229,7 +230,13 @@ void FileSystem::WriteNewFile(std::string_view pathText, std::string_view bytes,
     for (std::size_t i = 0; !hasOld && i < twins.size(); ++i) {
       hasOld = ::stat(twins[i].c_str(), &old) == 0 && S_ISREG(old.st_mode);
     }
-    ReplaceWhole(text, directory, target, bytes, hasOld ? &old : nullptr);
+    if (ReplaceWhole(text, directory, target, bytes, hasOld ? &old : nullptr)) {
+      // Once the new file is in place, what killed runs left of earlier
+      // replacements goes; the reading of the directory for the twins
+      // serves for that too.
+      if (!scan) scan = ScanDirectory(directory, NameOf(target), false);
+      for (const std::string& stale : scan->staleTemporaries) ::unlink(stale.c_str());
+    }
   }
 
   for (const std::string& twin : twins) {

@@ -17,9 +17,9 @@ namespace {
 
 // Standard error shows what standard output does not: off a terminal, unless
 // both are the same file or pipe, where a copy would show the line twice.
-bool ErrorsNeedACopy() {
+bool ErrorsNeedACopy(bool outputIsTerminal) {
   struct stat output {}, errors {};
-  if (::isatty(1) == 1 || ::fstat(2, &errors) != 0) return false;
+  if (outputIsTerminal || ::fstat(2, &errors) != 0) return false;
   if (::fstat(1, &output) != 0) return true;
   return output.st_dev != errors.st_dev || output.st_ino != errors.st_ino;
 }
@@ -38,7 +38,7 @@ class ProcessConsole : public LocalConsole {
     // EPIPE and the output stream drops the rest.
     std::signal(SIGPIPE, SIG_IGN);
     if (output_.IsTerminal()) display_.SetPresenter(&presenter_);
-    if (ErrorsNeedACopy()) {
+    if (ErrorsNeedACopy(output_.IsTerminal())) {
       errors_.emplace(2);
       console_.SetErrorStream(&*errors_);
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <thread>
 
@@ -100,6 +101,41 @@ TEST(FindCaller, PartOfALongerNameServesOnlyWithoutAWholeOne) {
       ExpectAt(run, 42, 10, "[Standard indexing, please wait]");
     }
   }
+}
+
+// The scan reads blocks of 1 MiB: records are counted on from one block to
+// the next, one cut by the end of a block (record 5958) is whole, and a part
+// of the name in the first block still loses to the whole name further on.
+TEST(FindCaller, ScanCountsRecordsAcrossBlocks) {
+  struct Case {
+    std::int32_t record;
+    std::string name;
+  } cases[] = {{5958, "JOHN DOE"}, {7000, "JOHN DOE"}, {6500, "BIG JOHN DOE"}};
+  for (const auto& c : cases) {
+    std::vector<std::string> names;
+    for (int n = 1; n <= 7000; ++n) names.push_back("USER " + std::to_string(n));
+    if (c.name == "JOHN DOE") names[2] = "JOHN DOEBERMAN";
+    names[static_cast<std::size_t>(c.record - 1)] = c.name;
+    TestRun run;
+    MakeBoard(run, names);
+    ASSERT_EQ(Find(run), 0);
+    EXPECT_EQ(run->call.recordNumber, c.record);
+    EXPECT_EQ(common::TrimNuls(run->user.city), "CITY OF " + c.name);
+  }
+}
+
+// The quick try found the caller where the index says: the index is not
+// replaced with the same number.
+TEST(FindCaller, AnIndexThatHoldsTheNumberIsLeftAsItIs) {
+  TestRun run;
+  MakeBoard(run, {"MARY SMITH", "JOHN DOE"});
+  WriteFile(run.HostFile("hgears.ndx"), IndexBytes(2));
+  struct stat before {}, after {};
+  ASSERT_EQ(::stat(run.HostFile("hgears.ndx").c_str(), &before), 0);
+  ASSERT_EQ(Find(run), 0);
+  ASSERT_EQ(::stat(run.HostFile("hgears.ndx").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadFile(run.HostFile("hgears.ndx")), IndexBytes(2));
 }
 
 TEST(FindCaller, StatusLinesInTheBox) {

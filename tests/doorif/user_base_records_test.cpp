@@ -4,6 +4,7 @@
 #include <random>
 
 #include "common/text_rules.h"
+#include "doorif/caller/name_matcher.h"
 #include "doorif/caller/user_base.h"
 #include "doorif/caller/user_record_reader.h"
 #include "doorif/run.h"
@@ -20,10 +21,10 @@ std::vector<hgears::UserRecord> Numbered(int count) {
   return users;
 }
 
-// Reads every record with blocks of `perBlock` records and returns their names.
-std::vector<std::string> ScanNames(TestRun& run, std::size_t perBlock) {
+// Reads every record with blocks of `blockSize` bytes and returns their names.
+std::vector<std::string> ScanNames(TestRun& run, std::size_t blockSize) {
   platform::File file = run->Files().Open(run.HostFile("USER.CTL"), platform::OpenMode::kRead);
-  hgears::UserRecordReader reader(file, perBlock);
+  hgears::UserRecordReader reader(file, blockSize);
   std::vector<std::string> names;
   while (const std::uint8_t* record = reader.Next()) {
     names.push_back(common::TrimNuls(hgears::DecodeUserRecord(record).name));
@@ -31,27 +32,30 @@ std::vector<std::string> ScanNames(TestRun& run, std::size_t perBlock) {
   return names;
 }
 
+// Blocks that end inside a record (one byte of it, most of it), at its end,
+// and the page-sized blocks the lookup reads, over a base of 60 records that
+// straddles two of those.
 TEST(UserRecordReader, HandsOutWholeRecordsAcrossBlocks) {
   TestRun run;
-  const std::string bytes = board::UserBaseBytes(Numbered(7));
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 60; ++i) expected.push_back("USER " + std::to_string(i));
+  const std::string bytes = board::UserBaseBytes(Numbered(60));
   for (std::size_t extra : {std::size_t{0}, std::size_t{100}}) {  // a trailing partial record is not a record
     testing_support::WriteFile(run.HostFile("USER.CTL"), bytes + std::string(extra, 'Z'));
-    for (std::size_t perBlock : {1, 3, 7, 4096}) {
-      const auto names = ScanNames(run, perBlock);
-      ASSERT_EQ(names.size(), 7u) << perBlock << " " << extra;
-      EXPECT_EQ(names.front(), "USER 1");
-      EXPECT_EQ(names.back(), "USER 7");
+    for (std::size_t blockSize : {std::size_t{1}, std::size_t{177}, std::size_t{351}, std::size_t{352},
+                                  std::size_t{4096}, std::size_t{4096 * 3}, hgears::UserRecordReader::kBlockSize}) {
+      EXPECT_EQ(ScanNames(run, blockSize), expected) << blockSize << " " << extra;
     }
   }
   testing_support::WriteFile(run.HostFile("USER.CTL"), std::string(175, 'A'));
-  EXPECT_TRUE(ScanNames(run, 4).empty());
+  EXPECT_TRUE(ScanNames(run, 4096).empty());
 }
 
 TEST(UserRecordReader, ReadsOneRecordByNumberAndRewinds) {
   TestRun run;
   testing_support::WriteFile(run.HostFile("USER.CTL"), board::UserBaseBytes(Numbered(5)) + "partial");
   platform::File file = run->Files().Open(run.HostFile("USER.CTL"), platform::OpenMode::kRead);
-  hgears::UserRecordReader reader(file, 2);
+  hgears::UserRecordReader reader(file, 2 * hgears::kUserRecordSize);
   for (std::int64_t n : {0LL, -1LL, 6LL, 1LL << 40}) EXPECT_EQ(reader.ReadRecord(n), nullptr) << n;
   const std::uint8_t* record = reader.ReadRecord(4);
   ASSERT_NE(record, nullptr);
@@ -140,6 +144,12 @@ TEST(UserBaseTexts, NameMatchAgreesWithThePlainRuleEverywhere) {
     }
     wholes += expected == NameMatch::kWhole;
     ASSERT_EQ(hgears::MatchName(caller, record.data()), expected) << "round " << round;
+    // The scan's quick pass over records never passes over one that matches.
+    const hgears::NameMatcher matcher(caller);
+    const std::uint8_t* end = record.data() + record.size();
+    if (expected != NameMatch::kNone) {
+      ASSERT_EQ(matcher.FirstCandidate(record.data(), end), record.data()) << "round " << round;
+    }
   }
   EXPECT_GT(wholes, 1000);  // the whole-name case came up often enough to count
 }

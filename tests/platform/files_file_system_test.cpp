@@ -59,6 +59,30 @@ TEST_F(FileSystemTest, OpensAnUpperCaseFileByItsLowerCaseName) {
   EXPECT_FALSE(files.FileExists("Q:\\GT\\GT.CNF"));
 }
 
+// Opened where FileExists holds, nothing where it does not; a file that is
+// there but refuses to open is the I/O-error stop.
+TEST_F(FileSystemTest, OpenIfExistsOpensWhatFileExistsFinds) {
+  WriteFile(dir / "GT/GT.CNF", "HF 15\r\n");
+  std::optional<platform::File> file = files.OpenIfExists("C:\\GT\\gt.cnf");
+  ASSERT_TRUE(file);
+  char bytes[8] = {};
+  EXPECT_EQ(file->Read(bytes, sizeof bytes), 7u);
+  for (const char* none : {"C:\\GT", "C:\\GT\\NONE", "Q:\\GT\\GT.CNF"}) EXPECT_FALSE(files.OpenIfExists(none)) << none;
+  ::mkfifo((dir / "GT/FIFO").c_str(), 0666);
+  EXPECT_FALSE(files.OpenIfExists("C:\\GT\\FIFO"));  // not a file: never waits for a writer
+
+  const pid_t child = fork();
+  if (child == 0) {
+    ::chmod(dir.Path().c_str(), 0755);  // the way to the file open to the ordinary user
+    ::chmod((dir / "GT/GT.CNF").c_str(), 0);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+    _exit(FailureOf([&] { files.OpenIfExists("C:\\GT\\GT.CNF"); }).DosError());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), dos::kAccessDenied);
+}
+
 TEST_F(FileSystemTest, CreatingReusesTheHostNameOfACaseTwin) {
   WriteFile(dir / "DOORS/door.sys", "old");
   files.WriteNewFile("C:\\DOORS\\DOOR.SYS", "new\r\n");

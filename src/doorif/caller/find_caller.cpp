@@ -1,4 +1,5 @@
 #include "common/text_rules.h"
+#include "doorif/caller/name_matcher.h"
 #include "doorif/caller/user_base.h"
 #include "doorif/caller/user_record_reader.h"
 #include "doorif/run.h"
@@ -22,19 +23,19 @@ struct Position {
 // is not handed BOB SMITHERS' record (and password) for coming later in the
 // file. Only without one does a record that holds the name inside a longer
 // one serve: the first in the order tried, the indexed record first.
-std::int32_t Lookup(Run& run, UserBase& base, std::string_view upperName) {
+std::int32_t Lookup(Run& run, UserBase& base, std::string_view upperName, std::int32_t indexed) {
   auto& console = run.Console();
   UserRecordReader records(base.file);
+  const NameMatcher matcher(upperName);
   std::int32_t partFound = 0;
   UserRecord partUser;
 
-  const std::int32_t indexed = ReadNameIndex(run);
   if (indexed != 0) {
     console.GotoXY(58, 10);
     console.TextColor(run.host.colourHF);
     console.Write("[Quick indexing]");
     if (const std::uint8_t* record = records.ReadRecord(indexed)) {
-      const NameMatch match = MatchName(upperName, record);
+      const NameMatch match = matcher.Match(record);
       if (match == NameMatch::kWhole) {
         run.user = DecodeUserRecord(record);
         ShowCallerBanner(run, true);
@@ -52,19 +53,24 @@ std::int32_t Lookup(Run& run, UserBase& base, std::string_view upperName) {
   console.Write("[Standard indexing, please wait]");
   ShowCallerBanner(run, false);
   records.Rewind();
-  std::int32_t count = 0;
-  while (const std::uint8_t* record = records.Next()) {
-    ++count;
-    const NameMatch match = MatchName(upperName, record);
-    if (match == NameMatch::kNone) continue;
-    if (match == NameMatch::kWhole) {
-      run.user = DecodeUserRecord(record);
-      return count;
+  std::int64_t before = 0;  // records in the blocks before this one
+  for (UserRecordReader::Records block = records.NextRecords(); block.count != 0; block = records.NextRecords()) {
+    const std::uint8_t* end = block.first + block.count * kUserRecordSize;
+    for (const std::uint8_t* record = matcher.FirstCandidate(block.first, end); record != end;
+         record = matcher.FirstCandidate(record + kUserRecordSize, end)) {
+      const NameMatch match = matcher.Match(record);
+      if (match == NameMatch::kNone) continue;
+      const auto count = static_cast<std::int32_t>(before + (record - block.first) / kUserRecordSize + 1);
+      if (match == NameMatch::kWhole) {
+        run.user = DecodeUserRecord(record);
+        return count;
+      }
+      if (partFound == 0) {
+        partFound = count;
+        partUser = DecodeUserRecord(record);
+      }
     }
-    if (partFound == 0) {
-      partFound = count;
-      partUser = DecodeUserRecord(record);
-    }
+    before += static_cast<std::int64_t>(block.count);
   }
   if (partFound != 0) run.user = partUser;
   return partFound;
@@ -148,10 +154,13 @@ void FindCaller(Run& run) {
     throw platform::RunEnded{1};
   }
 
-  const std::int32_t found = Lookup(run, *base, common::UpperCase(run.call.callerName));
+  const std::int32_t indexed = ReadNameIndex(run);
+  const std::int32_t found = Lookup(run, *base, common::UpperCase(run.call.callerName), indexed);
   if (found == 0) ReportNotFound(run, *base);
   run.call.recordNumber = found;
-  WriteNameIndex(run, found);
+  // An index that already holds the number is left as it is: the next run
+  // finds the caller at once all the same, without a file replaced.
+  if (found != indexed) WriteNameIndex(run, found);
   CloseUserBase(run, *base);
 
   auto& call = run.call;

@@ -1,55 +1,81 @@
 #include "doorif/caller/user_record_reader.h"
 
+#include <fcntl.h>
+
 #include <cstring>
+#include <new>
 
 #include "platform/file_system.h"
 
 namespace hgears {
 
-UserRecordReader::UserRecordReader(platform::File& file, std::size_t recordsPerBlock)
-    : file_(file),
-      capacity_((recordsPerBlock == 0 ? 1 : recordsPerBlock) * kUserRecordSize),
-      buffer_(new std::uint8_t[capacity_]) {}
+namespace {
 
-const std::uint8_t* UserRecordReader::Next() {
-  if (end_ - start_ < kUserRecordSize && !Fill()) return nullptr;
-  const std::uint8_t* record = buffer_.get() + start_;
-  start_ += kUserRecordSize;
-  return record;
+constexpr std::size_t kPageSize = 4096;
+static_assert(kUserRecordSize <= kPageSize, "the cut-off start of a record fits in front of the block");
+
+std::size_t RoundedUp(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
+
+std::uint8_t* NewAlignedBuffer(std::size_t size) {
+  void* bytes = std::aligned_alloc(kPageSize, size);
+  if (bytes == nullptr) throw std::bad_alloc();
+  return static_cast<std::uint8_t*>(bytes);
+}
+
+}  // namespace
+
+UserRecordReader::UserRecordReader(platform::File& file, std::size_t blockSize)
+    : file_(file), blockSize_(blockSize < kUserRecordSize ? kUserRecordSize : blockSize) {}
+
+UserRecordReader::Records UserRecordReader::NextRecords() {
+  if (static_cast<std::size_t>(end_ - next_) < kUserRecordSize && !Fill()) return {};
+  const Records records{next_, static_cast<std::size_t>(end_ - next_) / kUserRecordSize};
+  next_ += records.count * kUserRecordSize;
+  return records;
 }
 
 void UserRecordReader::Rewind() {
   file_.Seek(0);
-  start_ = end_ = 0;
+  next_ = end_ = block_;
   atEnd_ = false;
 }
 
 const std::uint8_t* UserRecordReader::ReadRecord(std::int64_t n) {
-  start_ = end_ = 0;
+  next_ = end_ = block_;
   atEnd_ = true;
   const std::uint64_t records = file_.Size() / kUserRecordSize;
   if (n < 1 || static_cast<std::uint64_t>(n) > records) return nullptr;
   file_.Seek(static_cast<std::uint64_t>(n - 1) * kUserRecordSize);
-  file_.ReadExact(buffer_.get(), kUserRecordSize);
-  return buffer_.get();
+  file_.ReadExact(single_.data(), kUserRecordSize);
+  return single_.data();
 }
 
-// Keeps the partial record left at the end of the block and reads until the
-// block is full or the file ends.
+// Moves the partial record left at the end of the block to just in front of
+// it and reads the next block, until the block is full or the file ends.
 bool UserRecordReader::Fill() {
-  const std::size_t kept = end_ - start_;
-  if (kept > 0 && start_ > 0) std::memmove(buffer_.get(), buffer_.get() + start_, kept);
-  start_ = 0;
-  end_ = kept;
-  while (!atEnd_ && end_ < capacity_) {
-    const std::size_t got = file_.Read(buffer_.get() + end_, capacity_ - end_);
+  if (!buffer_) {
+    buffer_.reset(NewAlignedBuffer(kPageSize + RoundedUp(blockSize_, kPageSize)));
+    block_ = buffer_.get() + kPageSize;
+    next_ = end_ = block_;
+    // As cat does: a scan reads the file once from start to end, so the
+    // kernel may read further ahead while it is not in the page cache yet.
+    ::posix_fadvise(file_.Descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  }
+  const std::size_t kept = static_cast<std::size_t>(end_ - next_);
+  std::uint8_t* start = block_ - kept;
+  if (kept > 0) std::memmove(start, next_, kept);
+  std::size_t filled = 0;
+  while (!atEnd_ && filled < blockSize_) {
+    const std::size_t got = file_.Read(block_ + filled, blockSize_ - filled);
     if (got == 0) {
       atEnd_ = true;
     } else {
-      end_ += got;
+      filled += got;
     }
   }
-  return end_ >= kUserRecordSize;
+  next_ = start;
+  end_ = block_ + filled;
+  return static_cast<std::size_t>(end_ - next_) >= kUserRecordSize;
 }
 
 }  // namespace hgears

@@ -4,8 +4,10 @@
 // memory stays the same whatever the size of the file. A trailing partial
 // record is not a record.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "doorif/caller/user_record.h"
@@ -18,13 +20,32 @@ namespace hgears {
 
 class UserRecordReader {
  public:
-  static constexpr std::size_t kRecordsPerBlock = 744;  // about 128 KB: the copy from the page cache stays in the processor's cache
+  // Whole blocks from page-aligned file offsets into a page-aligned buffer
+  // let the kernel copy from the page cache as fast as it can (so cat reads,
+  // in blocks of 128 KiB). A block of 1 MiB takes an eighth of cat's reads
+  // and still stays in the processor's cache for the name match, so that a
+  // scan costs less than cat of the same file.
+  static constexpr std::size_t kBlockSize = 1024 * 1024;
 
-  explicit UserRecordReader(platform::File& file, std::size_t recordsPerBlock = kRecordsPerBlock);
+  // `blockSize` in bytes; a block smaller than one record holds one record.
+  explicit UserRecordReader(platform::File& file, std::size_t blockSize = kBlockSize);
 
   // The next record in file order, or nullptr at the end. The bytes stay valid
   // until the next call.
-  const std::uint8_t* Next();
+  const std::uint8_t* Next() {
+    if (static_cast<std::size_t>(end_ - next_) < kUserRecordSize && !Fill()) return nullptr;
+    const std::uint8_t* record = next_;
+    next_ += kUserRecordSize;
+    return record;
+  }
+  // The next records in file order, as many as lie whole in the buffer, one
+  // after the other from `first` on; none at the end. The bytes stay valid
+  // until the next call.
+  struct Records {
+    const std::uint8_t* first = nullptr;
+    std::size_t count = 0;
+  };
+  Records NextRecords();
   // Starts again from the first record.
   void Rewind();
   // Record n (1-based) read on its own, or nullptr when the file holds no
@@ -33,13 +54,23 @@ class UserRecordReader {
   const std::uint8_t* ReadRecord(std::int64_t n);
 
  private:
+  struct Free {
+    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+  };
+
   bool Fill();
 
   platform::File& file_;
-  std::size_t capacity_;
-  std::unique_ptr<std::uint8_t[]> buffer_;
-  std::size_t start_ = 0, end_ = 0;
+  std::size_t blockSize_;
+  // One page in front of the block takes the start of a record that the
+  // last block cut off, so that its end, read into the block, follows it.
+  // Made by the first scan: a quick try reads one record alone.
+  std::unique_ptr<std::uint8_t[], Free> buffer_;
+  std::uint8_t* block_ = nullptr;
+  const std::uint8_t* next_ = nullptr;
+  const std::uint8_t* end_ = nullptr;
   bool atEnd_ = false;
+  std::array<std::uint8_t, kUserRecordSize> single_{};
 };
 
 }  // namespace hgears

@@ -25,7 +25,8 @@ void LoadHostConfig(Run& run) {
   host.hostDirectory = platform::WithSeparator(*gtPath);
 
   const std::string cnfPath = host.hostDirectory + "gt.cnf";
-  if (!run.Files().FileExists(cnfPath)) {
+  std::optional<platform::File> file = run.Files().OpenIfExists(cnfPath);
+  if (!file) {
     console.MarkFatalMessage();
     console.WriteLine(std::string(common::kProductName) + " ERROR:  Cannot access " + cnfPath);
     if (auto problem = run.Files().DriveProblem(cnfPath)) console.WriteLine(platform::AsSentence(*problem));
@@ -33,8 +34,7 @@ void LoadHostConfig(Run& run) {
   }
 
   std::string nodeValue;
-  auto file = run.Files().Open(cnfPath, platform::OpenMode::kRead);
-  common::ReadGtCnf(file, [&](std::string_view key, std::string_view value) {
+  common::ReadGtCnf(*file, [&](std::string_view key, std::string_view value) {
     if (key == "CM") host.portText = value;
     else if (key == "LO") host.hostLogDirectory = value;
     else if (key == "LR") host.userBaseDirectory = value;
@@ -46,7 +46,7 @@ void LoadHostConfig(Run& run) {
     else if (key == "CF") host.colourCF = common::Integer16Of(value);
     else if (key == "WU") host.colourWU = common::Integer16Of(value);
   });
-  file.Close();
+  file->Close();
 
   host.nodeText = std::to_string(static_cast<long long>(common::IntegerOf(nodeValue)) + 1);
   host.userBaseDirectory = platform::WithSeparator(host.userBaseDirectory);
