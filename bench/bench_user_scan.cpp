@@ -87,7 +87,10 @@ int main(int argc, char** argv) {
   const double megabytes = static_cast<double>(fs::file_size(userBase)) / (1024.0 * 1024.0);
   std::printf("USER.CTL: %ld records, %.1f MB, caller in the last record\n", records, megabytes);
 
-  constexpr int kRounds = 11;
+  // The quick door start takes a couple of milliseconds, where the machine's
+  // other work weighs more: it gets more rounds.
+  constexpr int kRounds = 31;
+  constexpr int kQuickRounds = 301;
   const process_timing::Command catUserBase{{"cat", userBase}, {}};
   const process_timing::Command catGtCnf{{"cat", (gt / "GT.CNF").string()}, {}};
   const std::string hgears = (fs::path(argv[0]).parent_path() / "hgears").string();
@@ -116,7 +119,7 @@ int main(int argc, char** argv) {
   forgetIndex();
   const long fullPeak = process_timing::PeakKilobytes(doorStart);
   // The last run found the caller and kept its record in the name index.
-  const std::vector<double> quick = process_timing::MedianSeconds({catGtCnf, doorStart}, kRounds);
+  const std::vector<double> quick = process_timing::MedianSeconds({catGtCnf, doorStart}, kQuickRounds);
   const long quickPeak = process_timing::PeakKilobytes(doorStart);
 
   std::printf("%-36s %9s\n", "", "median ms");
