@@ -67,9 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Compare(whole, expected);
   if (expectedDate.size() > 12) __builtin_trap();
 
-  // The same bytes read in small blocks, one after another and by two
-  // threads that join the blocks in order.
-  for (const hgearlog::LogReading reading : {hgearlog::LogReading{97, 1}, hgearlog::LogReading{251, 2}}) {
+  // The same bytes read in small blocks, so that a small log has many block
+  // edges.
+  for (const hgearlog::LogReading reading : {hgearlog::LogReading{97}, hgearlog::LogReading{251}}) {
     hgearlog::DoorTable blocks;
     platform::File again = MemoryFile(data, size);
     if (hgearlog::CompileDoorLog(again, blocks, reading) != expectedDate) __builtin_trap();

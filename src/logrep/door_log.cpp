@@ -79,7 +79,7 @@ void DoorLogTally::AddWordsOf(std::string_view line) {
 namespace {
 
 // A line that the quick reading meets has its first kMaxLogLineLength bytes
-// in the piece, and a chunk is read together with the byte after it.
+// in the piece, and the chunk after the one being read is there too.
 constexpr std::size_t kQuickMargin = kChunkSize + kMaxLogLineLength + 1;
 
 struct QuickStop {
@@ -95,52 +95,56 @@ constexpr std::size_t kWindowChunks = 64;
 // bytes from their start to the end; p begins a line and at least one chunk
 // is there. A line is counted where it starts, so the bytes of its rest are
 // never looked at. The lines of a window of chunks are found first and read
-// after, so that neither step waits on a guess of how many lines a chunk has.
+// after: finding them takes no branch that depends on how many a chunk has,
+// and reading them takes one turn per line.
 template <ChunkMasks (*MasksOf)(const char*),
           bool (*ReadLogout)(const char*, std::int32_t&, std::uint16_t&)>
 inline __attribute__((always_inline)) QuickStop FeedLinesWith(DoorLogTally& tally, const char* p,
                                                               const char* end) {
-  // Offsets in the window of the lines to read; two slots are written for
-  // each chunk whatever it holds, so room for two more.
-  std::array<std::uint16_t, kWindowChunks * kChunkSize + 2> found;
-  std::uint64_t startIn = 1;
+  // Offsets in the window of the lines to read; a slot is written for each
+  // chunk whatever it holds, so room for one more.
+  std::array<std::uint16_t, kWindowChunks * kChunkSize + 1> found;
+  std::uint64_t endsBefore = std::uint64_t{1} << 63;  // p begins a line
+  ChunkMasks next = MasksOf(p);
   long long lines = 0;  // counted here, added to the tally at the end
   bool ended = false;
   do {
     const char* const window = p;
+    const std::size_t chunks =
+        std::min(kWindowChunks, (static_cast<std::size_t>(end - p) - kQuickMargin) / kChunkSize + 1);
     std::size_t count = 0;
-    for (std::size_t chunk = 0; chunk < kWindowChunks; ++chunk) {
-      const ChunkMasks masks = MasksOf(p);
-      std::uint64_t starts = LineStartsOf(masks, p[kChunkSize] == '\n', startIn);
-      if (__builtin_expect(masks.logEnd != 0, 0)) {
-        // No line starts after the Ctrl-Z, nor at it; a line it ends counts.
-        starts &= (std::uint64_t{1} << std::countr_zero(masks.logEnd)) - 1;
-        ended = true;
-      }
-      lines += std::popcount(starts);
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+      // The masks of the chunk after this one tell where a CR last in this
+      // one belongs.
+      const ChunkMasks masks = next;
+      next = MasksOf(p + kChunkSize);
+      const std::uint64_t ends = LineEndsOf(masks, next.lineFeed);
+      std::uint64_t starts = LineStartsOf(ends, endsBefore);
+      endsBefore = ends;
       // A line that begins with I gives no door: a door start, or a first
       // word that no number begins with. Only the others are read.
       std::uint64_t toRead = starts & ~masks.letterI;
-      const auto offset = static_cast<unsigned>(p - window);
-      const int n = std::popcount(toRead);
-      // (The top bit keeps the count of zeros defined without a test for an
-      // empty mask; a slot past the lines found is never read.)
-      constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
-      std::uint16_t* slot = found.data() + count;
-      slot[0] = static_cast<std::uint16_t>(offset +
-                                           static_cast<unsigned>(std::countr_zero(toRead | kTop)));
-      toRead &= toRead - 1;
-      slot[1] = static_cast<std::uint16_t>(offset +
-                                           static_cast<unsigned>(std::countr_zero(toRead | kTop)));
-      toRead &= toRead - 1;
-      for (int k = 2; k < n; ++k) {
-        slot[k] =
-            static_cast<std::uint16_t>(offset + static_cast<unsigned>(std::countr_zero(toRead)));
-        toRead &= toRead - 1;
-      }
-      count += static_cast<std::size_t>(n);
+      const auto offset = static_cast<unsigned>(chunk * kChunkSize);
       p += kChunkSize;
-      if (ended || static_cast<std::size_t>(end - p) < kQuickMargin) break;
+      if (__builtin_expect((masks.logEnd | (toRead & (toRead - 1))) == 0, 1)) {
+        // At most one line to read. (A slot past the lines found is never
+        // read, so it is written whether there is one or not.)
+        lines += std::popcount(starts);
+        found[count] = static_cast<std::uint16_t>(offset + static_cast<unsigned>(std::countr_zero(toRead)));
+        count += toRead != 0;
+        continue;
+      }
+      if (masks.logEnd != 0) {
+        // No line starts after the Ctrl-Z, nor at it; a line it ends counts.
+        const std::uint64_t before = (std::uint64_t{1} << std::countr_zero(masks.logEnd)) - 1;
+        starts &= before;
+        toRead &= before;
+        ended = true;
+      }
+      lines += std::popcount(starts);
+      for (; toRead != 0; toRead &= toRead - 1)
+        found[count++] = static_cast<std::uint16_t>(offset + static_cast<unsigned>(std::countr_zero(toRead)));
+      if (ended) break;
     }
     for (std::size_t k = 0; k < count; ++k) {
       const char* line = window + found[k];
@@ -155,7 +159,7 @@ inline __attribute__((always_inline)) QuickStop FeedLinesWith(DoorLogTally& tall
     }
   } while (!ended && static_cast<std::size_t>(end - p) >= kQuickMargin);
   tally.lineCount += lines;
-  return {p, startIn != 0, ended};
+  return {p, (endsBefore >> 63) != 0, ended};
 }
 
 QuickStop FeedLinesPortable(DoorLogTally& tally, const char* p, const char* end) {
@@ -189,12 +193,6 @@ QuickStop FeedLines(ChunkScan scan, DoorLogTally& tally, const char* p, const ch
 DoorLogReader::DoorLogReader(ChunkScan scan)
     : scan_(ProcessorHas(scan) ? scan : ChunkScan::kPortable) {
   carry_.reserve(kMaxLogLineLength);
-}
-
-DoorLogReader DoorLogReader::ForStretchAfterLineFeed(ChunkScan scan) {
-  DoorLogReader stretch(scan);
-  stretch.tally_.dated = true;
-  return stretch;
 }
 
 void DoorLogReader::Feed(std::string_view bytes) {
@@ -271,19 +269,6 @@ void DoorLogReader::FeedEnd() {
   carry_.clear();
   place_ = Place::kLineStart;
   ended_ = true;
-}
-
-void DoorLogReader::Join(DoorLogReader&& stretch) {
-  if (ended_) return;
-  for (std::size_t entry = 0; entry <= kMaxDoors; ++entry) {
-    tally_.minutes[entry] += stretch.tally_.minutes[entry];
-    tally_.opens[entry] += stretch.tally_.opens[entry];
-  }
-  tally_.lineCount += stretch.tally_.lineCount;
-  place_ = stretch.place_;
-  carry_ = std::move(stretch.carry_);
-  skipLineFeed_ = stretch.skipLineFeed_;
-  ended_ = stretch.ended_;
 }
 
 DoorLogCompiler::DoorLogCompiler(DoorTable& table, ChunkScan scan) : table_(table), reader_(scan) {

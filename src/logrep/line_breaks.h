@@ -99,20 +99,19 @@ __attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))) inline ChunkMasks Ch
 }
 #endif
 
-// The bytes of a chunk that begin a line: those after a LF or after a CR that
-// no LF follows (a CR LF pair ends one line), and the first byte when
-// `startIn` says the chunk itself begins with a line. `lineFeedAfter` tells
-// whether the byte after the chunk is a LF; `startIn` is left saying whether
-// that byte begins a line. A Ctrl-Z is left to the caller: nothing after it
-// belongs to the log.
-inline std::uint64_t LineStartsOf(const ChunkMasks& masks, bool lineFeedAfter,
-                                  std::uint64_t& startIn) {
-  const std::uint64_t lonelyCr =
-      masks.carriageReturn & ~((masks.lineFeed >> 1) | (std::uint64_t{lineFeedAfter} << 63));
-  const std::uint64_t lineEnds = masks.lineFeed | lonelyCr;
-  const std::uint64_t starts = (lineEnds << 1) | startIn;
-  startIn = lineEnds >> 63;
-  return starts;
+// The line ends of a chunk: its LFs and the CRs that no LF follows (a CR LF
+// pair ends one line, at its LF). `nextLineFeeds` is the LF mask of the chunk
+// after it: its first bit tells whether a CR last in this one is a pair's.
+// A Ctrl-Z is left to the caller: nothing after it belongs to the log.
+inline std::uint64_t LineEndsOf(const ChunkMasks& masks, std::uint64_t nextLineFeeds) {
+  const std::uint64_t lineFeedNext = (masks.lineFeed >> 1) | (nextLineFeeds << 63);
+  return masks.lineFeed | (masks.carriageReturn & ~lineFeedNext);
+}
+
+// The bytes of a chunk that begin a line: each one after a line end, and the
+// first when the chunk before ended with one (the top bit of `endsBefore`).
+inline std::uint64_t LineStartsOf(std::uint64_t ends, std::uint64_t endsBefore) {
+  return (ends << 1) | (endsBefore >> 63);
 }
 
 constexpr bool EndsLine(char c) {

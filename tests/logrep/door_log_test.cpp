@@ -217,17 +217,16 @@ LineByLine ReadLineByLine(const platform::FileSystem& files, const std::string& 
   return expected;
 }
 
-// Every way of reading a log file: the usual one, and small blocks read one
-// after another or by several threads, so that a small log has many block
-// edges (a block of 1000 bytes is no multiple of a chunk).
+// Every way of reading a log file: the usual blocks, and small ones, so that
+// a small log has many block edges (a block of 1000 bytes is no multiple of a
+// chunk).
 const std::vector<LogReading>& Readings() {
-  static const std::vector<LogReading> readings = {
-      {}, {4096, 1}, {4096, 2}, {1000, 3}, {777, 4}, {100, 2}, {64, 4}};
+  static const std::vector<LogReading> readings = {{}, {4096}, {1000}, {777}, {100}, {64}};
   return readings;
 }
 
 std::string Describe(const LogReading& reading) {
-  return "blocks of " + std::to_string(reading.blockSize) + ", threads " + std::to_string(reading.threads);
+  return "blocks of " + std::to_string(reading.blockSize);
 }
 
 // Compiles the log file every way and checks each against the line-by-line
@@ -347,11 +346,11 @@ TEST(CompileDoorLog, ASharedFileIsReadFromWhereItStands) {
   }
 }
 
-TEST(CompileDoorLog, AReadThatFailsStopsTheRunHoweverTheLogIsRead) {
-  // A directory in place of the log: every read of it fails, in the calling
-  // thread or in another, and the run stops with the DOS error of the read.
+TEST(CompileDoorLog, AReadThatFailsStopsTheRun) {
+  // A directory in place of the log: every read of it fails, and the run
+  // stops with the DOS error of the read.
   testing_support::TempDir dir;
-  for (const LogReading reading : {LogReading{1, 1}, LogReading{1, 3}}) {
+  for (const LogReading reading : {LogReading{1}, LogReading{}}) {
     platform::File log(open(dir.Path().c_str(), O_RDONLY), "C:\\GT\\HGEARDOR.LOG");
     DoorTable table;
     try {

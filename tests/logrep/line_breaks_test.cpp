@@ -59,7 +59,7 @@ TEST(LineStarts, EveryFormFindsEveryLineStartAcrossChunkEdges) {
     text += 'z';  // the byte after the last chunk, which is looked at
     for (ChunkScan scan : AvailableScans()) {
       std::vector<std::size_t> found;
-      std::uint64_t startIn = 1;
+      std::uint64_t endsBefore = std::uint64_t{1} << 63;  // the text begins a line
       for (std::size_t at = 0; at + 64 < text.size(); at += 64) {
         const ChunkMasks masks = MasksOf(scan, text.data() + at);
         for (std::size_t i = 0; i < 64; ++i) {
@@ -67,9 +67,13 @@ TEST(LineStarts, EveryFormFindsEveryLineStartAcrossChunkEdges) {
           ASSERT_EQ(masks.logEnd >> i & 1, c == kLogEnd ? 1u : 0u);
           ASSERT_EQ(masks.letterI >> i & 1, c == 'I' ? 1u : 0u);
         }
-        for (std::uint64_t starts = LineStartsOf(masks, text[at + 64] == '\n', startIn);
-             starts != 0; starts &= starts - 1)
+        // Only the first byte of the next chunk counts, whatever follows it.
+        const std::uint64_t nextLineFeeds = text[at + 64] == '\n' ? 1 : 0;
+        const std::uint64_t ends = LineEndsOf(masks, nextLineFeeds);
+        for (std::uint64_t starts = LineStartsOf(ends, endsBefore); starts != 0;
+             starts &= starts - 1)
           found.push_back(at + static_cast<std::size_t>(std::countr_zero(starts)));
+        endsBefore = ends;
       }
       ASSERT_EQ(found, expected) << testing::PrintToString(text) << " scan "
                                  << static_cast<int>(scan);
