@@ -70,6 +70,15 @@ void DoorLogTally::CountLine(std::string_view line) {
   AddWordsOf(line);
 }
 
+void DoorLogTally::Fold() {
+  for (std::size_t door = 1; door <= kMaxDoors; ++door) {
+    minutes[door] += recent[door] & (kOneUse - 1);
+    opens[door] += recent[door] >> 40;
+  }
+  std::fill(recent.begin(), recent.end(), 0);
+  recentLogouts = 0;
+}
+
 void DoorLogTally::AddWordsOf(std::string_view line) {
   const FirstWords words = FirstTwoWords(line);
   if (words.first == "I") return;  // a door start adds nothing
@@ -79,8 +88,120 @@ void DoorLogTally::AddWordsOf(std::string_view line) {
 namespace {
 
 // A line that the quick reading meets has its first kMaxLogLineLength bytes
-// in the piece, and the chunk after the one being read is there too.
+// in the piece, and so has the byte after the chunk it starts in.
 constexpr std::size_t kQuickMargin = kChunkSize + kMaxLogLineLength + 1;
+
+// The quick reading finds the lines of this many chunks before it reads them.
+constexpr std::size_t kWindowChunks = 64;
+
+// The lines found in a window of chunks, to be read.
+struct Window {
+  // Their offsets in the window; a slot is written for each chunk whatever
+  // it holds, so room for one more.
+  std::array<std::uint16_t, kWindowChunks * kChunkSize + 1> found;
+  std::size_t count = 0;
+  std::size_t chunks = 0;  // how many of the window's chunks belong to the log
+  long long lines = 0;     // of the log, in all windows so far
+  // The line ends of the chunk before the next one, the top bit for its last
+  // byte.
+  std::uint64_t endsBefore = std::uint64_t{1} << 63;
+  bool ended = false;  // a Ctrl-Z ended the log
+};
+
+// Notes the lines of a chunk that `toRead` marks, at `offset` in the window.
+inline __attribute__((always_inline)) void NoteLines(std::uint16_t* found, std::size_t& count,
+                                                     std::uint64_t toRead, unsigned offset) {
+  // Mostly there is at most one: its slot is written whether or not there
+  // is one (a slot past those noted is never read), and nothing waits on a
+  // guess of how many.
+  found[count] = static_cast<std::uint16_t>(offset + static_cast<unsigned>(std::countr_zero(toRead)));
+  if (__builtin_expect((toRead & (toRead - 1)) == 0, 1)) {
+    count += toRead != 0;
+    return;
+  }
+  for (; toRead != 0; toRead &= toRead - 1)
+    found[count++] = static_cast<std::uint16_t>(offset + static_cast<unsigned>(std::countr_zero(toRead)));
+}
+
+// Both ways of finding lines note only those that do not begin with I: a
+// line that does gives no door, as a door start or a first word that no
+// number begins with.
+
+// Finds the lines of `chunks` chunks from `at` on the understanding that only
+// line feeds end lines; false, with the window as it was, when a chunk holds
+// a Ctrl-Z or a lone CR.
+template <QuickChunk (*QuickOf)(const char*)>
+inline __attribute__((always_inline)) bool FindLinesQuickly(const char* at, std::size_t chunks,
+                                                            Window& window) {
+  std::size_t count = window.count;
+  long long lines = 0;
+  std::uint64_t endsBefore = window.endsBefore;
+  for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+    const QuickChunk quick = QuickOf(at + chunk * kChunkSize);
+    if (__builtin_expect(quick.odd != 0, 0)) return false;
+    const std::uint64_t starts = LineStartsOf(quick.lineFeed, endsBefore);
+    endsBefore = quick.lineFeed;
+    lines += std::popcount(starts);
+    NoteLines(window.found.data(), count, starts & ~quick.letterI,
+              static_cast<unsigned>(chunk * kChunkSize));
+  }
+  window.count = count;
+  window.lines += lines;
+  window.endsBefore = endsBefore;
+  window.chunks = chunks;
+  return true;
+}
+
+// Finds the lines of `chunks` chunks from `at` by every kind of line end, to
+// a Ctrl-Z.
+template <ChunkMasks (*MasksOf)(const char*)>
+void FindLinesExactly(const char* at, std::size_t chunks, Window& window) {
+  window.chunks = chunks;
+  for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+    const char* const p = at + chunk * kChunkSize;
+    const ChunkMasks masks = MasksOf(p);
+    const std::uint64_t ends = LineEndsOf(masks, p[kChunkSize] == '\n' ? 1 : 0);
+    std::uint64_t starts = LineStartsOf(ends, window.endsBefore);
+    window.endsBefore = ends;
+    if (masks.logEnd != 0) {
+      // No line starts after the Ctrl-Z, nor at it; a line it ends counts.
+      starts &= (std::uint64_t{1} << std::countr_zero(masks.logEnd)) - 1;
+      window.ended = true;
+      window.chunks = chunk + 1;
+    }
+    window.lines += std::popcount(starts);
+    NoteLines(window.found.data(), window.count, starts & ~masks.letterI,
+              static_cast<unsigned>(chunk * kChunkSize));
+    if (window.ended) return;
+  }
+}
+
+// Reads the lines noted in the window that starts at `at`: the usual logout
+// lines at a glance, then the others by the general rule.
+template <bool (*ReadLogout)(const char*, std::int32_t&, std::uint16_t&)>
+inline __attribute__((always_inline)) void ReadLines(DoorLogTally& tally, const char* at,
+                                                     Window& window) {
+  std::uint16_t* const found = window.found.data();
+  const std::size_t count = window.count;
+  std::size_t others = 0;  // moved to the front of the slots
+  for (std::size_t k = 0; k < count; ++k) {
+    std::int32_t door = 0;
+    std::uint16_t minutes = 0;
+    const std::uint16_t offset = found[k];
+    if (__builtin_expect(ReadLogout(at + offset, door, minutes), 1)) {
+      tally.AddRecent(static_cast<std::uint32_t>(door), minutes);
+    } else {
+      found[others++] = offset;
+    }
+  }
+  tally.Added(count - others);
+  for (std::size_t k = 0; k < others; ++k) {
+    const char* line = at + found[k];
+    const char* lineEnd = FindLineEnd(line, line + kMaxLogLineLength);
+    tally.AddWordsOf(std::string_view(line, static_cast<std::size_t>(lineEnd - line)));
+  }
+  window.count = 0;
+}
 
 struct QuickStop {
   const char* next;  // the chunk edge where the quick reading stopped
@@ -88,94 +209,42 @@ struct QuickStop {
   bool ended;        // a Ctrl-Z ended the log
 };
 
-// The quick reading finds the lines of this many chunks before it reads them.
-constexpr std::size_t kWindowChunks = 64;
-
 // Reads the lines of [p, end) that start in whole chunks with kQuickMargin
 // bytes from their start to the end; p begins a line and at least one chunk
 // is there. A line is counted where it starts, so the bytes of its rest are
 // never looked at. The lines of a window of chunks are found first and read
-// after: finding them takes no branch that depends on how many a chunk has,
-// and reading them takes one turn per line.
-template <ChunkMasks (*MasksOf)(const char*),
+// after: finding them takes no branch on how many a chunk has, and reading
+// them one turn per line.
+template <QuickChunk (*QuickOf)(const char*), ChunkMasks (*MasksOf)(const char*),
           bool (*ReadLogout)(const char*, std::int32_t&, std::uint16_t&)>
 inline __attribute__((always_inline)) QuickStop FeedLinesWith(DoorLogTally& tally, const char* p,
                                                               const char* end) {
-  // Offsets in the window of the lines to read; a slot is written for each
-  // chunk whatever it holds, so room for one more.
-  std::array<std::uint16_t, kWindowChunks * kChunkSize + 1> found;
-  std::uint64_t endsBefore = std::uint64_t{1} << 63;  // p begins a line
-  ChunkMasks next = MasksOf(p);
-  long long lines = 0;  // counted here, added to the tally at the end
-  bool ended = false;
+  Window window;
   do {
-    const char* const window = p;
-    const std::size_t chunks =
-        std::min(kWindowChunks, (static_cast<std::size_t>(end - p) - kQuickMargin) / kChunkSize + 1);
-    std::size_t count = 0;
-    for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
-      // The masks of the chunk after this one tell where a CR last in this
-      // one belongs.
-      const ChunkMasks masks = next;
-      next = MasksOf(p + kChunkSize);
-      const std::uint64_t ends = LineEndsOf(masks, next.lineFeed);
-      std::uint64_t starts = LineStartsOf(ends, endsBefore);
-      endsBefore = ends;
-      // A line that begins with I gives no door: a door start, or a first
-      // word that no number begins with. Only the others are read.
-      std::uint64_t toRead = starts & ~masks.letterI;
-      const auto offset = static_cast<unsigned>(chunk * kChunkSize);
-      p += kChunkSize;
-      if (__builtin_expect((masks.logEnd | (toRead & (toRead - 1))) == 0, 1)) {
-        // At most one line to read. (A slot past the lines found is never
-        // read, so it is written whether there is one or not.)
-        lines += std::popcount(starts);
-        found[count] = static_cast<std::uint16_t>(offset + static_cast<unsigned>(std::countr_zero(toRead)));
-        count += toRead != 0;
-        continue;
-      }
-      if (masks.logEnd != 0) {
-        // No line starts after the Ctrl-Z, nor at it; a line it ends counts.
-        const std::uint64_t before = (std::uint64_t{1} << std::countr_zero(masks.logEnd)) - 1;
-        starts &= before;
-        toRead &= before;
-        ended = true;
-      }
-      lines += std::popcount(starts);
-      for (; toRead != 0; toRead &= toRead - 1)
-        found[count++] = static_cast<std::uint16_t>(offset + static_cast<unsigned>(std::countr_zero(toRead)));
-      if (ended) break;
-    }
-    for (std::size_t k = 0; k < count; ++k) {
-      const char* line = window + found[k];
-      std::int32_t door = 0;
-      std::uint16_t minutes = 0;
-      if (__builtin_expect(ReadLogout(line, door, minutes), 1)) {
-        tally.AddLogout(door, minutes);
-      } else {
-        const char* lineEnd = FindLineEnd(line, line + kMaxLogLineLength);
-        tally.AddWordsOf(std::string_view(line, static_cast<std::size_t>(lineEnd - line)));
-      }
-    }
-  } while (!ended && static_cast<std::size_t>(end - p) >= kQuickMargin);
-  tally.lineCount += lines;
-  return {p, (endsBefore >> 63) != 0, ended};
+    const std::size_t chunks = std::min(
+        kWindowChunks, (static_cast<std::size_t>(end - p) - kQuickMargin) / kChunkSize + 1);
+    if (!FindLinesQuickly<QuickOf>(p, chunks, window)) FindLinesExactly<MasksOf>(p, chunks, window);
+    ReadLines<ReadLogout>(tally, p, window);
+    p += window.chunks * kChunkSize;
+  } while (!window.ended && static_cast<std::size_t>(end - p) >= kQuickMargin);
+  tally.lineCount += window.lines;
+  return {p, (window.endsBefore >> 63) != 0, window.ended};
 }
 
 QuickStop FeedLinesPortable(DoorLogTally& tally, const char* p, const char* end) {
-  return FeedLinesWith<ChunkMasksPortable, ReadLogoutLine>(tally, p, end);
+  return FeedLinesWith<QuickChunkPortable, ChunkMasksPortable, ReadLogoutLine>(tally, p, end);
 }
 
 #if HG_X86
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) QuickStop FeedLinesAvx2(DoorLogTally& tally,
                                                                         const char* p,
                                                                         const char* end) {
-  return FeedLinesWith<ChunkMasksAvx2, ReadLogoutLineShuffled>(tally, p, end);
+  return FeedLinesWith<QuickChunkAvx2, ChunkMasksAvx2, ReadLogoutLineShuffled>(tally, p, end);
 }
 
 __attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))) QuickStop FeedLinesAvx512(
     DoorLogTally& tally, const char* p, const char* end) {
-  return FeedLinesWith<ChunkMasksAvx512, ReadLogoutLineShuffled>(tally, p, end);
+  return FeedLinesWith<QuickChunkAvx512, ChunkMasksAvx512, ReadLogoutLineShuffled>(tally, p, end);
 }
 #endif
 
@@ -269,6 +338,7 @@ void DoorLogReader::FeedEnd() {
   carry_.clear();
   place_ = Place::kLineStart;
   ended_ = true;
+  tally_.Fold();
 }
 
 DoorLogCompiler::DoorLogCompiler(DoorTable& table, ChunkScan scan) : table_(table), reader_(scan) {

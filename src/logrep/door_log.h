@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "logrep/door_table.h"
 #include "logrep/line_breaks.h"
@@ -22,19 +23,38 @@ inline constexpr std::size_t kMaxLogLineLength = 255;
 
 // What the lines read so far add up to.
 struct DoorLogTally {
-  // Wide totals per door (entry 0 takes what counts for no door), put into
-  // the table's 32- and 16-bit fields at the end.
+  // The quick reading takes door numbers of up to 4 digits.
+  static constexpr std::size_t kQuickDoors = 10000;
+  // Per door number, the logouts added since the last Fold: their uses from
+  // bit 40 up and their minutes below, so that a logout is one addition.
+  // 2^23 logouts of at most 65535 minutes each fit in either part, with room
+  // for a window of the quick reading more.
+  static constexpr std::uint64_t kOneUse = std::uint64_t{1} << 40;
+  static constexpr std::uint64_t kFoldAfter = std::uint64_t{1} << 23;
+  std::vector<std::uint64_t> recent = std::vector<std::uint64_t>(kQuickDoors);
+  std::uint64_t recentLogouts = 0;
+  // Wide totals of doors 1 to kMaxDoors, put into the table's 32- and 16-bit
+  // fields at the end; entry 0 is not used.
   std::array<std::uint64_t, kMaxDoors + 1> minutes{}, opens{};
   long long lineCount = 0;
   std::string fromDate;
   bool dated = false;  // the log's first line has been read and gave fromDate
 
+  // A door below kQuickDoors; the caller counts the logout with Added.
+  void AddRecent(std::uint32_t door, std::uint32_t doorMinutes) {
+    recent[door] += kOneUse | doorMinutes;
+  }
+  void Added(std::uint64_t logouts) {
+    recentLogouts += logouts;
+    if (recentLogouts >= kFoldAfter) Fold();
+  }
   void AddLogout(std::int32_t door, std::uint16_t doorMinutes) {
     // Door 0 and doors beyond the table count for nothing: entry 0 takes them.
-    const auto entry = static_cast<std::size_t>(door >= 1 && door <= kMaxDoors ? door : 0);
-    minutes[entry] += doorMinutes;
-    opens[entry] += 1;
+    AddRecent(door >= 1 && door <= kMaxDoors ? static_cast<std::uint32_t>(door) : 0, doorMinutes);
+    Added(1);
   }
+  // Moves the recent logouts into the wide totals.
+  void Fold();
   // Counts a line, cut to kMaxLogLineLength: the first line gives the date,
   // and AddWordsOf the rest.
   void CountLine(std::string_view line);
@@ -51,7 +71,7 @@ class DoorLogReader {
   explicit DoorLogReader(ChunkScan scan = BestChunkScan());
 
   void Feed(std::string_view bytes);
-  // Counts a last line that has no line end.
+  // Counts a last line that has no line end, and makes the tally whole.
   void FeedEnd();
 
   bool Ended() const { return ended_; }
