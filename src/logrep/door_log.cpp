@@ -93,6 +93,7 @@ constexpr std::size_t kQuickMargin = kChunkSize + kMaxLogLineLength + 1;
 
 // The quick reading finds the lines of this many chunks before it reads them.
 constexpr std::size_t kWindowChunks = 64;
+static_assert(kWindowChunks <= kMostChunksCounted);
 
 // The lines found in a window of chunks, to be read.
 struct Window {
@@ -100,12 +101,9 @@ struct Window {
   // it holds, so room for one more.
   std::array<std::uint16_t, kWindowChunks * kChunkSize + 1> found;
   std::size_t count = 0;
-  std::size_t chunks = 0;  // how many of the window's chunks belong to the log
-  long long lines = 0;     // of the log, in all windows so far
-  // The line ends of the chunk before the next one, the top bit for its last
-  // byte.
-  std::uint64_t endsBefore = std::uint64_t{1} << 63;
-  bool ended = false;  // a Ctrl-Z ended the log
+  std::size_t size = 0;  // how many of the window's bytes belong to the log
+  long long lines = 0;   // of the log, in all windows so far
+  bool ended = false;    // a Ctrl-Z ended the log
 };
 
 // Notes the lines of a chunk that `toRead` marks, at `offset` in the window.
@@ -127,53 +125,50 @@ inline __attribute__((always_inline)) void NoteLines(std::uint16_t* found, std::
 // line that does gives no door, as a door start or a first word that no
 // number begins with.
 
-// Finds the lines of `chunks` chunks from `at` on the understanding that only
-// line feeds end lines; false, with the window as it was, when a chunk holds
-// a Ctrl-Z or a lone CR.
-template <QuickChunk (*QuickOf)(const char*)>
-inline __attribute__((always_inline)) bool FindLinesQuickly(const char* at, std::size_t chunks,
-                                                            Window& window) {
-  std::size_t count = window.count;
-  long long lines = 0;
-  std::uint64_t endsBefore = window.endsBefore;
-  for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
-    const QuickChunk quick = QuickOf(at + chunk * kChunkSize);
-    if (__builtin_expect(quick.odd != 0, 0)) return false;
-    const std::uint64_t starts = LineStartsOf(quick.lineFeed, endsBefore);
-    endsBefore = quick.lineFeed;
-    lines += std::popcount(starts);
-    NoteLines(window.found.data(), count, starts & ~quick.letterI,
-              static_cast<unsigned>(chunk * kChunkSize));
-  }
-  window.count = count;
-  window.lines += lines;
-  window.endsBefore = endsBefore;
-  window.chunks = chunks;
-  return true;
-}
-
-// Finds the lines of `chunks` chunks from `at` by every kind of line end, to
-// a Ctrl-Z.
+// Finds the lines of the `size` bytes from `at` by their masks, to a Ctrl-Z;
+// `lineStart` tells whether `at` begins a line. The chunk after the last
+// one must be readable.
 template <ChunkMasks (*MasksOf)(const char*)>
-void FindLinesExactly(const char* at, std::size_t chunks, Window& window) {
-  window.chunks = chunks;
-  for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
-    const char* const p = at + chunk * kChunkSize;
+void FindLinesExactly(const char* at, std::size_t size, bool lineStart, Window& window) {
+  std::uint64_t endsBefore = std::uint64_t{lineStart} << 63;
+  window.size = size;
+  for (std::size_t offset = 0; offset < size; offset += kChunkSize) {
+    const char* const p = at + offset;
+    const std::size_t length = std::min(kChunkSize, size - offset);
+    const std::uint64_t inside = length == kChunkSize ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
     const ChunkMasks masks = MasksOf(p);
-    const std::uint64_t ends = LineEndsOf(masks, p[kChunkSize] == '\n' ? 1 : 0);
-    std::uint64_t starts = LineStartsOf(ends, window.endsBefore);
-    window.endsBefore = ends;
-    if (masks.logEnd != 0) {
+    const std::uint64_t ends = LineEndsOf(masks, p[kChunkSize] == '\n' ? 1 : 0) & inside;
+    std::uint64_t starts = LineStartsOf(ends, endsBefore) & inside;
+    endsBefore = ends << (kChunkSize - length);
+    if ((masks.logEnd & inside) != 0) {
       // No line starts after the Ctrl-Z, nor at it; a line it ends counts.
       starts &= (std::uint64_t{1} << std::countr_zero(masks.logEnd)) - 1;
       window.ended = true;
-      window.chunks = chunk + 1;
+      window.size = offset + length;
     }
     window.lines += std::popcount(starts);
     NoteLines(window.found.data(), window.count, starts & ~masks.letterI,
-              static_cast<unsigned>(chunk * kChunkSize));
+              static_cast<unsigned>(offset));
     if (window.ended) return;
   }
+}
+
+// Finds the lines of `chunks` chunks from `at`, which follows a byte of the
+// same piece; false, with the window as it was, when there is a Ctrl-Z.
+template <class QuickLines>
+inline __attribute__((always_inline)) bool FindLinesQuickly(const char* at, std::size_t chunks,
+                                                            Window& window) {
+  QuickLines quick;
+  std::size_t count = window.count;
+  for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+    const auto offset = static_cast<unsigned>(chunk * kChunkSize);
+    NoteLines(window.found.data(), count, quick.ToRead(at + offset), offset);
+  }
+  if (__builtin_expect(quick.SawLogEnd(), 0)) return false;
+  window.count = count;
+  window.lines += quick.TakeLines();
+  window.size = chunks * kChunkSize;
+  return true;
 }
 
 // Reads the lines noted in the window that starts at `at`: the usual logout
@@ -204,59 +199,83 @@ inline __attribute__((always_inline)) void ReadLines(DoorLogTally& tally, const 
 }
 
 struct QuickStop {
-  const char* next;  // the chunk edge where the quick reading stopped
+  const char* next;  // where the quick reading stopped
   bool atLineStart;  // next begins a line (else it lies in one already counted)
   bool ended;        // a Ctrl-Z ended the log
 };
 
-// Reads the lines of [p, end) that start in whole chunks with kQuickMargin
-// bytes from their start to the end; p begins a line and at least one chunk
-// is there. A line is counted where it starts, so the bytes of its rest are
-// never looked at. The lines of a window of chunks are found first and read
-// after: finding them takes no branch on how many a chunk has, and reading
-// them one turn per line.
-template <QuickChunk (*QuickOf)(const char*), ChunkMasks (*MasksOf)(const char*),
-          bool (*ReadLogout)(const char*, std::int32_t&, std::uint16_t&)>
-inline __attribute__((always_inline)) QuickStop FeedLinesWith(DoorLogTally& tally, const char* p,
-                                                              const char* end) {
+// Whether the byte at p, after a byte of the same piece, begins a line.
+inline bool BeginsLine(const char* p) {
+  return p[-1] == '\n' || (p[-1] == '\r' && p[0] != '\n');
+}
+
+// The three steps for one set of instructions, each a function of its own so
+// that its loop has the registers to itself.
+struct QuickSteps {
+  bool (*findQuickly)(const char* at, std::size_t chunks, Window& window);
+  void (*findExactly)(const char* at, std::size_t size, bool lineStart, Window& window);
+  void (*read)(DoorLogTally& tally, const char* at, Window& window);
+};
+
+// Reads the lines of [p, end) that start where kQuickMargin bytes are left;
+// p begins a line and that much is there. A line is counted where it
+// starts, so the bytes of its rest are never looked at. The bytes up to the
+// first chunk edge of the memory are gone through by their masks; from
+// there on the chunks lie on the edges, where they are read fastest. The
+// lines of a window of chunks are found first and read after: finding them
+// takes no branch on how many a chunk has, and reading them one turn per
+// line.
+QuickStop FeedLinesWith(const QuickSteps& steps, DoorLogTally& tally, const char* p,
+                        const char* end) {
   Window window;
-  do {
+  const std::size_t head = kChunkSize - reinterpret_cast<std::uintptr_t>(p) % kChunkSize;
+  steps.findExactly(p, head, true, window);
+  steps.read(tally, p, window);
+  p += window.size;
+  while (!window.ended && static_cast<std::size_t>(end - p) >= kQuickMargin) {
     const std::size_t chunks = std::min(
         kWindowChunks, (static_cast<std::size_t>(end - p) - kQuickMargin) / kChunkSize + 1);
-    if (!FindLinesQuickly<QuickOf>(p, chunks, window)) FindLinesExactly<MasksOf>(p, chunks, window);
-    ReadLines<ReadLogout>(tally, p, window);
-    p += window.chunks * kChunkSize;
-  } while (!window.ended && static_cast<std::size_t>(end - p) >= kQuickMargin);
+    if (!steps.findQuickly(p, chunks, window))
+      steps.findExactly(p, chunks * kChunkSize, BeginsLine(p), window);
+    steps.read(tally, p, window);
+    p += window.size;
+  }
   tally.lineCount += window.lines;
-  return {p, (window.endsBefore >> 63) != 0, window.ended};
+  return {p, !window.ended && BeginsLine(p), window.ended};
 }
 
-QuickStop FeedLinesPortable(DoorLogTally& tally, const char* p, const char* end) {
-  return FeedLinesWith<QuickChunkPortable, ChunkMasksPortable, ReadLogoutLine>(tally, p, end);
-}
+#define HG_QUICK_STEPS(Name, Target, QuickLines, MasksOf, ReadLogout)                          \
+  Target __attribute__((noinline)) bool FindQuickly##Name(const char* at, std::size_t chunks,    \
+                                                          Window& window) {                      \
+    return FindLinesQuickly<QuickLines>(at, chunks, window);                                     \
+  }                                                                                              \
+  Target __attribute__((noinline)) void FindExactly##Name(const char* at, std::size_t size,      \
+                                                          bool lineStart, Window& window) {      \
+    FindLinesExactly<MasksOf>(at, size, lineStart, window);                                      \
+  }                                                                                              \
+  Target __attribute__((noinline)) void Read##Name(DoorLogTally& tally, const char* at,          \
+                                                   Window& window) {                             \
+    ReadLines<ReadLogout>(tally, at, window);                                                    \
+  }                                                                                              \
+  constexpr QuickSteps k##Name##Steps{FindQuickly##Name, FindExactly##Name, Read##Name};
 
+HG_QUICK_STEPS(Portable, , QuickLinesPortable, ChunkMasksPortable, ReadLogoutLine)
 #if HG_X86
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) QuickStop FeedLinesAvx2(DoorLogTally& tally,
-                                                                        const char* p,
-                                                                        const char* end) {
-  return FeedLinesWith<QuickChunkAvx2, ChunkMasksAvx2, ReadLogoutLineShuffled>(tally, p, end);
-}
-
-__attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))) QuickStop FeedLinesAvx512(
-    DoorLogTally& tally, const char* p, const char* end) {
-  return FeedLinesWith<QuickChunkAvx512, ChunkMasksAvx512, ReadLogoutLineShuffled>(tally, p, end);
-}
+HG_QUICK_STEPS(Avx2, __attribute__((target("avx2,bmi,bmi2,popcnt"))), QuickLinesAvx2,
+               ChunkMasksAvx2, ReadLogoutLineShuffled)
+HG_QUICK_STEPS(Avx512, __attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))),
+               QuickLinesAvx512, ChunkMasksAvx512, ReadLogoutLineShuffled)
 #endif
+#undef HG_QUICK_STEPS
 
 QuickStop FeedLines(ChunkScan scan, DoorLogTally& tally, const char* p, const char* end) {
 #if HG_X86
-  if (scan == ChunkScan::kAvx512) return FeedLinesAvx512(tally, p, end);
-  if (scan == ChunkScan::kAvx2) return FeedLinesAvx2(tally, p, end);
+  if (scan == ChunkScan::kAvx512) return FeedLinesWith(kAvx512Steps, tally, p, end);
+  if (scan == ChunkScan::kAvx2) return FeedLinesWith(kAvx2Steps, tally, p, end);
 #endif
   (void)scan;
-  return FeedLinesPortable(tally, p, end);
+  return FeedLinesWith(kPortableSteps, tally, p, end);
 }
-
 }  // namespace
 
 DoorLogReader::DoorLogReader(ChunkScan scan)

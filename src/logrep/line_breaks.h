@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -99,80 +100,161 @@ __attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))) inline ChunkMasks Ch
 }
 #endif
 
-// What the quick reading takes of a chunk: its line feeds and letters I,
-// and `odd`, not 0 when the chunk holds a Ctrl-Z or a CR that no LF follows.
-// Where it is 0, the line feeds alone end the lines, a CR LF pair at its LF.
-// The byte after the chunk is looked at too.
-struct QuickChunk {
-  std::uint64_t lineFeed, letterI, odd;
+// The quick way of finding lines, a chunk at a time from the bytes before
+// and in it, so that no mask moves from one chunk to the next: a byte begins
+// a line when the byte before it is a LF, or a CR that this byte, no LF,
+// does not pair with. ToRead gives the line starts of a chunk that do not
+// begin with I; the byte before the chunk must be in the same piece. Each
+// also counts the line starts (of at most kMostChunksCounted chunks between
+// two calls of TakeLines) and watches for a Ctrl-Z, after which nothing is
+// the log's: a stretch in which SawLogEnd is to be gone through again the
+// exact way.
+inline constexpr std::size_t kMostChunksCounted = 64;
+class QuickLinesPortable {
+ public:
+  std::uint64_t ToRead(const char* chunk) {
+    std::uint64_t toRead = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    const __m128i eof = _mm_set1_epi8(kLogEnd), letterI = _mm_set1_epi8('I');
+    // The four parts count into the same bytes, so they are summed a chunk
+    // at a time.
+    __m128i inChunk = _mm_setzero_si128();
+    for (int part = 0; part < 4; ++part) {
+      const char* at = chunk + 16 * part;
+      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1));
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      const __m128i lonelyCr =
+          _mm_andnot_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(before, cr));
+      const __m128i starts = _mm_or_si128(_mm_cmpeq_epi8(before, lf), lonelyCr);
+      inChunk = _mm_sub_epi8(inChunk, starts);
+      toRead |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(
+                    _mm_andnot_si128(_mm_cmpeq_epi8(bytes, letterI), starts)))}
+                << (16 * part);
+      logEnd_ = _mm_or_si128(logEnd_, _mm_cmpeq_epi8(bytes, eof));
+    }
+    lines_ = _mm_add_epi64(lines_, _mm_sad_epu8(inChunk, _mm_setzero_si128()));
+#else
+    for (int i = 0; i < 64; ++i) {
+      if (chunk[i - 1] == '\n' || (chunk[i - 1] == '\r' && chunk[i] != '\n')) {
+        ++lines_;
+        if (chunk[i] != 'I') toRead |= std::uint64_t{1} << i;
+      }
+      if (chunk[i] == kLogEnd) logEnd_ = true;
+    }
+#endif
+    return toRead;
+  }
+
+  long long TakeLines() {
+#if defined(__SSE2__)
+    const __m128i sums = std::exchange(lines_, _mm_setzero_si128());
+    return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+#else
+    return std::exchange(lines_, 0);
+#endif
+  }
+
+  bool SawLogEnd() const {
+#if defined(__SSE2__)
+    return _mm_movemask_epi8(logEnd_) != 0;
+#else
+    return logEnd_;
+#endif
+  }
+
+ private:
+#if defined(__SSE2__)
+  __m128i lines_ = _mm_setzero_si128(), logEnd_ = _mm_setzero_si128();
+#else
+  long long lines_ = 0;
+  bool logEnd_ = false;
+#endif
 };
 
-inline QuickChunk QuickChunkPortable(const char* chunk) {
-  QuickChunk quick{0, 0, 0};
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-  const __m128i eof = _mm_set1_epi8(kLogEnd), letterI = _mm_set1_epi8('I');
-  __m128i odd = _mm_setzero_si128();
-  for (int part = 0; part < 4; ++part) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + 16 * part));
-    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + 16 * part + 1));
-    const int shift = 16 * part;
-    quick.lineFeed |=
-        std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))} << shift;
-    quick.letterI |=
-        std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, letterI)))}
-        << shift;
-    const __m128i lonelyCr = _mm_andnot_si128(_mm_cmpeq_epi8(after, lf), _mm_cmpeq_epi8(bytes, cr));
-    odd = _mm_or_si128(odd, _mm_or_si128(lonelyCr, _mm_cmpeq_epi8(bytes, eof)));
-  }
-  quick.odd = static_cast<unsigned>(_mm_movemask_epi8(odd));
-#else
-  for (int i = 0; i < 64; ++i) {
-    const std::uint64_t bit = std::uint64_t{1} << i;
-    if (chunk[i] == '\n') quick.lineFeed |= bit;
-    if (chunk[i] == 'I') quick.letterI |= bit;
-    if (chunk[i] == kLogEnd || (chunk[i] == '\r' && chunk[i + 1] != '\n')) quick.odd |= bit;
-  }
-#endif
-  return quick;
-}
-
 #if HG_X86
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) inline QuickChunk QuickChunkAvx2(
-    const char* chunk) {
-  const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
-  const __m256i eof = _mm256_set1_epi8(kLogEnd), letterI = _mm256_set1_epi8('I');
-  QuickChunk quick{0, 0, 0};
-  __m256i odd = _mm256_setzero_si256();
-  for (int half = 0; half < 2; ++half) {
-    const auto* at = reinterpret_cast<const __m256i*>(chunk + 32 * half);
-    const __m256i bytes = _mm256_loadu_si256(at);
-    const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chunk + 32 * half + 1));
-    const int shift = 32 * half;
-    quick.lineFeed |= std::uint64_t{static_cast<std::uint32_t>(
-                          _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, lf)))}
-                      << shift;
-    quick.letterI |= std::uint64_t{static_cast<std::uint32_t>(
-                         _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, letterI)))}
-                     << shift;
-    const __m256i lonelyCr =
-        _mm256_andnot_si256(_mm256_cmpeq_epi8(after, lf), _mm256_cmpeq_epi8(bytes, cr));
-    odd = _mm256_or_si256(odd, _mm256_or_si256(lonelyCr, _mm256_cmpeq_epi8(bytes, eof)));
-  }
-  quick.odd = static_cast<std::uint32_t>(_mm256_movemask_epi8(odd));
-  return quick;
-}
+class QuickLinesAvx2 {
+ public:
+  __attribute__((target("avx2,bmi,bmi2,popcnt"))) QuickLinesAvx2()
+      : lines_(_mm256_setzero_si256()), logEnd_(_mm256_setzero_si256()) {}
 
-__attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))) inline QuickChunk QuickChunkAvx512(
-    const char* chunk) {
-  const __m512i bytes = _mm512_loadu_si512(chunk);
-  const __m512i after = _mm512_loadu_si512(chunk + 1);
-  const __mmask64 cr = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\r'));
-  const __mmask64 crLf = _mm512_mask_cmpeq_epi8_mask(cr, after, _mm512_set1_epi8('\n'));
-  const __mmask64 eof = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kLogEnd));
-  return {ByteMaskAvx512(bytes, '\n'), ByteMaskAvx512(bytes, 'I'),
-          _kortestz_mask64_u8(_kxor_mask64(cr, crLf), eof) == 0 ? 1u : 0u};
-}
+  __attribute__((target("avx2,bmi,bmi2,popcnt"))) std::uint64_t ToRead(const char* chunk) {
+    const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
+    const __m256i eof = _mm256_set1_epi8(kLogEnd), letterI = _mm256_set1_epi8('I');
+    std::uint64_t toRead = 0;
+    for (int half = 0; half < 2; ++half) {
+      const char* at = chunk + 32 * half;
+      const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
+      const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+      const __m256i lonelyCr =
+          _mm256_andnot_si256(_mm256_cmpeq_epi8(bytes, lf), _mm256_cmpeq_epi8(before, cr));
+      const __m256i starts = _mm256_or_si256(_mm256_cmpeq_epi8(before, lf), lonelyCr);
+      lines_ = _mm256_sub_epi8(lines_, starts);
+      toRead |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(
+                    _mm256_andnot_si256(_mm256_cmpeq_epi8(bytes, letterI), starts)))}
+                << (32 * half);
+      logEnd_ = _mm256_or_si256(logEnd_, _mm256_cmpeq_epi8(bytes, eof));
+    }
+    return toRead;
+  }
+
+  __attribute__((target("avx2,bmi,bmi2,popcnt"))) long long TakeLines() {
+    alignas(32) std::uint64_t sums[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(sums),
+                       _mm256_sad_epu8(lines_, _mm256_setzero_si256()));
+    lines_ = _mm256_setzero_si256();
+    return static_cast<long long>(sums[0] + sums[1] + sums[2] + sums[3]);
+  }
+
+  __attribute__((target("avx2,bmi,bmi2,popcnt"))) bool SawLogEnd() const {
+    return _mm256_testz_si256(logEnd_, logEnd_) == 0;
+  }
+
+ private:
+  __m256i lines_, logEnd_;
+};
+
+// The line starts end in one mask a chunk, and only that mask moves to a
+// general register: on this processor family compares into masks, mask
+// operations and moves out of masks each have a single unit, which bounds
+// the rate. A Ctrl-Z is watched for by a running minimum instead, which
+// needs none.
+class QuickLinesAvx512 {
+ public:
+  __attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))) QuickLinesAvx512()
+      : lines_(_mm512_setzero_si512()), logEnd_(_mm512_set1_epi8(-1)) {}
+
+  __attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))) std::uint64_t ToRead(
+      const char* chunk) {
+    const __m512i lf = _mm512_set1_epi8('\n');
+    const __m512i before = _mm512_loadu_si512(chunk - 1);
+    const __m512i bytes = _mm512_loadu_si512(chunk);
+    const __mmask64 lonelyCr = _mm512_mask_cmpneq_epi8_mask(
+        _mm512_cmpeq_epi8_mask(before, _mm512_set1_epi8('\r')), bytes, lf);
+    const __mmask64 starts = _kor_mask64(_mm512_cmpeq_epi8_mask(before, lf), lonelyCr);
+    lines_ = _mm512_mask_sub_epi8(lines_, starts, lines_, _mm512_set1_epi8(-1));
+    // (0 where there is a Ctrl-Z)
+    logEnd_ = _mm512_min_epu8(logEnd_, _mm512_xor_si512(bytes, _mm512_set1_epi8(kLogEnd)));
+    return static_cast<std::uint64_t>(
+        _mm512_mask_cmpneq_epi8_mask(starts, bytes, _mm512_set1_epi8('I')));
+  }
+
+  __attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))) long long TakeLines() {
+    alignas(64) std::uint64_t sums[8];
+    _mm512_store_si512(sums, _mm512_sad_epu8(lines_, _mm512_setzero_si512()));
+    lines_ = _mm512_setzero_si512();
+    std::uint64_t lines = 0;
+    for (std::uint64_t sum : sums) lines += sum;
+    return static_cast<long long>(lines);
+  }
+
+  __attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))) bool SawLogEnd() const {
+    return _mm512_test_epi8_mask(logEnd_, logEnd_) != ~__mmask64{0};
+  }
+
+ private:
+  __m512i lines_, logEnd_;
+};
 #endif
 
 // The line ends of a chunk: its LFs and the CRs that no LF follows (a CR LF
