@@ -178,13 +178,14 @@ inline __attribute__((always_inline)) void ReadLines(DoorLogTally& tally, const 
                                                      Window& window) {
   std::uint16_t* const found = window.found.data();
   const std::size_t count = window.count;
+  std::uint64_t* const recent = tally.recent.data();
   std::size_t others = 0;  // moved to the front of the slots
   for (std::size_t k = 0; k < count; ++k) {
     std::int32_t door = 0;
     std::uint16_t minutes = 0;
     const std::uint16_t offset = found[k];
     if (__builtin_expect(ReadLogout(at + offset, door, minutes), 1)) {
-      tally.AddRecent(static_cast<std::uint32_t>(door), minutes);
+      recent[door] += DoorLogTally::kOneUse | minutes;
     } else {
       found[others++] = offset;
     }

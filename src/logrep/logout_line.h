@@ -29,24 +29,25 @@ inline constexpr unsigned kNoShape = kLongestNumber * kLongestNumber;
 // kShapeBytes bytes.
 inline constexpr unsigned kShapeBytes = 2 * kLongestNumber + 2;
 
-// The shape numbers, indexed by the first two blanks among the first
-// kShapeBytes bytes (bit i for byte i).
+// The shape numbers, indexed by the blanks among the first kShapeBytes
+// bytes (bit i for byte i), of which the first two count.
 inline constexpr auto kShapeNumbers = [] {
   std::array<std::uint8_t, 1u << kShapeBytes> numbers{};
   numbers.fill(kNoShape);
-  for (unsigned door = 1; door <= kLongestNumber; ++door)
-    for (unsigned minutes = 1; minutes <= kLongestNumber; ++minutes)
-      numbers[(1u << door) | (1u << (door + 1 + minutes))] =
-          static_cast<std::uint8_t>((door - 1) * kLongestNumber + minutes - 1);
+  for (unsigned blanks = 0; blanks < numbers.size(); ++blanks) {
+    const unsigned afterFirst = blanks & (blanks - 1);
+    if (blanks == 0 || afterFirst == 0) continue;
+    const auto door = static_cast<unsigned>(std::countr_zero(blanks));
+    const auto minutes = static_cast<unsigned>(std::countr_zero(afterFirst)) - door - 1;
+    if (door >= 1 && door <= kLongestNumber && minutes >= 1 && minutes <= kLongestNumber)
+      numbers[blanks] = static_cast<std::uint8_t>((door - 1) * kLongestNumber + minutes - 1);
+  }
   return numbers;
 }();
 
-// The shape number of a line whose first 16 bytes have blanks at `blanks`:
-// only the two lowest bits count.
+// The shape number of a line whose first 16 bytes have blanks at `blanks`.
 inline unsigned ShapeNumberOf(std::uint32_t blanks) {
-  const std::uint32_t afterFirst = blanks & (blanks - 1);
-  const std::uint32_t firstTwo = blanks ^ (afterFirst & (afterFirst - 1));
-  return kShapeNumbers[firstTwo & (kShapeNumbers.size() - 1)];
+  return kShapeNumbers[blanks & (kShapeNumbers.size() - 1)];
 }
 
 struct Shape {
@@ -156,11 +157,12 @@ __attribute__((target("ssse3,sse4.1,bmi,bmi2,popcnt"))) inline bool ReadLogoutLi
   const __m128i checked = _mm_adds_epu8(
       placed, _mm_load_si128(reinterpret_cast<const __m128i*>(placing.check.data())));
   // Pairs of digits, then pairs of pairs: the door in lane 0, the minutes
-  // in lane 1.
+  // in lane 1, moved out together.
   const __m128i pairs = _mm_maddubs_epi16(placed, _mm_set1_epi16(0x010A));
-  const __m128i numbers = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
-  door = _mm_cvtsi128_si32(numbers);
-  minutes = static_cast<std::uint16_t>(_mm_extract_epi32(numbers, 1));
+  const auto numbers = static_cast<std::uint64_t>(
+      _mm_cvtsi128_si64(_mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064))));
+  door = static_cast<std::int32_t>(numbers & 0xFFFF);
+  minutes = static_cast<std::uint16_t>(numbers >> 32);
   return _mm_testz_si128(checked, _mm_set1_epi8(-128)) != 0;
 }
 #endif
