@@ -156,6 +156,24 @@ TEST(DoorLogCompiler, TotalsStopAtTheLargestTheyHold) {
   EXPECT_EQ(table[2].doorOpens, 65535);
 }
 
+TEST(DoorLogTally, TotalsStayWholePastTheFoldOfRecentLogouts) {
+  // The most minutes a line can give, at one door, more often than the
+  // packed recent totals could hold them unfolded; both ways of adding.
+  DoorLogTally tally;
+  const std::uint64_t logouts = (std::uint64_t{1} << 24) + 4099;  // more than the uses part holds
+  for (std::uint64_t n = 0; n < logouts; ++n) tally.AddLogout(3, 65535);
+  for (std::uint64_t n = 0; n < logouts; n += 4096) {
+    for (int k = 0; k < 4096; ++k) tally.AddRecent(999, 9999);
+    tally.Added(4096);
+  }
+  tally.Fold();
+  EXPECT_EQ(tally.minutes[3], logouts * 65535);
+  EXPECT_EQ(tally.opens[3], logouts);
+  const std::uint64_t windows = (logouts + 4095) / 4096;
+  EXPECT_EQ(tally.minutes[999], windows * 4096 * 9999);
+  EXPECT_EQ(tally.opens[999], windows * 4096);
+}
+
 TEST(FromDateOf, MonthNameDayAndYearCutToTwelve) {
   struct Case {
     std::string line, date;
