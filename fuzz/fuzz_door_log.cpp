@@ -67,27 +67,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Compare(whole, expected);
   if (expectedDate.size() > 12) __builtin_trap();
 
-  // The same bytes read in small blocks, one after another and by two
-  // threads that join the blocks in order.
-  for (const hgearlog::LogReading reading : {hgearlog::LogReading{97, 1}, hgearlog::LogReading{251, 2}}) {
+  // The same bytes read in small blocks, so that a small log has many block
+  // edges, some too short for the quick reading and some long enough.
+  for (const hgearlog::LogReading reading : {hgearlog::LogReading{97}, hgearlog::LogReading{1021}}) {
     hgearlog::DoorTable blocks;
     platform::File again = MemoryFile(data, size);
     if (hgearlog::CompileDoorLog(again, blocks, reading) != expectedDate) __builtin_trap();
     Compare(blocks, expected);
   }
 
-  // The same bytes in pieces whose sizes the first bytes choose.
-  hgearlog::DoorTable pieces;
-  hgearlog::DoorLogCompiler compiler(pieces);
+  // The same bytes by each way of finding the lines the processor has: fed
+  // whole, and in pieces whose sizes the first bytes choose, some short of a
+  // chunk and some long enough for the quick reading.
   const auto* text = reinterpret_cast<const char*>(data);
-  std::size_t at = 0;
-  for (std::size_t k = 0; at < size; ++k) {
-    const std::size_t piece = std::min<std::size_t>(size - at, 1 + (k < size ? data[k] % 97 : 61));
-    compiler.Feed(std::string_view(text + at, piece));
-    at += piece;
+  for (const hgearlog::ChunkScan scan :
+       {hgearlog::ChunkScan::kPortable, hgearlog::ChunkScan::kAvx2, hgearlog::ChunkScan::kAvx512}) {
+    if (!hgearlog::ProcessorHas(scan)) continue;
+    for (const bool onePiece : {true, false}) {
+      hgearlog::DoorTable pieces;
+      hgearlog::DoorLogCompiler compiler(pieces, scan);
+      std::size_t at = 0;
+      for (std::size_t k = 0; at < size; ++k) {
+        const std::size_t wanted = onePiece ? size : 1 + (k < size ? data[k] * 13u % 1500 : 61);
+        const std::size_t piece = std::min<std::size_t>(size - at, wanted);
+        compiler.Feed(std::string_view(text + at, piece));
+        at += piece;
+      }
+      compiler.Finish();
+      if (compiler.FromDate() != expectedDate) __builtin_trap();
+      Compare(pieces, expected);
+    }
   }
-  compiler.Finish();
-  if (compiler.FromDate() != expectedDate) __builtin_trap();
-  Compare(pieces, expected);
   return 0;
 }

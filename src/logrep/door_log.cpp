@@ -70,6 +70,15 @@ void DoorLogTally::CountLine(std::string_view line) {
   AddWordsOf(line);
 }
 
+void DoorLogTally::Fold() {
+  for (std::size_t door = 1; door <= kMaxDoors; ++door) {
+    minutes[door] += recent[door] & (kOneUse - 1);
+    opens[door] += recent[door] >> 40;
+  }
+  std::fill(recent.begin(), recent.end(), 0);
+  recentLogouts = 0;
+}
+
 void DoorLogTally::AddWordsOf(std::string_view line) {
   const FirstWords words = FirstTwoWords(line);
   if (words.first == "I") return;  // a door start adds nothing
@@ -79,122 +88,200 @@ void DoorLogTally::AddWordsOf(std::string_view line) {
 namespace {
 
 // A line that the quick reading meets has its first kMaxLogLineLength bytes
-// in the piece, and a chunk is read together with the byte after it.
+// in the piece, and so has the byte after the chunk it starts in.
 constexpr std::size_t kQuickMargin = kChunkSize + kMaxLogLineLength + 1;
 
+// The quick reading finds the lines of this many chunks before it reads them.
+constexpr std::size_t kWindowChunks = 64;
+static_assert(kWindowChunks <= kMostChunksCounted);
+
+// The lines found in a window of chunks, to be read.
+struct Window {
+  // Their offsets in the window; a slot is written for each chunk whatever
+  // it holds, so room for one more.
+  std::array<std::uint16_t, kWindowChunks * kChunkSize + 1> found;
+  std::size_t count = 0;
+  std::size_t size = 0;  // how many of the window's bytes belong to the log
+  long long lines = 0;   // of the log, in all windows so far
+  bool ended = false;    // a Ctrl-Z ended the log
+};
+
+// Notes the lines of a chunk that `toRead` marks, at `offset` in the window.
+inline __attribute__((always_inline)) void NoteLines(std::uint16_t* found, std::size_t& count,
+                                                     std::uint64_t toRead, unsigned offset) {
+  // Mostly there is at most one: its slot is written whether or not there
+  // is one (a slot past those noted is never read), and nothing waits on a
+  // guess of how many.
+  found[count] = static_cast<std::uint16_t>(offset + static_cast<unsigned>(std::countr_zero(toRead)));
+  if (__builtin_expect((toRead & (toRead - 1)) == 0, 1)) {
+    count += toRead != 0;
+    return;
+  }
+  for (; toRead != 0; toRead &= toRead - 1)
+    found[count++] = static_cast<std::uint16_t>(offset + static_cast<unsigned>(std::countr_zero(toRead)));
+}
+
+// Both ways of finding lines note only those that do not begin with I: a
+// line that does gives no door, as a door start or a first word that no
+// number begins with.
+
+// Finds the lines of the `size` bytes from `at` by their masks, to a Ctrl-Z;
+// `lineStart` tells whether `at` begins a line. The chunk after the last
+// one must be readable.
+template <ChunkMasks (*MasksOf)(const char*)>
+void FindLinesExactly(const char* at, std::size_t size, bool lineStart, Window& window) {
+  std::uint64_t endsBefore = std::uint64_t{lineStart} << 63;
+  window.size = size;
+  for (std::size_t offset = 0; offset < size; offset += kChunkSize) {
+    const char* const p = at + offset;
+    const std::size_t length = std::min(kChunkSize, size - offset);
+    const std::uint64_t inside = length == kChunkSize ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
+    const ChunkMasks masks = MasksOf(p);
+    const std::uint64_t ends = LineEndsOf(masks, p[kChunkSize] == '\n' ? 1 : 0) & inside;
+    std::uint64_t starts = LineStartsOf(ends, endsBefore) & inside;
+    endsBefore = ends << (kChunkSize - length);
+    if ((masks.logEnd & inside) != 0) {
+      // No line starts after the Ctrl-Z, nor at it; a line it ends counts.
+      starts &= (std::uint64_t{1} << std::countr_zero(masks.logEnd)) - 1;
+      window.ended = true;
+      window.size = offset + length;
+    }
+    window.lines += std::popcount(starts);
+    NoteLines(window.found.data(), window.count, starts & ~masks.letterI,
+              static_cast<unsigned>(offset));
+    if (window.ended) return;
+  }
+}
+
+// Finds the lines of `chunks` chunks from `at`, which follows a byte of the
+// same piece; false, with the window as it was, when there is a Ctrl-Z.
+template <class QuickLines>
+inline __attribute__((always_inline)) bool FindLinesQuickly(const char* at, std::size_t chunks,
+                                                            Window& window) {
+  QuickLines quick;
+  std::size_t count = window.count;
+  for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+    const auto offset = static_cast<unsigned>(chunk * kChunkSize);
+    NoteLines(window.found.data(), count, quick.ToRead(at + offset), offset);
+  }
+  if (__builtin_expect(quick.SawLogEnd(), 0)) return false;
+  window.count = count;
+  window.lines += quick.TakeLines();
+  window.size = chunks * kChunkSize;
+  return true;
+}
+
+// Reads the lines noted in the window that starts at `at`: the usual logout
+// lines at a glance, then the others by the general rule.
+template <bool (*ReadLogout)(const char*, std::int32_t&, std::uint16_t&)>
+inline __attribute__((always_inline)) void ReadLines(DoorLogTally& tally, const char* at,
+                                                     Window& window) {
+  std::uint16_t* const found = window.found.data();
+  const std::size_t count = window.count;
+  std::uint64_t* const recent = tally.recent.data();
+  std::size_t others = 0;  // moved to the front of the slots
+  for (std::size_t k = 0; k < count; ++k) {
+    std::int32_t door = 0;
+    std::uint16_t minutes = 0;
+    const std::uint16_t offset = found[k];
+    if (__builtin_expect(ReadLogout(at + offset, door, minutes), 1)) {
+      recent[door] += DoorLogTally::kOneUse | minutes;
+    } else {
+      found[others++] = offset;
+    }
+  }
+  tally.Added(count - others);
+  for (std::size_t k = 0; k < others; ++k) {
+    const char* line = at + found[k];
+    const char* lineEnd = FindLineEnd(line, line + kMaxLogLineLength);
+    tally.AddWordsOf(std::string_view(line, static_cast<std::size_t>(lineEnd - line)));
+  }
+  window.count = 0;
+}
+
 struct QuickStop {
-  const char* next;  // the chunk edge where the quick reading stopped
+  const char* next;  // where the quick reading stopped
   bool atLineStart;  // next begins a line (else it lies in one already counted)
   bool ended;        // a Ctrl-Z ended the log
 };
 
-// The quick reading finds the lines of this many chunks before it reads them.
-constexpr std::size_t kWindowChunks = 64;
-
-// Reads the lines of [p, end) that start in whole chunks with kQuickMargin
-// bytes from their start to the end; p begins a line and at least one chunk
-// is there. A line is counted where it starts, so the bytes of its rest are
-// never looked at. The lines of a window of chunks are found first and read
-// after, so that neither step waits on a guess of how many lines a chunk has.
-template <ChunkMasks (*MasksOf)(const char*),
-          bool (*ReadLogout)(const char*, std::int32_t&, std::uint16_t&)>
-inline __attribute__((always_inline)) QuickStop FeedLinesWith(DoorLogTally& tally, const char* p,
-                                                              const char* end) {
-  // Offsets in the window of the lines to read; two slots are written for
-  // each chunk whatever it holds, so room for two more.
-  std::array<std::uint16_t, kWindowChunks * kChunkSize + 2> found;
-  std::uint64_t startIn = 1;
-  long long lines = 0;  // counted here, added to the tally at the end
-  bool ended = false;
-  do {
-    const char* const window = p;
-    std::size_t count = 0;
-    for (std::size_t chunk = 0; chunk < kWindowChunks; ++chunk) {
-      const ChunkMasks masks = MasksOf(p);
-      std::uint64_t starts = LineStartsOf(masks, p[kChunkSize] == '\n', startIn);
-      if (__builtin_expect(masks.logEnd != 0, 0)) {
-        // No line starts after the Ctrl-Z, nor at it; a line it ends counts.
-        starts &= (std::uint64_t{1} << std::countr_zero(masks.logEnd)) - 1;
-        ended = true;
-      }
-      lines += std::popcount(starts);
-      // A line that begins with I gives no door: a door start, or a first
-      // word that no number begins with. Only the others are read.
-      std::uint64_t toRead = starts & ~masks.letterI;
-      const auto offset = static_cast<unsigned>(p - window);
-      const int n = std::popcount(toRead);
-      // (The top bit keeps the count of zeros defined without a test for an
-      // empty mask; a slot past the lines found is never read.)
-      constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
-      std::uint16_t* slot = found.data() + count;
-      slot[0] = static_cast<std::uint16_t>(offset +
-                                           static_cast<unsigned>(std::countr_zero(toRead | kTop)));
-      toRead &= toRead - 1;
-      slot[1] = static_cast<std::uint16_t>(offset +
-                                           static_cast<unsigned>(std::countr_zero(toRead | kTop)));
-      toRead &= toRead - 1;
-      for (int k = 2; k < n; ++k) {
-        slot[k] =
-            static_cast<std::uint16_t>(offset + static_cast<unsigned>(std::countr_zero(toRead)));
-        toRead &= toRead - 1;
-      }
-      count += static_cast<std::size_t>(n);
-      p += kChunkSize;
-      if (ended || static_cast<std::size_t>(end - p) < kQuickMargin) break;
-    }
-    for (std::size_t k = 0; k < count; ++k) {
-      const char* line = window + found[k];
-      std::int32_t door = 0;
-      std::uint16_t minutes = 0;
-      if (__builtin_expect(ReadLogout(line, door, minutes), 1)) {
-        tally.AddLogout(door, minutes);
-      } else {
-        const char* lineEnd = FindLineEnd(line, line + kMaxLogLineLength);
-        tally.AddWordsOf(std::string_view(line, static_cast<std::size_t>(lineEnd - line)));
-      }
-    }
-  } while (!ended && static_cast<std::size_t>(end - p) >= kQuickMargin);
-  tally.lineCount += lines;
-  return {p, startIn != 0, ended};
+// Whether the byte at p, after a byte of the same piece, begins a line.
+inline bool BeginsLine(const char* p) {
+  return p[-1] == '\n' || (p[-1] == '\r' && p[0] != '\n');
 }
 
-QuickStop FeedLinesPortable(DoorLogTally& tally, const char* p, const char* end) {
-  return FeedLinesWith<ChunkMasksPortable, ReadLogoutLine>(tally, p, end);
+// The three steps for one set of instructions, each a function of its own so
+// that its loop has the registers to itself.
+struct QuickSteps {
+  bool (*findQuickly)(const char* at, std::size_t chunks, Window& window);
+  void (*findExactly)(const char* at, std::size_t size, bool lineStart, Window& window);
+  void (*read)(DoorLogTally& tally, const char* at, Window& window);
+};
+
+// Reads the lines of [p, end) that start where kQuickMargin bytes are left;
+// p begins a line and that much is there. A line is counted where it
+// starts, so the bytes of its rest are never looked at. The bytes up to the
+// first chunk edge of the memory are gone through by their masks; from
+// there on the chunks lie on the edges, where they are read fastest. The
+// lines of a window of chunks are found first and read after: finding them
+// takes no branch on how many a chunk has, and reading them one turn per
+// line.
+QuickStop FeedLinesWith(const QuickSteps& steps, DoorLogTally& tally, const char* p,
+                        const char* end) {
+  Window window;
+  const std::size_t head = kChunkSize - reinterpret_cast<std::uintptr_t>(p) % kChunkSize;
+  steps.findExactly(p, head, true, window);
+  steps.read(tally, p, window);
+  p += window.size;
+  while (!window.ended && static_cast<std::size_t>(end - p) >= kQuickMargin) {
+    const std::size_t chunks = std::min(
+        kWindowChunks, (static_cast<std::size_t>(end - p) - kQuickMargin) / kChunkSize + 1);
+    if (!steps.findQuickly(p, chunks, window))
+      steps.findExactly(p, chunks * kChunkSize, BeginsLine(p), window);
+    steps.read(tally, p, window);
+    p += window.size;
+  }
+  tally.lineCount += window.lines;
+  return {p, !window.ended && BeginsLine(p), window.ended};
 }
 
+#define HG_QUICK_STEPS(Name, Target, QuickLines, MasksOf, ReadLogout)                          \
+  Target __attribute__((noinline)) bool FindQuickly##Name(const char* at, std::size_t chunks,    \
+                                                          Window& window) {                      \
+    return FindLinesQuickly<QuickLines>(at, chunks, window);                                     \
+  }                                                                                              \
+  Target __attribute__((noinline)) void FindExactly##Name(const char* at, std::size_t size,      \
+                                                          bool lineStart, Window& window) {      \
+    FindLinesExactly<MasksOf>(at, size, lineStart, window);                                      \
+  }                                                                                              \
+  Target __attribute__((noinline)) void Read##Name(DoorLogTally& tally, const char* at,          \
+                                                   Window& window) {                             \
+    ReadLines<ReadLogout>(tally, at, window);                                                    \
+  }                                                                                              \
+  constexpr QuickSteps k##Name##Steps{FindQuickly##Name, FindExactly##Name, Read##Name};
+
+HG_QUICK_STEPS(Portable, , QuickLinesPortable, ChunkMasksPortable, ReadLogoutLine)
 #if HG_X86
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) QuickStop FeedLinesAvx2(DoorLogTally& tally,
-                                                                        const char* p,
-                                                                        const char* end) {
-  return FeedLinesWith<ChunkMasksAvx2, ReadLogoutLineShuffled>(tally, p, end);
-}
-
-__attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))) QuickStop FeedLinesAvx512(
-    DoorLogTally& tally, const char* p, const char* end) {
-  return FeedLinesWith<ChunkMasksAvx512, ReadLogoutLineShuffled>(tally, p, end);
-}
+HG_QUICK_STEPS(Avx2, __attribute__((target("avx2,bmi,bmi2,popcnt"))), QuickLinesAvx2,
+               ChunkMasksAvx2, ReadLogoutLineShuffled)
+HG_QUICK_STEPS(Avx512, __attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))),
+               QuickLinesAvx512, ChunkMasksAvx512, ReadLogoutLineShuffled)
 #endif
+#undef HG_QUICK_STEPS
 
 QuickStop FeedLines(ChunkScan scan, DoorLogTally& tally, const char* p, const char* end) {
 #if HG_X86
-  if (scan == ChunkScan::kAvx512) return FeedLinesAvx512(tally, p, end);
-  if (scan == ChunkScan::kAvx2) return FeedLinesAvx2(tally, p, end);
+  if (scan == ChunkScan::kAvx512) return FeedLinesWith(kAvx512Steps, tally, p, end);
+  if (scan == ChunkScan::kAvx2) return FeedLinesWith(kAvx2Steps, tally, p, end);
 #endif
   (void)scan;
-  return FeedLinesPortable(tally, p, end);
+  return FeedLinesWith(kPortableSteps, tally, p, end);
 }
-
 }  // namespace
 
 DoorLogReader::DoorLogReader(ChunkScan scan)
     : scan_(ProcessorHas(scan) ? scan : ChunkScan::kPortable) {
   carry_.reserve(kMaxLogLineLength);
-}
-
-DoorLogReader DoorLogReader::ForStretchAfterLineFeed(ChunkScan scan) {
-  DoorLogReader stretch(scan);
-  stretch.tally_.dated = true;
-  return stretch;
 }
 
 void DoorLogReader::Feed(std::string_view bytes) {
@@ -271,19 +358,7 @@ void DoorLogReader::FeedEnd() {
   carry_.clear();
   place_ = Place::kLineStart;
   ended_ = true;
-}
-
-void DoorLogReader::Join(DoorLogReader&& stretch) {
-  if (ended_) return;
-  for (std::size_t entry = 0; entry <= kMaxDoors; ++entry) {
-    tally_.minutes[entry] += stretch.tally_.minutes[entry];
-    tally_.opens[entry] += stretch.tally_.opens[entry];
-  }
-  tally_.lineCount += stretch.tally_.lineCount;
-  place_ = stretch.place_;
-  carry_ = std::move(stretch.carry_);
-  skipLineFeed_ = stretch.skipLineFeed_;
-  ended_ = stretch.ended_;
+  tally_.Fold();
 }
 
 DoorLogCompiler::DoorLogCompiler(DoorTable& table, ChunkScan scan) : table_(table), reader_(scan) {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <vector>
 
 #include "logrep/door_table.h"
 #include "logrep/line_breaks.h"
@@ -23,21 +23,38 @@ inline constexpr std::size_t kMaxLogLineLength = 255;
 
 // What the lines read so far add up to.
 struct DoorLogTally {
-  // Wide totals per door (entry 0 takes what counts for no door), put into
-  // the table's 32- and 16-bit fields at the end.
+  // The quick reading takes door numbers of up to 4 digits.
+  static constexpr std::size_t kQuickDoors = 10000;
+  // Per door number, the logouts added since the last Fold: their uses from
+  // bit 40 up and their minutes below, so that a logout is one addition.
+  // 2^23 logouts of at most 65535 minutes each fit in either part, with room
+  // for a window of the quick reading more.
+  static constexpr std::uint64_t kOneUse = std::uint64_t{1} << 40;
+  static constexpr std::uint64_t kFoldAfter = std::uint64_t{1} << 23;
+  std::vector<std::uint64_t> recent = std::vector<std::uint64_t>(kQuickDoors);
+  std::uint64_t recentLogouts = 0;
+  // Wide totals of doors 1 to kMaxDoors, put into the table's 32- and 16-bit
+  // fields at the end; entry 0 is not used.
   std::array<std::uint64_t, kMaxDoors + 1> minutes{}, opens{};
   long long lineCount = 0;
   std::string fromDate;
-  // The log's first line has been read (and gave fromDate), or lies before
-  // the bytes this tally is of.
-  bool dated = false;
+  bool dated = false;  // the log's first line has been read and gave fromDate
 
+  // A door below kQuickDoors; the caller counts the logout with Added.
+  void AddRecent(std::uint32_t door, std::uint32_t doorMinutes) {
+    recent[door] += kOneUse | doorMinutes;
+  }
+  void Added(std::uint64_t logouts) {
+    recentLogouts += logouts;
+    if (recentLogouts >= kFoldAfter) Fold();
+  }
   void AddLogout(std::int32_t door, std::uint16_t doorMinutes) {
     // Door 0 and doors beyond the table count for nothing: entry 0 takes them.
-    const auto entry = static_cast<std::size_t>(door >= 1 && door <= kMaxDoors ? door : 0);
-    minutes[entry] += doorMinutes;
-    opens[entry] += 1;
+    AddRecent(door >= 1 && door <= kMaxDoors ? static_cast<std::uint32_t>(door) : 0, doorMinutes);
+    Added(1);
   }
+  // Moves the recent logouts into the wide totals.
+  void Fold();
   // Counts a line, cut to kMaxLogLineLength: the first line gives the date,
   // and AddWordsOf the rest.
   void CountLine(std::string_view line);
@@ -45,26 +62,17 @@ struct DoorLogTally {
   void AddWordsOf(std::string_view line);
 };
 
-// Reads the lines of a log, or of a stretch of one, from its bytes fed in
-// pieces of any size. Lines end at CR LF, LF or a lone CR; a Ctrl-Z ends the
-// log.
+// Reads the lines of a log from its bytes fed in pieces of any size. Lines
+// end at CR LF, LF or a lone CR; a Ctrl-Z ends the log.
 class DoorLogReader {
  public:
   // `scan` is for the tests, which try each way of finding the lines on the
   // same bytes.
   explicit DoorLogReader(ChunkScan scan = BestChunkScan());
-  // A reader of a stretch of the log that begins right after a line feed, to
-  // be read at the same time as what comes before it and then joined to it
-  // (Join). Its first line is not the log's, so it gives no date.
-  static DoorLogReader ForStretchAfterLineFeed(ChunkScan scan = BestChunkScan());
 
   void Feed(std::string_view bytes);
-  // Counts a last line that has no line end.
+  // Counts a last line that has no line end, and makes the tally whole.
   void FeedEnd();
-  // Takes in what `stretch` read, from bytes that directly follow those fed
-  // here, which ended in a line feed; the next bytes fed here follow the
-  // stretch's. Nothing is taken after a Ctrl-Z.
-  void Join(DoorLogReader&& stretch);
 
   bool Ended() const { return ended_; }
   const DoorLogTally& Tally() const { return tally_; }
@@ -96,8 +104,6 @@ class DoorLogCompiler {
   explicit DoorLogCompiler(DoorTable& table, ChunkScan scan = BestChunkScan());
 
   void Feed(std::string_view bytes) { reader_.Feed(bytes); }
-  // A stretch read at the same time, as DoorLogReader::Join.
-  void Join(DoorLogReader&& stretch) { reader_.Join(std::move(stretch)); }
   bool Ended() const { return reader_.Ended(); }
   // Counts a last line that has no line end and puts the totals into the
   // door table.
@@ -117,14 +123,13 @@ class DoorLogCompiler {
 // ", ", word 5, cut to 12 characters. A month outside 1 to 12 has no name.
 std::string FromDateOf(std::string_view line);
 
-// How the log file is read: in blocks of this many bytes, by this many
-// threads at most (each reads a block and finds its lines; the blocks are
-// joined in order). The defaults suit a large log; the tests take small
-// blocks to put many block edges into a small log.
+// How the log file is read: one block after another into the same buffer.
+// The default suits a large log: a block small enough to be still in the
+// core's cache when its lines are read, large enough that the reads cost
+// little beside the copying. The tests take small blocks to put many block
+// edges into a small log.
 struct LogReading {
-  std::size_t blockSize = 512 * 1024;
-  unsigned threads = 0;  // 0: as many as the machine has cores, at most kMostThreads
-  static constexpr unsigned kMostThreads = 4;
+  std::size_t blockSize = 256 * 1024;
 };
 
 // Compiles the whole door log into `table`; returns the log's start date.

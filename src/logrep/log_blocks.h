@@ -1,9 +1,7 @@
 #pragma once
-// Reading the door log file into a compiler block by block. A large log is
-// read by several threads at once: each reads the next block and finds its
-// lines after the block's first line feed, and the blocks are then joined in
-// their order, with the bytes up to each first line feed fed in between. The
-// outcome is what reading the log front to back gives; only the time differs.
+// Reading the door log file into a compiler, one block after another into a
+// single page-aligned buffer. The file is read, not mapped: a log cut short
+// while it is read gives a short read, never a fault.
 
 #include "logrep/door_log.h"
 #include "platform/file_system.h"

@@ -156,6 +156,24 @@ TEST(DoorLogCompiler, TotalsStopAtTheLargestTheyHold) {
   EXPECT_EQ(table[2].doorOpens, 65535);
 }
 
+TEST(DoorLogTally, TotalsStayWholePastTheFoldOfRecentLogouts) {
+  // The most minutes a line can give, at one door, more often than the
+  // packed recent totals could hold them unfolded; both ways of adding.
+  DoorLogTally tally;
+  const std::uint64_t logouts = (std::uint64_t{1} << 24) + 4099;  // more than the uses part holds
+  for (std::uint64_t n = 0; n < logouts; ++n) tally.AddLogout(3, 65535);
+  for (std::uint64_t n = 0; n < logouts; n += 4096) {
+    for (int k = 0; k < 4096; ++k) tally.AddRecent(999, 9999);
+    tally.Added(4096);
+  }
+  tally.Fold();
+  EXPECT_EQ(tally.minutes[3], logouts * 65535);
+  EXPECT_EQ(tally.opens[3], logouts);
+  const std::uint64_t windows = (logouts + 4095) / 4096;
+  EXPECT_EQ(tally.minutes[999], windows * 4096 * 9999);
+  EXPECT_EQ(tally.opens[999], windows * 4096);
+}
+
 TEST(FromDateOf, MonthNameDayAndYearCutToTwelve) {
   struct Case {
     std::string line, date;
@@ -217,17 +235,16 @@ LineByLine ReadLineByLine(const platform::FileSystem& files, const std::string& 
   return expected;
 }
 
-// Every way of reading a log file: the usual one, and small blocks read one
-// after another or by several threads, so that a small log has many block
-// edges (a block of 1000 bytes is no multiple of a chunk).
+// Every way of reading a log file: the usual blocks, and small ones, so that
+// a small log has many block edges (a block of 1000 bytes is no multiple of a
+// chunk).
 const std::vector<LogReading>& Readings() {
-  static const std::vector<LogReading> readings = {
-      {}, {4096, 1}, {4096, 2}, {1000, 3}, {777, 4}, {100, 2}, {64, 4}};
+  static const std::vector<LogReading> readings = {{}, {4096}, {1000}, {777}, {100}, {64}};
   return readings;
 }
 
 std::string Describe(const LogReading& reading) {
-  return "blocks of " + std::to_string(reading.blockSize) + ", threads " + std::to_string(reading.threads);
+  return "blocks of " + std::to_string(reading.blockSize);
 }
 
 // Compiles the log file every way and checks each against the line-by-line
@@ -347,11 +364,11 @@ TEST(CompileDoorLog, ASharedFileIsReadFromWhereItStands) {
   }
 }
 
-TEST(CompileDoorLog, AReadThatFailsStopsTheRunHoweverTheLogIsRead) {
-  // A directory in place of the log: every read of it fails, in the calling
-  // thread or in another, and the run stops with the DOS error of the read.
+TEST(CompileDoorLog, AReadThatFailsStopsTheRun) {
+  // A directory in place of the log: every read of it fails, and the run
+  // stops with the DOS error of the read.
   testing_support::TempDir dir;
-  for (const LogReading reading : {LogReading{1, 1}, LogReading{1, 3}}) {
+  for (const LogReading reading : {LogReading{1}, LogReading{}}) {
     platform::File log(open(dir.Path().c_str(), O_RDONLY), "C:\\GT\\HGEARDOR.LOG");
     DoorTable table;
     try {

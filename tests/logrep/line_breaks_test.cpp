@@ -59,7 +59,7 @@ TEST(LineStarts, EveryFormFindsEveryLineStartAcrossChunkEdges) {
     text += 'z';  // the byte after the last chunk, which is looked at
     for (ChunkScan scan : AvailableScans()) {
       std::vector<std::size_t> found;
-      std::uint64_t startIn = 1;
+      std::uint64_t endsBefore = std::uint64_t{1} << 63;  // the text begins a line
       for (std::size_t at = 0; at + 64 < text.size(); at += 64) {
         const ChunkMasks masks = MasksOf(scan, text.data() + at);
         for (std::size_t i = 0; i < 64; ++i) {
@@ -67,13 +67,64 @@ TEST(LineStarts, EveryFormFindsEveryLineStartAcrossChunkEdges) {
           ASSERT_EQ(masks.logEnd >> i & 1, c == kLogEnd ? 1u : 0u);
           ASSERT_EQ(masks.letterI >> i & 1, c == 'I' ? 1u : 0u);
         }
-        for (std::uint64_t starts = LineStartsOf(masks, text[at + 64] == '\n', startIn);
-             starts != 0; starts &= starts - 1)
+        // Only the first byte of the next chunk counts, whatever follows it.
+        const std::uint64_t nextLineFeeds = text[at + 64] == '\n' ? 1 : 0;
+        const std::uint64_t ends = LineEndsOf(masks, nextLineFeeds);
+        for (std::uint64_t starts = LineStartsOf(ends, endsBefore); starts != 0;
+             starts &= starts - 1)
           found.push_back(at + static_cast<std::size_t>(std::countr_zero(starts)));
+        endsBefore = ends;
       }
       ASSERT_EQ(found, expected) << testing::PrintToString(text) << " scan "
                                  << static_cast<int>(scan);
     }
+  }
+}
+
+// Finds the lines to read in `text` with one of the quick forms, a chunk at
+// a time, the text following a line feed.
+template <class QuickLines>
+void ExpectQuickLinesAgree(const std::string& text) {
+  std::string bytes = "\n" + text + "z";  // the byte before the text and the one after
+  const std::vector<std::size_t> starts = Expected(text);
+  std::vector<std::size_t> expected;
+  for (std::size_t at : starts)
+    if (text[at] != 'I') expected.push_back(at);
+  QuickLines quick;
+  std::vector<std::size_t> found;
+  long long lines = 0;
+  for (std::size_t at = 0; at < text.size(); at += 64) {
+    for (std::uint64_t toRead = quick.ToRead(bytes.data() + 1 + at); toRead != 0;
+         toRead &= toRead - 1)
+      found.push_back(at + static_cast<std::size_t>(std::countr_zero(toRead)));
+    if ((at / 64 + 1) % kMostChunksCounted == 0) lines += quick.TakeLines();
+  }
+  lines += quick.TakeLines();
+  ASSERT_EQ(found, expected) << testing::PrintToString(text);
+  EXPECT_EQ(lines, static_cast<long long>(starts.size())) << testing::PrintToString(text);
+  EXPECT_EQ(quick.SawLogEnd(), text.find(kLogEnd) != std::string::npos)
+      << testing::PrintToString(text);
+}
+
+TEST(QuickLines, EveryFormFindsTheLinesToReadAndSeesACtrlZ) {
+  std::mt19937 random(5);
+  const char alphabet[] = {'\r', '\n', 'a', ' ', '1', 'I', '\r', '\n', 'x', '\n'};
+  std::vector<std::string> texts = {std::string(64, 'x'),
+                                    std::string(63, 'x') + "\r\nI" + std::string(62, 'y'),
+                                    std::string(63, 'x') + "\rI" + std::string(63, 'y'),
+                                    std::string(64 * 300, '\n')};
+  for (int n = 0; n < 300; ++n) {
+    std::string text(64 * (1 + random() % 5), ' ');
+    for (char& c : text) c = alphabet[random() % sizeof alphabet];
+    if (n % 10 == 0) text[random() % text.size()] = kLogEnd;
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    ExpectQuickLinesAgree<QuickLinesPortable>(text);
+#if HG_X86
+    if (ProcessorHas(ChunkScan::kAvx2)) ExpectQuickLinesAgree<QuickLinesAvx2>(text);
+    if (ProcessorHas(ChunkScan::kAvx512)) ExpectQuickLinesAgree<QuickLinesAvx512>(text);
+#endif
   }
 }
 
