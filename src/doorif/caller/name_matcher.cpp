@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "doorif/caller/user_record.h"
 
@@ -108,8 +111,45 @@ NameMatch NameMatcher::Match(const std::uint8_t* record) const {
   return MatchFound(record);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+
+// The quick pass with the 32-byte registers most x86-64 processors have: the
+// name's window in one load, half the instructions a record of the SSE2 pass.
+// The records it lets through are the SSE2 pass's (the same bytes 1-32
+// tested). Chosen once, where the processor has it.
+__attribute__((target("avx2"))) const std::uint8_t* FirstCandidateAvx2(const std::uint8_t* from,
+                                                                       const std::uint8_t* end, std::uint8_t first,
+                                                                       std::uint8_t second, bool twoCharacters) {
+  const __m256i fold = _mm256_set1_epi8(0x20);
+  const __m256i wantFirst = _mm256_set1_epi8(static_cast<char>(first));
+  const __m256i wantSecond = _mm256_set1_epi8(static_cast<char>(second));
+  // For a name of one character the second test passes every position.
+  const __m256i anySecond = _mm256_set1_epi8(twoCharacters ? 0 : -1);
+  for (; from < end; from += kUserRecordSize) {
+    const auto* window = reinterpret_cast<const __m256i*>(from + kNameOffset);
+    const auto* shifted = reinterpret_cast<const __m256i*>(from + kNameOffset + 1);
+    const __m256i firsts = _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(window), fold), wantFirst);
+    const __m256i seconds = _mm256_or_si256(
+        _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(shifted), fold), wantSecond), anySecond);
+    if (_mm256_movemask_epi8(_mm256_and_si256(firsts, seconds)) != 0) return from;
+  }
+  return end;
+}
+
+bool HasAvx2() {
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return has;
+}
+
+}  // namespace
+#endif
+
 const std::uint8_t* NameMatcher::FirstCandidate(const std::uint8_t* from, const std::uint8_t* end) const {
   if (!usable_) return end;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HasAvx2()) return FirstCandidateAvx2(from, end, firstFolded_, secondFolded_, twoCharacters_);
+#endif
   const Filter filter = FilterOf(firstFolded_, secondFolded_, twoCharacters_);
   for (; from < end; from += kUserRecordSize) {
     if (filter.MayHold(from)) return from;
