@@ -328,10 +328,19 @@ std::string FileSystem::CurrentDirectory() const {
   return text;
 }
 
-bool FileSystem::FileExists(std::string_view pathText) const {
-  Resolution resolution = Resolve(pathText);
+namespace {
+
+// What FileExists tells: the resolved path names an existing regular file.
+bool NamesRegularFile(const std::string& hostPath, int dosError) {
   struct stat status {};
-  return resolution.dosError == 0 && ::stat(resolution.hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  return dosError == 0 && ::stat(hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+}  // namespace
+
+bool FileSystem::FileExists(std::string_view pathText) const {
+  const Resolution resolution = Resolve(pathText);
+  return NamesRegularFile(resolution.hostPath, resolution.dosError);
 }
 
 FileSystem::Opened FileSystem::OpenOrExplain(std::string_view pathText, OpenMode mode) const {
@@ -376,10 +385,7 @@ FileSystem::Opened FileSystem::OpenResolved(std::string_view pathText, const Res
 
 std::optional<File> FileSystem::OpenIfExists(std::string_view pathText) const {
   const Resolution resolution = Resolve(pathText);
-  struct stat status {};
-  if (resolution.dosError != 0 || ::stat(resolution.hostPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    return std::nullopt;
-  }
+  if (!NamesRegularFile(resolution.hostPath, resolution.dosError)) return std::nullopt;
   Opened opened = OpenResolved(pathText, resolution, OpenMode::kRead);
   if (!opened.file) {
     throw IoFailure(opened.dosError, OperationOf(OpenMode::kRead), std::string(pathText), opened.tried,

@@ -205,7 +205,7 @@ void FileSystem::WriteNewFile(std::string_view pathText, std::string_view bytes,
     const std::string spelled = SpelledName(pathText);
     target = host::Join(directory, spelled.empty() ? NameOf(target) : spelled);
     scan = ScanDirectory(directory, NameOf(target), true);
-    twins = scan->twins;
+    twins = std::move(scan->twins);
   }
 
   // Nothing is written while a name it would replace is a read-only file or a
