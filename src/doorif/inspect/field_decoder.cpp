@@ -38,10 +38,9 @@ std::optional<int> Digits(std::string_view text) {
   return value;
 }
 
-// Two-digit years: 70 to 99 are 1970 to 1999, 00 to 69 are 2000 to 2069.
-int FullYear(int year) {
-  return year < 70 ? 2000 + year : 1900 + year;
-}
+// Two-digit years, as a reader takes them: 30 to 99 are 1930 to 1999 (the
+// birthdates and the dates of the boards' own time), 00 to 29 are 2000 to 2029.
+int FullYear(int year) { return year < 30 ? 2000 + year : 1900 + year; }
 
 int DaysIn(int month, int year) {
   constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
