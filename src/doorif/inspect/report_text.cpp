@@ -63,13 +63,12 @@ std::string Position(const FieldRow& row, bool record) {
 }
 
 void AppendFindings(std::string& out, const std::vector<std::string>& findings, std::size_t indent,
-                    const TextStyle& style) {
+                    const TextStyle& style, const char* colour = kYellow) {
   const std::size_t width = style.width > indent + 2 ? style.width - indent - 2 : 0;
   for (const std::string& finding : findings) {
     bool first = true;
     for (const std::string& piece : Wrapped(finding, width)) {
-      out +=
-          std::string(indent, ' ') + Painted(style, kYellow, (first ? "! " : "  ") + piece) + "\n";
+      out += std::string(indent, ' ') + Painted(style, colour, (first ? "! " : "  ") + piece) + "\n";
       first = false;
     }
   }
@@ -114,7 +113,7 @@ void AppendRows(std::string& out, const FileReport& report, const TextStyle& sty
 std::string TextReport(const FileReport& report, const TextStyle& style) {
   std::string out = Painted(style, kBold, report.path) + "\n";
   if (!report.error.empty()) {
-    AppendFindings(out, {report.error}, 2, style);
+    AppendFindings(out, {report.error}, 2, style, kRed);
     return out;
   }
   out += "  " + report.format + "\n";
