@@ -161,6 +161,15 @@ TEST(Show, ExitCodesSayWhatWasFound) {
   EXPECT_EQ(Show({"--colour", "DOOR.SYS"}, cwd).exitCode, 2);
 }
 
+TEST(Show, HelpAndManualPageTellOfIt) {
+  ProgramRun help;
+  help.command = {testing_support::HgearsBinary(), "--help"};
+  EXPECT_NE(testing_support::RunProgram(help).output.find("hgears --show [--json] PATH..."), std::string::npos);
+  const std::string page = testing_support::ReadFile(std::string(HGEARS_MAN_DIR) + "/hgears.1");
+  EXPECT_NE(page.find("\n.SH WHAT A DOOR WILL READ\n"), std::string::npos);
+  EXPECT_NE(page.find(".B hgears \\-\\-show\n.RB [ \\-\\-json ]"), std::string::npos);
+}
+
 // A drop file left by an earlier door start beside the files of a later one.
 TEST(Show, LeftoverOfAnEarlierDoorStartIsFlagged) {
   testing_support::TempDir dir;
