@@ -104,16 +104,30 @@ TEST_F(ReplaceTest, AFailedWriteKeepsTheOldFileWholeAndRemovesTheNewOne) {
 }
 
 // What a run killed between its new file and the rename left: taken away by
-// a later replacement once no live run can be writing it.
+// a later replacement once it is a day old, so that a write in progress on
+// another node, whose clock may be hours off ours, never loses it.
 TEST_F(ReplaceTest, AReplacementTakesAwayTheStaleTemporariesOfItsName) {
-  const std::string stale = ".DOOR.SYS.hg4242-0.tmp", young = ".DOOR.SYS.hg4243-7.tmp",
-                    other = ".DOOR.SYS.hgxyz-1.tmp", otherName = ".CHAIN.TXT.hg4242-1.tmp";
-  for (const std::string& name : {stale, young, other, otherName}) {
-    WriteFile(doors + name, "part");
-    if (name != young) fs::last_write_time(doors + name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  using std::chrono::hours;
+  const struct {
+    std::string name;
+    hours age;
+    bool taken;
+  } planted[] = {
+      {".DOOR.SYS.hg0123456789abcdef.tmp", hours(25), true},
+      {".DOOR.SYS.hg4242-0.tmp", hours(25), true},  // as earlier versions named them
+      {".DOOR.SYS.hgfedcba9876543210.tmp", hours(23), false},
+      {".DOOR.SYS.hg4243-7.tmp", hours(0), false},
+      {".DOOR.SYS.hgxyz-1.tmp", hours(48), false},
+      {".CHAIN.TXT.hg4242-1.tmp", hours(48), false},
+  };
+  std::set<std::string> left{"DOOR.SYS"};
+  for (const auto& file : planted) {
+    WriteFile(doors + file.name, "part");
+    fs::last_write_time(doors + file.name, fs::file_time_type::clock::now() - file.age);
+    if (!file.taken) left.insert(file.name);
   }
   files.WriteNewFile("DOOR.SYS", "new");
-  EXPECT_EQ(Names(), (std::set<std::string>{"DOOR.SYS", young, other, otherName}));
+  EXPECT_EQ(Names(), left);
 }
 
 TEST_F(ReplaceTest, LinksDevicesAndSharedFilesAreWrittenThrough) {
