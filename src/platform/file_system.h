@@ -209,4 +209,9 @@ class LineReader {
   bool skipLineFeed_ = false;  // the last line ended in CR; an LF next belongs to it
 };
 
+// The first line of a file, as LineReader would give it with `maxLength`,
+// read no further than its first `maxLength` bytes: nothing past them can
+// change it, however large the file.
+std::string ReadFirstLine(File& file, std::size_t maxLength = 255);
+
 }  // namespace platform
