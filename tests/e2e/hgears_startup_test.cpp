@@ -69,7 +69,8 @@ TEST_F(HgearsStartup, MissingConfiguration) {
   auto result = Run({"GAP", "C:\\DOORS"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.output,
-            "Initializing...\nHatchgear ERROR:  Cannot access " + hostDir + "/gt.cnf\n");
+            "Initializing...\nHatchgear ERROR:  Cannot access " + hostDir + "/gt.cnf\n"
+            "  file not found: " + hostDir + "/gt.cnf\n");
 }
 
 TEST_F(HgearsStartup, DoorDirectoryThatDoesNotExistIsPathNotFound) {
