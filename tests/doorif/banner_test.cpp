@@ -125,6 +125,20 @@ TEST_F(BannerTest, ColoursOutsideThePcRangeGiveNoEscape) {
   EXPECT_EQ(Sent(), "\r\n\r\n \xFE Hatchgear v2.10 of 3/18/1991\r\n");
 }
 
+// A speed past 16 bits is the speed the port runs at and the one shown; a
+// speed the UART cannot run at is refused by its whole number.
+TEST_F(BannerTest, SpeedsAbove65535AreTakenWhole) {
+  run_->call.callerBaud = 115200;
+  hgears::ShowCallerBanner(run_.Run(), true);
+  EXPECT_EQ(line_->SentBytes().front().format, (platform::LineFormat{1, 0x03}));
+  EXPECT_EQ(run_.Row(19).substr(5, 23), " \x19 COM2: 115200 baud \x19 ");
+
+  run_->call.callerBaud = 230400;
+  run_->Console().GotoXY(30, 12);
+  hgears::ShowCallerBanner(run_.Run(), true);
+  EXPECT_EQ(run_.Row(20).substr(6, 38), "  Unable to open COM2: at 230400 baud!");
+}
+
 TEST_F(BannerTest, LocalCallerTouchesNothing) {
   run_->call.callerBaud = 0;
   hgears::ShowCallerBanner(run_.Run(), false);

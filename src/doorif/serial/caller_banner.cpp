@@ -110,7 +110,7 @@ void ShowCallerBanner(Run& run, bool oneLine) {
   platform::Console& console = run.Console();
   const int column = console.WhereX();
   const int row = console.WhereY();
-  const std::uint16_t baud = run.call.callerBaud;
+  const std::uint32_t baud = run.call.callerBaud;
   if (baud == 0) return;
 
   const auto port = run.host.portNumber;
