@@ -212,6 +212,18 @@ std::vector<std::string> UnitExecStart(const std::string& unitPath, const std::m
     }
     words.push_back(word);
   }
+  // A command without a directory is found as systemd finds it, on a search
+  // path: here the one of `env`.
+  const auto path = env.find("PATH");
+  if (!words.empty() && words[0].find('/') == std::string::npos && path != env.end()) {
+    std::istringstream directories(path->second);
+    for (std::string directory; std::getline(directories, directory, ':');) {
+      if (access((directory + "/" + words[0]).c_str(), X_OK) == 0) {
+        words[0] = directory + "/" + words[0];
+        break;
+      }
+    }
+  }
   return words;
 }
 

@@ -68,7 +68,8 @@ std::string DropFileLine(const std::string& path, std::size_t number);
 std::string HelloDoorText(const std::string& name, const std::string& minutes);
 
 // A systemd unit's Environment= assignments, and its ExecStart= split into
-// words with ${NAME} expanded from `env` as systemd expands it.
+// words with ${NAME} expanded from `env` as systemd expands it, and a bare
+// command name found on the PATH of `env`.
 std::map<std::string, std::string> UnitEnvironment(const std::string& unitPath);
 std::vector<std::string> UnitExecStart(const std::string& unitPath, const std::map<std::string, std::string>& env);
 // The value of the first `key=` line of a unit or settings file.
