@@ -6,7 +6,7 @@
 
 namespace hgears {
 
-std::string CallinfoSpeedCode(std::uint16_t callerBaud) {
+std::string CallinfoSpeedCode(std::uint32_t callerBaud) {
   if (callerBaud == 0) return "5";
   if (callerBaud < 1200) return "1";
   if (callerBaud < 2400) return "2";

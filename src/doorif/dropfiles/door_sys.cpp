@@ -17,7 +17,7 @@ const char* YesNo(std::uint8_t flag) { return flag != 0 ? "Y" : "N"; }
 std::string BuildDoorSysGap(const CallState& call, const HostConfig& host,
                             const SysopSettings& settings, const UserRecord& user) {
   const bool remote = call.callerBaud != 0;
-  const std::uint16_t dteBaud = settings.lockBaud != 0 ? settings.lockBaud : call.callerBaud;
+  const std::uint32_t dteBaud = settings.lockBaud != 0 ? settings.lockBaud : call.callerBaud;
   // Seconds in 32 bits: 1000 minutes are 60000 seconds, not a negative number.
   const std::int32_t secondsLeft = std::int32_t{call.minutesLeft} * 60;
   TextLines lines;

@@ -33,7 +33,7 @@ std::string BuildExitinfo(const CallState& call, const UserRecord& user,
 
   RecordBuilder r(kExitinfoSize, RecordBuilder::kZeros);
   // System part.
-  r.Word(0, call.callerBaud);
+  r.Word(0, SaturatedWord(call.callerBaud));
   r.Long(2, 1000);                                   // total calls of the system
   r.LengthPrefixed(6, 35, "unknown");                // last caller
   //  42, 128 bytes reserved

@@ -15,7 +15,7 @@ namespace {
 
 std::uint8_t AsByte(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
-std::string SpeedText(std::uint16_t speed, std::uint16_t portBaud) {
+std::string SpeedText(std::uint32_t speed, std::uint32_t portBaud) {
   return portBaud == 0 ? std::string("Local") : common::Decimal(speed);
 }
 

@@ -63,6 +63,12 @@ inline std::string UserText(const std::string& field, std::size_t width) {
   return common::TrimNuls(common::Left(field, width));
 }
 
+// A speed in a word field: whole up to 65535, and 65535 for any larger
+// speed, the nearest a word comes (115200 would otherwise read as 49664).
+inline std::uint16_t SaturatedWord(std::uint32_t value) {
+  return value > 0xFFFF ? std::uint16_t{0xFFFF} : static_cast<std::uint16_t>(value);
+}
+
 // The 16-bit pattern of a value stored in a word field.
 inline std::uint16_t AsWord(std::int32_t value) { return static_cast<std::uint16_t>(value); }
 
