@@ -7,6 +7,7 @@
 #include "common/integer_rule.h"
 #include "common/product.h"
 #include "platform/dos_path.h"
+#include "platform/no_file_reason.h"
 #include "platform/run_ended.h"
 
 namespace hgearlog {
@@ -28,7 +29,7 @@ ReporterConfig LoadReporterConfig(const platform::Environment& environment,
   if (!cnf) {
     console.MarkFatalMessage();
     console.WriteLine(std::string(common::kReporterName) + " ERROR: Cannot access " + cnfPath);
-    if (auto problem = files.DriveProblem(cnfPath)) console.WriteLine(platform::AsSentence(*problem));
+    if (auto reason = platform::NoFileReason(files, cnfPath)) console.WriteLine(*reason);
     throw platform::RunEnded{1};
   }
 
