@@ -288,6 +288,17 @@ TEST_F(SharedBoard, NamesTakenAheadForTheTemporariesNeitherBlockNorLoseAWrite) {
   EXPECT_TRUE(Exists(behind));
   EXPECT_TRUE(Exists(hoursBehind));
   EXPECT_FALSE(Exists(killed));
+
+  // With no random bytes from the kernel the names come from the clocks and
+  // the process, and the door start goes on past the names planted.
+  fs::remove(board.doorDir + "DOOR.SYS");
+  ProgramRun noRandom = AsUser(board.HgearsRun({"GAP", "C:\\DOORS\\GAME"}, kStart), kNode);
+  noRandom.env["ASAN_OPTIONS"] = kTracedAsan;
+  noRandom.command.insert(noRandom.command.begin(),
+                          {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "inject=getrandom:error=ENOSYS"});
+  auto withoutRandom = RunProgram(noRandom);
+  ASSERT_EQ(withoutRandom.exitCode, 0) << withoutRandom.output;
+  EXPECT_EQ(ReadFile(board.doorDir + "DOOR.SYS"), expected);
 }
 
 // A door directory holding the drop file in three letter cases keeps one:
