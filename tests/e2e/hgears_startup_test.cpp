@@ -27,7 +27,8 @@ class HgearsStartup : public ::testing::Test {
     ProgramRun run;
     run.command = {testing_support::HgearsBinary()};
     run.command.insert(run.command.end(), parameters.begin(), parameters.end());
-    run.env = {{"GTPATH", hostDir}, {"HGEARS_DRIVE_C", dir.Path().string()}, {"TERM", "xterm"}};
+    run.env = {{"GTPATH", hostDir}, {"HGEARS_DRIVE_C", dir.Path().string()}, {"TERM", "xterm"},
+               {"LANG", "C.UTF-8"}};
     run.workingDirectory = dir.Path().string();
     run.terminal = terminal;
     return RunProgram(run);

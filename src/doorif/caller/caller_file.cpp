@@ -12,8 +12,9 @@ void ReadCallerFile(Run& run) {
                                   &error);
   if (!file) {
     // The door title was just written on the box's border without a line end;
-    // the message starts a line of its own instead of running on from it.
-    if (run.Console().WhereX() != 1) run.Console().WriteLine();
+    // the message starts a line of its own below the status screen instead
+    // of running on from it.
+    run.Console().StartLineBelowScreen();
     run.Console().MarkFatalMessage();
     run.Console().WriteLine("Cannot open " + run.host.hostDirectory +
                             "GTUSER.BBS.  Exiting w/errorlevel 1");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "doorif/dropfiles/layout.h"
 #include "doorif/records/call_state.h"
 #include "doorif/records/user_record.h"
 #include "doorif/records/host_config.h"
@@ -12,6 +13,8 @@
 namespace hgears {
 
 struct Run;
+
+const layout::TextLayout& CallinfoLayout();
 
 // Line 2: the door's code for the caller's speed. 0 (local) is "5"; other
 // speeds fall into the band of the nearest named speed below them: under 1200
