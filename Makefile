@@ -9,18 +9,22 @@ FUZZ_SECONDS ?= 30
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps build demo test test-sanitized fuzz bench release install package clean
+.PHONY: all deps configure build demo test test-sanitized fuzz bench release install package clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHGEARS_WERROR=ON >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
+# Only what the demo runs: the two programs and the board maker, no tests.
+demo: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target hgears hgearlog hgears-mkboard
 	@bash scripts/demo $(BUILD)
 
 test: build

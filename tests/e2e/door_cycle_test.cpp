@@ -94,7 +94,7 @@ TEST(DoorCycle, RecordFoundAndItsTexts) {
   doe.lastCallDate = " 1-05-92 ";
   const std::vector<hgears::UserRecord> users = {board::User("A"),
                                                  board::User("B"),
-                                                 board::User("JOHN DOEBERMAN"),
+                                                 board::User("JOHN DOE JR"),
                                                  board::User("C"),
                                                  board::User("D"),
                                                  board::User("E"),
@@ -115,7 +115,7 @@ TEST(DoorCycle, RecordFoundAndItsTexts) {
   start = board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kStart);
   ASSERT_EQ(start.exitCode, 0) << start.output;
   lines = Lines(ReadFile(board.doorDir + "DOOR.SYS"));
-  EXPECT_EQ(lines[9], "JOHN DOEBERMAN");
+  EXPECT_EQ(lines[9], "JOHN DOE JR");
   EXPECT_EQ(lines[25], "3");
   EXPECT_EQ(ReadFile(board.HostFile("hgears.ndx")), IndexBytes(3));
 }

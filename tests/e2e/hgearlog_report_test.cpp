@@ -101,6 +101,17 @@ TEST_F(HgearlogReport, FailuresExitWithOneAndLeaveTheBulletinsAlone) {
   EXPECT_EQ(ReadFile(bull + "100"), "old");
 }
 
+// Records a full disk tore, each ended by the line end of the next append,
+// count for nothing: the bulletins are those of the log without them.
+TEST_F(HgearlogReport, TornRecordsAreNotCounted) {
+  WriteFile(host + "hgeardor.log", std::string(report_fixture::kDoorLog) + "2 1 12\r\n" +
+                                       "I I 3 20 1991 3 14 0 0 JOHN DOE M\r\n2 12\r\n7 5 3 20 1991 3 15 0\r\n");
+  const ProgramResult result = Run();
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(ReadFile(bull + "100"), report_fixture::PlainBulletin());
+  EXPECT_EQ(ReadFile(bull + "100.CBS"), report_fixture::AnsiBulletin());
+}
+
 // A full disk while the bulletins are written: the earlier ones stay whole,
 // and no part of a new one is left.
 TEST_F(HgearlogReport, AFullDiskKeepsTheEarlierBulletinsWhole) {

@@ -46,6 +46,8 @@ TEST_F(HgearsStartup, HelpOnAPipeIsPlainText) {
   EXPECT_NE(result.output.find("\n       WWIVGATE - Batch file for WWIV as a door     (GT-WWIV.BAT)\n"),
             std::string::npos);
   EXPECT_EQ(result.output.find('\x1b'), std::string::npos);  // no escape on a pipe
+  const std::string named = "(GT-WWIV.BAT)\nHGEARS: \"xyz\" is not one of the door types above.\n";
+  EXPECT_EQ(result.output.substr(result.output.size() - named.size()), named);
 }
 
 TEST_F(HgearsStartup, HelpOnATerminalIsDrawnInColour) {
@@ -70,7 +72,8 @@ TEST_F(HgearsStartup, MissingConfiguration) {
   auto result = Run({"GAP", "C:\\DOORS"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.output,
-            "Initializing...\nHatchgear ERROR:  Cannot access " + hostDir + "/gt.cnf\n");
+            "Initializing...\nHatchgear ERROR:  Cannot access " + hostDir + "/gt.cnf\n"
+            "  file not found: " + hostDir + "/gt.cnf\n");
 }
 
 TEST_F(HgearsStartup, DoorDirectoryThatDoesNotExistIsPathNotFound) {

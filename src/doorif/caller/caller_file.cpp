@@ -20,10 +20,9 @@ void ReadCallerFile(Run& run) {
                             "GTUSER.BBS.  Exiting w/errorlevel 1");
     throw platform::RunEnded{1};
   }
-  // Only the first line counts, and only its first 255 characters.
-  std::string line;
-  platform::LineReader lines(*file, 255);
-  lines.Next(line);
+  // Only the first line counts, and only its first 255 characters, so that
+  // is all that is read of a file of any size.
+  const std::string line = platform::ReadFirstLine(*file, 255);
   file->Close();
 
   auto& fields = run.callerFields.field;
