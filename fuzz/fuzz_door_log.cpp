@@ -1,6 +1,7 @@
 // A door log of any content: compiling it never crashes, gives the same
 // totals however the bytes are cut into pieces or blocks, and agrees with a
-// plain reading line by line through the word and integer rules.
+// plain reading line by line: a line counts when its first nine words are
+// numbers by the integer rule.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -10,9 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/integer_rule.h"
-#include "common/words.h"
 #include "logrep/door_log.h"
+#include "support/plain_logout_record.h"
 
 namespace {
 
@@ -35,11 +35,11 @@ std::string Reference(const std::uint8_t* data, std::size_t size, hgearlog::Door
   while (reader.Next(line)) {
     if (first) fromDate = hgearlog::FromDateOf(line);
     first = false;
-    const std::string_view word1 = common::ExtractWord(line, 1);
-    if (word1 == "I") continue;
-    const std::int32_t door = common::IntegerOf(word1);
+    const auto logout = testing_support::PlainLogoutRecord(line);
+    if (!logout) continue;
+    const std::int32_t door = logout->door;
     if (door < 1 || door > hgearlog::kMaxDoors) continue;
-    minutes[door] += static_cast<std::uint16_t>(common::IntegerOf(common::ExtractWord(line, 2)));
+    minutes[door] += logout->minutes;
     opens[door] += 1;
   }
   for (int door = 1; door <= hgearlog::kMaxDoors; ++door) {

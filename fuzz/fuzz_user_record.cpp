@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "doorif/caller/name_matcher.h"
 #include "doorif/caller/user_base.h"
 #include "doorif/caller/user_record_reader.h"
 #include "doorif/dropfiles/door_sys.h"
@@ -30,10 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   file.Seek(0);
   hgears::UserRecordReader reader(file, blockSize);
   std::size_t count = 0;
+  const hgears::NameMatcher matcher(caller);
   while (const std::uint8_t* record = reader.Next()) {
     ++count;
     const hgears::UserRecord user = hgears::DecodeUserRecord(record);
-    (void)hgears::MatchName(caller, record);
+    // The scan's quick pass never passes over a record that matches.
+    if (hgears::MatchName(caller, record) != hgears::NameMatch::kNone &&
+        matcher.FirstCandidate(record, record + hgears::kUserRecordSize) != record)
+      std::abort();
     if (hgears::LastOnDate(user.lastCallDate).size() != 8) std::abort();
     if (hgears::PhoneText(user.phone).size() > 13) std::abort();
     hgears::CallState call;

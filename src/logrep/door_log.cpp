@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <optional>
 
 #include "common/integer_rule.h"
 #include "common/words.h"
@@ -14,41 +15,38 @@
 namespace hgearlog {
 namespace {
 
-// Words 1 and 2 of a line as ExtractWord gives them: a word ends at the last
-// non-blank before the next word, and the last word of the line runs to the
-// line's end, trailing blanks included.
-struct FirstWords {
-  std::string_view first, second;
-};
-
-FirstWords FirstTwoWords(std::string_view line) {
-  const std::size_t n = line.size();
-  std::size_t i = 0;
-  while (i < n && line[i] == ' ') ++i;
-  const std::size_t begin1 = i;
-  while (i < n && line[i] != ' ') ++i;
-  const std::size_t end1 = i;
-  while (i < n && line[i] == ' ') ++i;
-  if (i == n) return {line.substr(begin1), {}};
-  const std::size_t begin2 = i;
-  while (i < n && line[i] != ' ') ++i;
-  const std::size_t end2 = i;
-  while (i < n && line[i] == ' ') ++i;
-  return {line.substr(begin1, end1 - begin1),
-          i == n ? line.substr(begin2) : line.substr(begin2, end2 - begin2)};
-}
-
-// The integer rule, with the plain case of a few decimal digits done here.
-std::int32_t IntegerOfWord(std::string_view word) {
-  if (!word.empty() && word.size() <= 9) {
+// The integer rule for a word, with the plain case of a few decimal digits
+// done here.
+std::optional<std::int32_t> NumberOfWord(std::string_view word) {
+  if (word.size() <= 9) {
     std::int32_t value = 0;
     for (char c : word) {
-      if (c < '0' || c > '9') return common::IntegerOf(word);
+      if (c < '0' || c > '9') return common::ParseInteger(word);
       value = value * 10 + (c - '0');
     }
     return value;
   }
-  return common::IntegerOf(word);
+  return common::ParseInteger(word);
+}
+
+// The door and minutes of a line that holds all the numbers of a logout
+// record: its first nine words (runs of characters other than the blank)
+// are each a whole number by the integer rule. A record torn by a full disk
+// ("2 1 12") lacks some and counts for nothing, as does a door start.
+bool ReadLogoutRecord(std::string_view line, std::int32_t& door, std::uint16_t& minutes) {
+  const std::size_t n = line.size();
+  std::size_t i = 0;
+  for (int word = 1; word <= 9; ++word) {
+    while (i < n && line[i] == ' ') ++i;
+    if (i == n) return false;
+    const std::size_t begin = i;
+    while (i < n && line[i] != ' ') ++i;
+    const std::optional<std::int32_t> value = NumberOfWord(line.substr(begin, i - begin));
+    if (!value) return false;
+    if (word == 1) door = *value;
+    if (word == 2) minutes = static_cast<std::uint16_t>(*value);
+  }
+  return true;
 }
 
 }  // namespace
@@ -80,9 +78,9 @@ void DoorLogTally::Fold() {
 }
 
 void DoorLogTally::AddWordsOf(std::string_view line) {
-  const FirstWords words = FirstTwoWords(line);
-  if (words.first == "I") return;  // a door start adds nothing
-  AddLogout(IntegerOfWord(words.first), static_cast<std::uint16_t>(IntegerOfWord(words.second)));
+  std::int32_t door = 0;
+  std::uint16_t minutes = 0;
+  if (ReadLogoutRecord(line, door, minutes)) AddLogout(door, minutes);
 }
 
 namespace {

@@ -58,7 +58,9 @@ struct DoorLogTally {
   // Counts a line, cut to kMaxLogLineLength: the first line gives the date,
   // and AddWordsOf the rest.
   void CountLine(std::string_view line);
-  // What a line's first two words give, by the words and integer rules.
+  // A logout of the door of word 1 with the minutes of word 2, for a line
+  // whose first nine words are each a number by the integer rule (all the
+  // numbers of a logout record); any other line adds nothing.
   void AddWordsOf(std::string_view line);
 };
 

@@ -1,13 +1,16 @@
 #pragma once
 // The door and minutes of the usual logout line, read at a glance from the
-// line's first 16 bytes: "<door> <minutes> <more>" with a door and minutes of
-// 1 to 4 plain digits each, a single blank after each, and a digit next, as
-// the month of a logout line is. Any other line is left to the general rule
-// of words and integers, which these readings agree with on the lines they
-// take: word 3 begins at that digit, so word 2 ends at its blank. Every
-// function here needs the 16 bytes from the line's start to be readable;
-// bytes past the line's end may be among them.
+// line's first 32 bytes: "<door> <minutes> <month> ... <second> <more>",
+// nine runs of digits each ended by a single blank, the door and the
+// minutes of 1 to 4 digits and the seven numbers after them of at most 15
+// digits in all, as those of a whole record are. Any other line is left to
+// the general rule of words and integers, which these readings agree with on
+// the lines they take. Every function here needs the 32 bytes from the
+// line's start to be readable; bytes past the line's end may be among them
+// (a line end is neither a digit nor a blank, so none of them is ever taken
+// for a number of the line).
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -51,21 +54,42 @@ inline unsigned ShapeNumberOf(std::uint32_t blanks) {
 }
 
 struct Shape {
-  std::uint16_t digitBytes;  // bit i: byte i must be a digit
   std::uint8_t doorLength, minutesLength;
 };
 inline constexpr auto kShapes = [] {
   std::array<Shape, kNoShape + 1> shapes{};
   for (unsigned door = 1; door <= kLongestNumber; ++door) {
-    for (unsigned minutes = 1; minutes <= kLongestNumber; ++minutes) {
-      const unsigned second = door + 1 + minutes;  // the blank after the minutes
-      shapes[(door - 1) * kLongestNumber + minutes - 1] = {
-          static_cast<std::uint16_t>(((4u << second) - 1) & ~(1u << door) & ~(1u << second)),
-          static_cast<std::uint8_t>(door), static_cast<std::uint8_t>(minutes)};
-    }
+    for (unsigned minutes = 1; minutes <= kLongestNumber; ++minutes)
+      shapes[(door - 1) * kLongestNumber + minutes - 1] = {static_cast<std::uint8_t>(door),
+                                                           static_cast<std::uint8_t>(minutes)};
   }
   return shapes;
 }();
+
+inline constexpr auto kNumberWindows = [] {
+  std::array<std::uint8_t, kNoShape + 1> windows{};
+  for (unsigned door = 1; door <= kLongestNumber; ++door) {
+    for (unsigned minutes = 1; minutes <= kLongestNumber; ++minutes)
+      windows[(door - 1) * kLongestNumber + minutes - 1] = static_cast<std::uint8_t>(24 + door + minutes);
+  }
+  return windows;
+}();
+
+// Whether the 32 bytes from a line's start, as masks of their blanks and of
+// the bytes that are no digit (bit i for byte i), begin with the nine
+// numbers of a whole record: nine runs of digits, each ended by a single
+// blank, the ninth blank before `window`. With the door and the minutes of
+// the line's shape, every run then has 1 to 9 digits. A record torn before
+// its seconds fails here, and so does any line with another byte among its
+// first nine words.
+inline bool NineNumbers(std::uint32_t blanks, std::uint32_t notDigits, unsigned window) {
+  // The first byte that is neither a digit nor a blank, or a blank that
+  // follows no digit (the line's first byte counts as following none):
+  // before it, every blank ends a run of digits.
+  const std::uint32_t wrong = (notDigits & ~blanks) | (blanks & ((notDigits << 1) | 1));
+  const unsigned limit = std::min(static_cast<unsigned>(std::countr_zero(wrong)), window);
+  return std::popcount(blanks & static_cast<std::uint32_t>((std::uint64_t{1} << limit) - 1)) >= 9;
+}
 
 inline std::uint32_t Load32(const char* p) {
   std::uint32_t value;
@@ -87,21 +111,27 @@ inline std::uint32_t DigitsValue4(std::uint32_t bytes, unsigned length) {
 inline __attribute__((always_inline)) bool ReadLogoutLine(const char* s, std::int32_t& door,
                                                           std::uint16_t& minutes) {
   using namespace logout_line;
-  std::uint32_t blanks = 0, digits = 0;
+  std::uint32_t blanks = 0, notDigits = 0;
 #if defined(__SSE2__)
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-  blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
-  digits = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
-                                      _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)))));
+  for (int half = 0; half < 2; ++half) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * half));
+    blanks |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))))
+              << (16 * half);
+    // Less '0', the digits are 0 to 9, below 128 with 118 added; any other
+    // byte reaches 128.
+    notDigits |= static_cast<std::uint32_t>(_mm_movemask_epi8(
+                     _mm_adds_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), _mm_set1_epi8(118))))
+                 << (16 * half);
+  }
 #else
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < 32; ++i) {
     blanks |= static_cast<std::uint32_t>(s[i] == ' ') << i;
-    digits |= static_cast<std::uint32_t>(s[i] >= '0' && s[i] <= '9') << i;
+    notDigits |= static_cast<std::uint32_t>(s[i] < '0' || s[i] > '9') << i;
   }
 #endif
-  const Shape& shape = kShapes[ShapeNumberOf(blanks)];
-  if (shape.doorLength == 0 || (digits & shape.digitBytes) != shape.digitBytes) return false;
+  const unsigned shapeNumber = ShapeNumberOf(blanks);
+  if (!NineNumbers(blanks, notDigits, kNumberWindows[shapeNumber])) return false;
+  const Shape& shape = kShapes[shapeNumber];
   door = static_cast<std::int32_t>(DigitsValue4(Load32(s), shape.doorLength));
   minutes = static_cast<std::uint16_t>(
       DigitsValue4(Load32(s + shape.doorLength + 1), shape.minutesLength));
@@ -111,21 +141,23 @@ inline __attribute__((always_inline)) bool ReadLogoutLine(const char* s, std::in
 #if HG_X86
 namespace logout_line {
 
-// For each shape, the shuffle that takes the door's digits to bytes 0 to 3,
-// the minutes' to bytes 4 to 7, each number ending in the last of its bytes,
-// the byte after the minutes' blank to byte 8, and zeros to the others; and
-// what is added to the shuffled bytes, less '0', to set the top bit of any
-// that is no digit. No shape gives zeros and sets every top bit.
+// For each shape, the shuffle that takes the door's digits to bytes 0 to 3
+// and the minutes' to bytes 4 to 7, each number ending in the last of its
+// bytes, and zeros to the others; and the bit of its number window.
 struct Placing {
-  alignas(16) std::array<std::uint8_t, 16> shuffle;
-  alignas(16) std::array<std::uint8_t, 16> check;
+  alignas(32) std::array<std::uint8_t, 16> shuffle;
+  std::uint64_t windowEnd;
 };
-inline constexpr auto kPlacings = [] {
-  std::array<Placing, kNoShape + 1> placings{};
-  for (auto& placing : placings) {
-    placing.shuffle.fill(0x80);  // a zero byte
-    placing.check.fill(0xFF);
-  }
+// The shape numbers and the placings side by side, so that one register
+// holds where both are.
+struct QuickTables {
+  std::array<Placing, kNoShape + 1> placings;
+  std::array<std::uint8_t, 1u << kShapeBytes> shapeNumbers;
+};
+inline constexpr QuickTables kQuickTables = [] {
+  QuickTables tables{{}, kShapeNumbers};
+  auto& placings = tables.placings;
+  for (auto& placing : placings) placing.shuffle.fill(0x80);  // a zero byte
   for (unsigned door = 1; door <= kLongestNumber; ++door) {
     for (unsigned minutes = 1; minutes <= kLongestNumber; ++minutes) {
       Placing& placing = placings[(door - 1) * kLongestNumber + minutes - 1];
@@ -133,29 +165,42 @@ inline constexpr auto kPlacings = [] {
         placing.shuffle[3 - j] = static_cast<std::uint8_t>(door - 1 - j);
       for (unsigned j = 0; j < minutes; ++j)
         placing.shuffle[7 - j] = static_cast<std::uint8_t>(door + minutes - j);
-      placing.shuffle[8] = static_cast<std::uint8_t>(door + minutes + 2);
-      // 0 to 9 stay below 128; 10 to 255 reach it (or saturate).
-      placing.check.fill(128 - 10);
     }
   }
-  return placings;
+  for (unsigned shape = 0; shape <= kNoShape; ++shape)
+    placings[shape].windowEnd = std::uint64_t{1} << kNumberWindows[shape];
+  return tables;
 }();
+
+// NineNumbers with the window given as its bit, in the instructions that
+// count trailing zeros and clear high bits in one step each.
+__attribute__((target("bmi,bmi2,popcnt"))) inline bool NineNumbersBmi(std::uint32_t blanks,
+                                                                     std::uint32_t notDigits,
+                                                                     std::uint64_t windowEnd) {
+  const std::uint32_t wrong = (notDigits & ~blanks) | (blanks & ((notDigits << 1) | 1));
+  const auto limit = static_cast<unsigned>(_tzcnt_u64(wrong | windowEnd));
+  return _mm_popcnt_u32(_bzhi_u32(blanks, limit)) >= 9;
+}
 
 }  // namespace logout_line
 
-// The same reading with a byte shuffle and multiply-adds: both numbers at
-// once, from the same 16 bytes, and their digits checked where they were put.
-__attribute__((target("ssse3,sse4.1,bmi,bmi2,popcnt"))) inline bool ReadLogoutLineShuffled(
+// The same reading with the 32-byte registers, a byte shuffle and
+// multiply-adds: both masks of the 32 bytes from one load, and both numbers
+// at once.
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) inline bool ReadLogoutLineShuffled(
     const char* s, std::int32_t& door, std::uint16_t& minutes) {
   using namespace logout_line;
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-  const Placing& placing = kPlacings[ShapeNumberOf(
-      static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))))];
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+  const __m256i values = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
+  const auto blanks =
+      static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' '))));
+  // The digits are 0 to 9, below 128 with 118 added; any other byte reaches 128.
+  const auto notDigits =
+      static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_adds_epu8(values, _mm256_set1_epi8(118))));
+  const Placing& placing =
+      kQuickTables.placings[kQuickTables.shapeNumbers[blanks & (kQuickTables.shapeNumbers.size() - 1)]];
   const __m128i placed = _mm_shuffle_epi8(
-      _mm_sub_epi8(bytes, _mm_set1_epi8('0')),
-      _mm_load_si128(reinterpret_cast<const __m128i*>(placing.shuffle.data())));
-  const __m128i checked = _mm_adds_epu8(
-      placed, _mm_load_si128(reinterpret_cast<const __m128i*>(placing.check.data())));
+      _mm256_castsi256_si128(values), _mm_load_si128(reinterpret_cast<const __m128i*>(placing.shuffle.data())));
   // Pairs of digits, then pairs of pairs: the door in lane 0, the minutes
   // in lane 1, moved out together.
   const __m128i pairs = _mm_maddubs_epi16(placed, _mm_set1_epi16(0x010A));
@@ -163,7 +208,7 @@ __attribute__((target("ssse3,sse4.1,bmi,bmi2,popcnt"))) inline bool ReadLogoutLi
       _mm_cvtsi128_si64(_mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064))));
   door = static_cast<std::int32_t>(numbers & 0xFFFF);
   minutes = static_cast<std::uint16_t>(numbers >> 32);
-  return _mm_testz_si128(checked, _mm_set1_epi8(-128)) != 0;
+  return NineNumbersBmi(blanks, notDigits, placing.windowEnd);
 }
 #endif
 

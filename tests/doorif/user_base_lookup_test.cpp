@@ -5,6 +5,7 @@
 
 #include "common/text_rules.h"
 #include "doorif/caller/user_base.h"
+#include "doorif/screen/header_screen.h"
 #include "doorif/run.h"
 #include "platform/run_ended.h"
 #include "support/board/host_builder.h"
@@ -58,9 +59,9 @@ void ExpectAt(TestRun& run, int column, int row, const std::string& text) {
 
 TEST(FindCaller, WholeNameWinsAndCompletesTheCall) {
   TestRun run;
-  MakeBoard(run, {"MARY SMITH", "BOB", "JOHN DOEBERMAN", "X", "Y", "Z", "JOHN DOE"});
+  MakeBoard(run, {"MARY SMITH", "BOB", "JOHN DOE JR", "X", "Y", "Z", "JOHN DOE"});
   ASSERT_EQ(Find(run), 0);
-  EXPECT_EQ(run->call.recordNumber, 7);  // not JOHN DOEBERMAN's record 3, for all it comes first
+  EXPECT_EQ(run->call.recordNumber, 7);  // not JOHN DOE JR's record 3, for all it comes first
   EXPECT_EQ(run->call.callerName, "JOHN DOE");  // the record's spelling
   EXPECT_EQ(run->call.phoneText, "555-123-4567");
   EXPECT_EQ(run->call.lastOnDate, "12/20/91");
@@ -79,11 +80,14 @@ TEST(FindCaller, PartOfALongerNameServesOnlyWithoutAWholeOne) {
     std::int32_t record;
     bool quickFound;
   } cases[] = {
-      {{"MARY SMITH", "JOHN DOEBERMAN", "BIG JOHN DOE"}, {}, 2, false},
-      {{"JOHN DOEBERMAN", "JOHN DOE"}, IndexBytes(2), 2, true},   // whole at once: no scan
-      {{"JOHN DOEBERMAN", "JOHN DOE"}, IndexBytes(1), 2, false},  // a part: scan for the whole
-      {{"JOHN DOEBERMAN", "BIG JOHN DOE"}, IndexBytes(2), 2, false},  // none whole: the indexed one
-      {{"JOHN DOEBERMAN", "BIG JOHN DOE"}, IndexBytes(9), 1, false},
+      {{"MARY SMITH", "JOHN DOE JR", "BIG JOHN DOE"}, {}, 2, false},
+      {{"JOHN DOE JR", "JOHN DOE"}, IndexBytes(2), 2, true},   // whole at once: no scan
+      {{"JOHN DOE JR", "JOHN DOE"}, IndexBytes(1), 2, false},  // a part: scan for the whole
+      {{"JOHN DOE JR", "BIG JOHN DOE"}, IndexBytes(2), 2, false},  // none whole: the indexed one
+      {{"JOHN DOE JR", "BIG JOHN DOE"}, IndexBytes(9), 1, false},
+      // A look-alike holds no part of the name, indexed or not.
+      {{"JOHN DOEBERMAN", "BIG JOHN DOE"}, {}, 2, false},
+      {{"JOHN DOEBERMAN", "BIG JOHN DOE"}, IndexBytes(1), 2, false},
   };
   for (const auto& c : cases) {
     TestRun run;
@@ -114,7 +118,7 @@ TEST(FindCaller, ScanCountsRecordsAcrossBlocks) {
   for (const auto& c : cases) {
     std::vector<std::string> names;
     for (int n = 1; n <= 7000; ++n) names.push_back("USER " + std::to_string(n));
-    if (c.name == "JOHN DOE") names[2] = "JOHN DOEBERMAN";
+    if (c.name == "JOHN DOE") names[2] = "JOHN DOE JR";
     names[static_cast<std::size_t>(c.record - 1)] = c.name;
     TestRun run;
     MakeBoard(run, names);
@@ -280,13 +284,16 @@ TEST(NetworkLock, OnlyTheFirstRecordIsLocked) {
 
 TEST_F(NetworkMode, ThirtyRefusedAttemptsEndTheRun) {
   platform::File held = HoldLock();
+  hgears::DrawHeaderScreen(run.Run());
   EXPECT_EQ(Find(run), 1);
   // 29 waits for the next second between the 30 attempts.
   EXPECT_GE(run.clock.SleptMilliseconds(), 28000);
   EXPECT_LE(run.clock.SleptMilliseconds(), 29000);
-  // The refusal starts a line of its own under the caller's name.
+  // The refusal starts a line of its own after the caller's name, on the
+  // screen below the status screen's rule (row 19), not inside the box.
   EXPECT_NE(run.ConsoleText().find("John Doe\nHGEARS: Unable to lock "), std::string::npos) << run.ConsoleText();
-  EXPECT_EQ(run.Row(12).rfind("HGEARS: Unable to lock ", 0), 0u) << run.Row(12);
+  EXPECT_EQ(run.Row(20).rfind("HGEARS: Unable to lock ", 0), 0u) << run.Row(20);
+  EXPECT_EQ(run.Row(12).substr(4, 2), "\xB3 ");
   std::string text = run.ConsoleText();
   std::erase(text, '\n');
   EXPECT_NE(text.find("HGEARS: Unable to lock " + run->host.userBaseDirectory + "user.ctl!"), std::string::npos);

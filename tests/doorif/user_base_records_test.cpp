@@ -66,7 +66,7 @@ TEST(UserRecordReader, ReadsOneRecordByNumberAndRewinds) {
   EXPECT_EQ(count, 5);
 }
 
-TEST(UserBaseTexts, NameMatchIsUnanchoredOverAllThirtyOneCharacters) {
+TEST(UserBaseTexts, NameMatchTakesWholeWordsOverAllThirtyOneCharacters) {
   using hgears::NameMatch;
   struct Case {
     std::string recordName;
@@ -81,9 +81,19 @@ TEST(UserBaseTexts, NameMatchIsUnanchoredOverAllThirtyOneCharacters) {
        NameMatch::kWhole},  // no padding at all
       {"John Doe Jr", "JOHN DOE", NameMatch::kPart},
       {"BIG JOHN DOE", "JOHN DOE", NameMatch::kPart},
-      {"JOHN DOEBERMAN", "JOHN DOE", NameMatch::kPart},
+      {"BIG JOHN DOE JR", "JOHN DOE", NameMatch::kPart},
+      {"BIG JOHN DOE   ", "JOHN DOE", NameMatch::kPart},
       {std::string("JOHN DOE\0X", 10), "JOHN DOE", NameMatch::kPart},  // more name after a NUL
-      {std::string(31, 'A'), "AAAA", NameMatch::kPart},
+      {std::string(31, 'A'), "AAAA", NameMatch::kNone},
+      // A look-alike is another user: the name must end and begin at a word edge.
+      {"BOB SMITHERS", "BOB SMITH", NameMatch::kNone},
+      {"JOHN DOEBERMAN", "JOHN DOE", NameMatch::kNone},
+      {"BIGJOHN DOE", "JOHN DOE", NameMatch::kNone},
+      {"MAJOHN DOE JR", "JOHN DOE", NameMatch::kNone},
+      {"JOHN DOEBERMAN JOHN DOE", "JOHN DOE", NameMatch::kPart},  // the second one is at the edges
+      {"BOB SMITHERS", "BOB SMITH ", NameMatch::kNone},
+      {"BOB SMITH JR", "BOB SMITH ", NameMatch::kPart},  // a blank of the caller's own is an edge
+      {"JIM BOB SMITH", " BOB SMITH", NameMatch::kPart},
       {"JOHN  DOE", "JOHN DOE", NameMatch::kNone},
       {"JOHN", "JOHN DOE", NameMatch::kNone},
       {"\xE9TIENNE", "\xC9TIENNE", NameMatch::kNone},  // only a to z change case
@@ -104,8 +114,8 @@ TEST(UserBaseTexts, NameMatchIsUnanchoredOverAllThirtyOneCharacters) {
 }
 
 // The match works on words of eight bytes; against the plain rule (upper-case
-// the 31 name bytes, look for the name anywhere; it is whole when it starts
-// the name and only NULs and blanks follow), on names built from a few
+// the 31 name bytes, look for the name at word edges; it is whole when it
+// starts the name and only NULs and blanks follow), on names built from a few
 // characters so that near-misses and matches at every position come up often.
 TEST(UserBaseTexts, NameMatchAgreesWithThePlainRuleEverywhere) {
   using hgears::NameMatch;
@@ -116,7 +126,7 @@ TEST(UserBaseTexts, NameMatchAgreesWithThePlainRuleEverywhere) {
     for (std::size_t i = 0; i < length; ++i) text += from[random() % from.size()];
     return text;
   };
-  int wholes = 0;
+  int wholes = 0, parts = 0;
   for (int round = 0; round < 20000; ++round) {
     std::array<std::uint8_t, hgears::kUserRecordSize> record{};
     const std::string caller = common::UpperCase(
@@ -135,7 +145,14 @@ TEST(UserBaseTexts, NameMatchAgreesWithThePlainRuleEverywhere) {
     std::memcpy(record.data(), bytes.data(), bytes.size());
     const std::string name = common::UpperCase(std::string(reinterpret_cast<const char*>(record.data()) + 1, 31));
     const bool onlyBlanks = caller.find_first_not_of(' ') == std::string::npos;  // so are blanks alone
-    const std::size_t at = name.find(caller);
+    auto blankOrNul = [](char c) { return c == ' ' || c == '\0'; };
+    std::size_t at = name.find(caller);
+    for (; at != std::string::npos; at = name.find(caller, at + 1)) {
+      const std::size_t end = at + caller.size();
+      const bool wordStart = at == 0 || name[at - 1] == ' ' || blankOrNul(caller.front());
+      const bool wordEnd = end == name.size() || blankOrNul(name[end]) || blankOrNul(caller.back());
+      if (wordStart && wordEnd) break;
+    }
     NameMatch expected = NameMatch::kNone;
     if (!onlyBlanks && at != std::string::npos) {
       const bool padded = at == 0 && name.find_first_not_of(std::string(" \0", 2), caller.size()) ==
@@ -143,6 +160,7 @@ TEST(UserBaseTexts, NameMatchAgreesWithThePlainRuleEverywhere) {
       expected = padded ? NameMatch::kWhole : NameMatch::kPart;
     }
     wholes += expected == NameMatch::kWhole;
+    parts += expected == NameMatch::kPart;
     ASSERT_EQ(hgears::MatchName(caller, record.data()), expected) << "round " << round;
     // The scan's quick pass over records never passes over one that matches.
     const hgears::NameMatcher matcher(caller);
@@ -152,6 +170,7 @@ TEST(UserBaseTexts, NameMatchAgreesWithThePlainRuleEverywhere) {
     }
   }
   EXPECT_GT(wholes, 1000);  // the whole-name case came up often enough to count
+  EXPECT_GT(parts, 1000) << "parts";  // and so did parts at word edges
 }
 
 TEST(UserBaseTexts, PhoneText) {

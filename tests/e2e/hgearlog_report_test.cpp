@@ -96,9 +96,23 @@ TEST_F(HgearlogReport, FailuresExitWithOneAndLeaveTheBulletinsAlone) {
   std::filesystem::remove(host + "hgeardor.log");
   const ProgramResult noLog = Run();
   EXPECT_EQ(noLog.exitCode, 1);
-  EXPECT_NE(noLog.output.find("ERROR: Cannot access C:\\GT\\hgeardor.log\n"), std::string::npos) << noLog.output;
+  EXPECT_NE(noLog.output.find("ERROR: Cannot access C:\\GT\\hgeardor.log\n"
+                              "No door has been started on this board yet; the first door start creates it.\n"),
+            std::string::npos)
+      << noLog.output;
   EXPECT_EQ(BulletinNames(), (std::vector<std::string>{"100"}));
   EXPECT_EQ(ReadFile(bull + "100"), "old");
+}
+
+// Records a full disk tore, each ended by the line end of the next append,
+// count for nothing: the bulletins are those of the log without them.
+TEST_F(HgearlogReport, TornRecordsAreNotCounted) {
+  WriteFile(host + "hgeardor.log", std::string(report_fixture::kDoorLog) + "2 1 12\r\n" +
+                                       "I I 3 20 1991 3 14 0 0 JOHN DOE M\r\n2 12\r\n7 5 3 20 1991 3 15 0\r\n");
+  const ProgramResult result = Run();
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(ReadFile(bull + "100"), report_fixture::PlainBulletin());
+  EXPECT_EQ(ReadFile(bull + "100.CBS"), report_fixture::AnsiBulletin());
 }
 
 // A full disk while the bulletins are written: the earlier ones stay whole,

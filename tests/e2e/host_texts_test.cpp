@@ -57,14 +57,14 @@ TEST(HostTexts, CityWithLineEndsCannotShiftTheDropFiles) {
 // door log keeps one record a run, and the report counts the one real use.
 TEST(HostTexts, NameWithALineEndGivesOneDoorLogRecord) {
   Board board;
-  board.WriteUsers({board::User("JOHN DOE\r\n3 600 FORGED")});
+  board.WriteUsers({board::User("JOHN DOE \r\n3 600 FORGED")});
   auto start = board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kStart);
   ASSERT_EQ(start.exitCode, 0) << start.output;
   EXPECT_EQ(ReadFile(board.HostFile("hgeardor.log")),
-            "I I 12 21 1991 6 14 5 9 JOHN DOE  3 600 FORGED N\r\n");
+            "I I 12 21 1991 6 14 5 9 JOHN DOE   3 600 FORGED N\r\n");
   const auto doorSys = Lines(ReadFile(board.doorDir + "DOOR.SYS"));
   ASSERT_EQ(doorSys.size(), 31u);
-  EXPECT_EQ(doorSys[9], "JOHN DOE  3 600 FORGED");
+  EXPECT_EQ(doorSys[9], "JOHN DOE   3 600 FORGED");
 
   auto logout = board.Hgears({"/OUT:3"}, kLogout);
   ASSERT_EQ(logout.exitCode, 0) << logout.output;
@@ -131,6 +131,41 @@ TEST(HostTexts, NameInsideAnotherUsersNameGetsItsOwnRecord) {
   ASSERT_EQ(chain.size(), 30u);
   EXPECT_EQ(chain[1], "BOB SMITH");
   EXPECT_EQ(chain[2], "BOB SMITH");
+}
+
+// BOB SMITH not yet in USER.CTL is not BOB SMITHERS: the door start finds
+// nobody and writes none of SMITHERS' texts (his password) into the PCBoard
+// files, whether the scan or an index pointing at SMITHERS looks. JOHN DOE
+// still finds JOHN DOE JR and BIG JOHN DOE.
+TEST(HostTexts, LookAlikeNameIsAnotherUser) {
+  Board board;
+  auto smithers = board::User("BOB SMITHERS");
+  smithers.password = "SMITHERS";
+  board.WriteUsers({smithers});
+  board::CallerLine caller;
+  caller.firstName = "BOB";
+  caller.lastName = "SMITH";
+  board.WriteCaller(caller);
+  for (const bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "index at SMITHERS" : "scan");
+    if (indexed) WriteFile(board.HostFile("hgears.ndx"), std::string("\x01\0\0\0", 4));
+    auto start = board.Hgears({"14", "C:\\DOORS\\GAME"}, kStart);
+    EXPECT_EQ(start.exitCode, 1) << start.output;
+    EXPECT_NE(start.output.find("HGEARS: Cannot find 'BOB SMITH' in "), std::string::npos) << start.output;
+    for (const char* name : {"PCBOARD.SYS", "USERS", "PCBOARD.DAT"})
+      EXPECT_FALSE(testing_support::Exists(board.doorDir + name)) << name;
+  }
+
+  caller.firstName = "JOHN";
+  caller.lastName = "DOE";
+  board.WriteCaller(caller);
+  for (const char* name : {"JOHN DOE JR", "BIG JOHN DOE"}) {
+    std::filesystem::remove(board.HostFile("hgears.ndx"));
+    board.WriteUsers({board::User("JOHN DOEBERMAN"), board::User(name)});
+    auto start = board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kStart);
+    ASSERT_EQ(start.exitCode, 0) << start.output;
+    EXPECT_EQ(Lines(ReadFile(board.doorDir + "DOOR.SYS"))[9], name);
+  }
 }
 
 }  // namespace

@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "common/integer_rule.h"
-#include "common/words.h"
-
 #include "logrep/door_log.h"
 #include "platform/run_ended.h"
+#include "support/plain_logout_record.h"
 #include "support/temp_dir.h"
 
 namespace hgearlog {
@@ -33,6 +31,12 @@ struct Figures {
 };
 Figures Of(const DoorTable& table, int door) { return {table[door].doorMinutes, table[door].doorOpens}; }
 
+// A whole logout record of the door with the minutes (as texts, to allow any).
+std::string Logout(const std::string& door, const std::string& minutes) {
+  return door + " " + minutes + " 1 1 1991 2 3 4 5 A B M";
+}
+std::string Logout(int door, int minutes) { return Logout(std::to_string(door), std::to_string(minutes)); }
+
 TEST(DoorLogCompiler, SumsLogoutLinesPerDoorAndSkipsDoorStarts) {
   std::string fromDate;
   const DoorTable table = Compile(
@@ -49,28 +53,41 @@ TEST(DoorLogCompiler, SumsLogoutLinesPerDoorAndSkipsDoorStarts) {
   EXPECT_EQ(Of(table, 1), (Figures{0, 0}));
 }
 
-TEST(DoorLogCompiler, WordsOneAndTwoFollowTheWordAndIntegerRules) {
+// A logout record counts when it holds all its numbers (door, minutes,
+// month, day, year, day of the week, hour, minute, second); the door and the
+// minutes follow the word and integer rules.
+TEST(DoorLogCompiler, ALogoutRecordCountsWithAllItsNineNumbers) {
+  const std::string rest = " 12 21 1991 6 14 17 40";
   struct Case {
     std::string line;
     int door;
     Figures figures;
   } cases[] = {
-      {"3 12 12 21 1991 6 14 17 40 JOHN DOE M", 3, {12, 1}},
-      {"   3   12   12 21 1991", 3, {12, 1}},   // leading and repeated blanks
-      {"3 12", 3, {12, 1}},
-      {"3 12 ", 3, {0, 1}},                     // last word keeps its blank: not a number
-      {"3", 3, {0, 1}},
-      {"3 x 1 1 1991", 3, {0, 1}},
-      {"3 70000 1 1 1991", 3, {70000 - 65536, 1}},  // taken as a 16-bit unsigned value
-      {"3 -1 1 1 1991", 3, {65535, 1}},
-      {"$A $10 1 1 1991", 10, {16, 1}},
-      {"+4 5 1 1 1991", 4, {5, 1}},
-      {"999 1 1 1 1991", 999, {1, 1}},
-      {"3 99999999999 1 1 1991", 3, {0, 1}},    // too large for the rule: 0
-      {"3 0000000000007 1 1 1991", 3, {7, 1}},
+      {"3 12" + rest + " JOHN DOE M", 3, {12, 1}},
+      {"   3   12   12 21  1991 6 14 17 40", 3, {12, 1}},  // leading and repeated blanks, no name
+      {"3 12" + rest + " ", 3, {12, 1}},
+      {"3 70000" + rest, 3, {70000 - 65536, 1}},  // taken as a 16-bit unsigned value
+      {"3 -1" + rest, 3, {65535, 1}},
+      {"$A $10" + rest, 10, {16, 1}},
+      {"+4 5" + rest, 4, {5, 1}},
+      {"999 1" + rest, 999, {1, 1}},
+      {"3 0000000000007" + rest, 3, {7, 1}},
+      {"3 12 12 21 1991 6 14 17 0000000000040 X", 3, {12, 1}},
+      {"3 12" + rest + std::string(200, ' ') + "JOHN", 3, {12, 1}},
+      // Torn by a full disk: short of its numbers, whatever follows the tear.
+      {"2 1 12", 2, {0, 0}},
+      {"2 12", 2, {0, 0}},
+      {"2 125 12 21 1991 6 14 17", 2, {0, 0}},
+      {"2 125 12 21 1991 6 14 17 4", 2, {125, 1}},  // its nine numbers all there
+      {"3", 3, {0, 0}},
+      // A word that is no number by the rule, among the nine.
+      {"3 x" + rest, 3, {0, 0}},
+      {"3 12 12 21 1991 6 14 17 40x JOHN", 3, {0, 0}},
+      {"3 12 12 21 1991 6 14 17\x01 40 JOHN", 3, {0, 0}},
+      {"3 99999999999" + rest, 3, {0, 0}},  // too large for the rule
+      {"3 12 12 21 1991 6 14 17 4000000000 X", 3, {0, 0}},
       // Only the first 255 characters of a line are looked at.
-      {"3" + std::string(252, ' ') + "1234 1 1 1991", 3, {12, 1}},
-      {"3" + std::string(300, ' ') + "12 1 1 1991", 3, {0, 0}},
+      {"3 12 12 21 1991 6 14 17" + std::string(240, ' ') + "40", 3, {0, 0}},
   };
   for (const auto& c : cases) {
     const DoorTable table = Compile(c.line + "\r\n");
@@ -78,10 +95,19 @@ TEST(DoorLogCompiler, WordsOneAndTwoFollowTheWordAndIntegerRules) {
   }
 }
 
+// A record torn by a full disk and then ended by the next append's line end
+// counts for nothing; the records around it count as they are.
+TEST(DoorLogCompiler, ATornRecordIsNotCounted) {
+  const DoorTable table = Compile("I I 12 21 1991 6 14 5 9 JOHN DOE M\r\n2 1 12\r\n" + Logout(2, 30) +
+                                  "\r\n2 12\r\n" + Logout(3, 5) + "\r\n");
+  EXPECT_EQ(Of(table, 2), (Figures{30, 1}));
+  EXPECT_EQ(Of(table, 3), (Figures{5, 1}));
+}
+
 TEST(DoorLogCompiler, LinesOfNoDoorCountForNothing) {
-  for (std::string line : {"0 5 1 1 1991", "1000 5 1 1 1991", "-3 5 1 1 1991", "x 5 1 1 1991",
-                           "I I 1 1 1991", "I", "", "   ", "99999999999 5 1 1 1991",
-                           "i 5 1 1 1991", "I  "}) {
+  for (std::string line : {Logout("0", "5"), Logout("1000", "5"), Logout("-3", "5"), Logout("x", "5"),
+                           Logout("99999999999", "5"), Logout("i", "5"), std::string("I I 1 1 1991 2 3 4 5 A B M"),
+                           std::string("I"), std::string(""), std::string("   "), std::string("I  ")}) {
     const DoorTable table = Compile(line + "\r\n");
     for (int door = 1; door <= kMaxDoors; ++door)
       ASSERT_EQ(Of(table, door), (Figures{0, 0})) << "line '" << line << "' door " << door;
@@ -94,14 +120,16 @@ TEST(DoorLogCompiler, LineEndsAndTheEndOfTheLog) {
     Figures door1;
     long long lines;
   } cases[] = {
-      {"1 1\r\n1 2\n1 4\r1 8\r\n", {15, 4}, 4},
-      {"1 1\r\n1 2", {3, 2}, 2},               // no final line end
-      {"1 1\r\n\r\n\n\r1 2\r\n", {3, 2}, 5},   // empty lines are lines
-      {"1 1\r\n1 2\x1a" "1 4\r\n", {3, 2}, 2},  // Ctrl-Z ends the log
-      {"1 1\r\n\x1a" "1 4\r\n", {1, 1}, 1},
-      {"\x1a" "1 4\r\n", {0, 0}, 0},
+      {Logout(1, 1) + "\r\n" + Logout(1, 2) + "\n" + Logout(1, 4) + "\r" + Logout(1, 8) + "\r\n", {15, 4}, 4},
+      {Logout(1, 1) + "\r\n" + Logout(1, 2), {3, 2}, 2},  // no final line end
+      {Logout(1, 1) + "\r\n\r\n\n\r" + Logout(1, 2) + "\r\n", {3, 2}, 5},  // empty lines are lines
+      {Logout(1, 1) + "\r\n" + Logout(1, 2) + "\x1a" + Logout(1, 4) + "\r\n", {3, 2}, 2},  // Ctrl-Z ends the log
+      {Logout(1, 1) + "\r\n\x1a" + Logout(1, 4) + "\r\n", {1, 1}, 1},
+      {"\x1a" + Logout(1, 4) + "\r\n", {0, 0}, 0},
       {"", {0, 0}, 0},
-      {std::string("1 1\0\r\n1 2", 9), {2, 2}, 2},  // a NUL is part of word 2
+      // A NUL is part of its word: of the name it spoils nothing, of the
+      // seconds it makes them no number.
+      {Logout(1, 1) + std::string("\0\r\n", 3) + Logout(1, 2) + "\r\n" + std::string("1 4 1 1 1991 2 3 4 5\0 A", 24), {3, 2}, 3},
   };
   for (const auto& c : cases) {
     DoorTable table;
@@ -116,11 +144,14 @@ TEST(DoorLogCompiler, LineEndsAndTheEndOfTheLog) {
 TEST(DoorLogCompiler, AnySplitIntoPiecesGivesTheSameResult) {
   const std::string log =
       "I I 3 16 1991 6 14 5 9 JOHN DOE M\r\n"
-      "2 10 3 16 1991\r\n5 7\n9 3\r"
-      "\r\n4 1 1 1 1991 x\r\n" + std::string(5000, 'A') + " 1 1\r\n6 6 \r\n1 2\x1a" "3 3\r\n";
+      "2 10 3 16 1991 6 14 15 9\r\n5 7\n" + Logout(9, 3) + "\r"
+      "\r\n4 1 1 1 1991 2 3 4 5x\r\n" + std::string(5000, 'A') + " 1 1\r\n" + "6 6 \r\n" +
+      Logout(1, 2) + "\x1a" + Logout(3, 3) + "\r\n";
   const DoorTable whole = Compile(log);
   ASSERT_EQ(Of(whole, 2), (Figures{10, 1}));
   ASSERT_EQ(Of(whole, 1), (Figures{2, 1}));
+  ASSERT_EQ(Of(whole, 9), (Figures{3, 1}));
+  ASSERT_EQ(Of(whole, 6), (Figures{0, 0}));
   for (std::size_t cut = 0; cut <= log.size(); ++cut) {
     DoorTable table;
     DoorLogCompiler compiler(table);
@@ -141,15 +172,15 @@ TEST(DoorLogCompiler, AnySplitIntoPiecesGivesTheSameResult) {
 TEST(DoorLogCompiler, ALongLineIsLookedAtOnlyAsFarAsItsFirstWords) {
   // A caller name far longer than any line should be, then an endless run of
   // one word: neither stops the lines after them from counting.
-  const DoorTable table = Compile("5 9 1 1 1991 " + std::string(100000, 'N') + "\r\n" +
-                                  std::string(100000, '7') + "\r\n5 1\r\n");
+  const DoorTable table = Compile(Logout(5, 9) + std::string(100000, 'N') + "\r\n" +
+                                  std::string(100000, '7') + "\r\n" + Logout(5, 1) + "\r\n");
   EXPECT_EQ(Of(table, 5), (Figures{10, 2}));
 }
 
 TEST(DoorLogCompiler, TotalsStopAtTheLargestTheyHold) {
   std::string log;
-  for (int n = 0; n < 32800; ++n) log += "1 65535\n";
-  for (int n = 0; n < 65600; ++n) log += "2 1\n";
+  for (int n = 0; n < 32800; ++n) log += Logout(1, 65535) + "\n";
+  for (int n = 0; n < 65600; ++n) log += Logout(2, 1) + "\n";
   const DoorTable table = Compile(log);
   EXPECT_EQ(table[1].doorMinutes, 2147483647);
   EXPECT_EQ(table[2].doorMinutes, 65600);
@@ -211,8 +242,8 @@ TEST(CompileDoorLog, ReadsAFileLargerThanItsBlocks) {
   }
 }
 
-// The totals and date of a log file read the plain way, line by line through
-// the word and integer rules.
+// The totals and date of a log file read the plain way, line by line: a line
+// counts when its first nine words are numbers.
 struct LineByLine {
   long long minutes[kMaxDoors + 1] = {}, opens[kMaxDoors + 1] = {};
   std::string fromDate;
@@ -226,11 +257,10 @@ LineByLine ReadLineByLine(const platform::FileSystem& files, const std::string& 
   while (reader.Next(line)) {
     if (first) expected.fromDate = FromDateOf(line);
     first = false;
-    const std::string_view word1 = common::ExtractWord(line, 1);
-    const std::int32_t door = common::IntegerOf(word1);
-    if (word1 == "I" || door < 1 || door > kMaxDoors) continue;
-    expected.minutes[door] += static_cast<std::uint16_t>(common::IntegerOf(common::ExtractWord(line, 2)));
-    ++expected.opens[door];
+    const auto logout = testing_support::PlainLogoutRecord(line);
+    if (!logout || logout->door < 1 || logout->door > kMaxDoors) continue;
+    expected.minutes[logout->door] += logout->minutes;
+    ++expected.opens[logout->door];
   }
   return expected;
 }
@@ -273,7 +303,9 @@ TEST(CompileDoorLog, AgreesWithALineByLineReadingOnAMixedLog) {
       "   3 12 1 1 1991", "3 12 ", "3", "$1F 7 1 1 1991", "12 65536 1 1 1991", "0012 00045 1 1 1991",
       "1000 9 1 1 1991", "-4 9 1 1 1991", "I", "I  ", "I I", "4 123456 1 1 1991", "44444 1 1 1 1991",
       "5  6 1 1 1991", "", "7 8 " + std::string(5000, 'x'), std::string("9 1\0 1 1", 9),
-      "12 34\x01 1 1", "12 34 \x1b", "Ix 5 1 1", "8 9\t1 1"};
+      "12 34\x01 1 1", "12 34 \x1b", "Ix 5 1 1", "8 9\t1 1", "3 12 12 21 1991 6 14 17", "3 12 12 21 1991 6 14 17 4",
+      "3 0000000000007 1 1 1991 2 3 4 5 N", "3  12 1 1  1991 2 3 4 5", "3 12 1 1 1991 2 3 4 5x", "44444 1 1 1 1991 2 3 4 5",
+      "12 34 1 1 1991 2 3 4\x01 5", "1 2 3 4 5 6 7 8 12345678901 Q", "1 2 3 4 5 6 7 8 123456789 Q", "-5 2 1 1 1991 2 3 4 5"};
   const std::vector<std::string> ends = {"\r\n", "\r\n", "\r\n", "\n", "\r"};
   std::string log = "I I 2 29 1992 6 14 5 9 JOHN DOE M\r\n";
   while (log.size() < 600000) {
@@ -288,7 +320,7 @@ TEST(CompileDoorLog, AgreesWithALineByLineReadingOnAMixedLog) {
     }
     log += line + ends[random() % ends.size()];
   }
-  log += "6 77 1 1 1991\x1a" "6 1000 1 1 1991\r\n";
+  log += Logout(6, 77) + "\x1a" + Logout(6, 1000) + "\r\n";
 
   testing_support::TempDir dir;
   ExpectAgreement(dir, log);
@@ -318,23 +350,24 @@ TEST(CompileDoorLog, BlockEdgesOfEveryKindAgreeWithALineByLineReading) {
   // CRs only, and a line end as the very last byte.
   std::string usual;
   for (int n = 0; n < 300; ++n)
-    usual += "I I 7 4 1990 3 1 2 3 A B M\r\n" + std::to_string(n % 9 + 1) + " 2 7 4 1990\r\n";
+    usual += "I I 7 4 1990 3 1 2 3 A B M\r\n" + std::to_string(n % 9 + 1) + " 2 7 4 1990 3 1 2 3\r\n";
   std::string crLfAcross(99, 'x');
-  for (int n = 0; n < 200; ++n) crLfAcross += "\r\n5 3 1 1 1991 " + std::string(static_cast<std::size_t>(n % 37), 'y');
+  for (int n = 0; n < 200; ++n) crLfAcross += "\r\n5 3 1 1 1991 2 3 4 5 " + std::string(static_cast<std::size_t>(n % 37), 'y');
   const std::string cases[] = {
       usual,
       crLfAcross,
       usual + "\x1a" + usual,
       usual.substr(0, 5000) + "\x1a" + usual,
-      "4 6 " + std::string(3000, 'L') + "\r\n" + usual + "3 3 " + std::string(9000, 'L') + "\n" + usual,
+      Logout(4, 6) + std::string(3000, 'L') + "\r\n" + usual + Logout(3, 3) + std::string(9000, 'L') + "\n" + usual,
       "I I 1 2 1993 " + std::string(5000, 'N') + "\r\n" + usual,
       std::string(5000, ' ') + "4 4\r\n" + usual,
       [] {
         std::string crOnly;
         for (int n = 0; n < 2000; ++n)
-          crOnly += std::to_string(n % 7 + 1) + " " + std::to_string(n % 50) + " 1 1 1991\r";
+          crOnly += Logout(n % 7 + 1, n % 50) + "\r";
         return crOnly;
       }(),
+      usual + Logout(2, 9),
       usual + "2 9",
       usual + "\r",
       "\n\n" + usual,
@@ -350,13 +383,13 @@ TEST(CompileDoorLog, ASharedFileIsReadFromWhereItStands) {
   // The reporter opens the log itself, but a file handed over part read is
   // read from there on, the same by every way of reading it.
   testing_support::TempDir dir;
-  std::string log = "1 1 1 1 1991\r\n";
-  for (int n = 0; n < 5000; ++n) log += "2 3 1 1 1991\r\n";
+  std::string log = Logout(1, 1) + "\r\n";
+  for (int n = 0; n < 5000; ++n) log += Logout(2, 3) + "\r\n";
   testing_support::WriteFile(dir / "hgeardor.log", log);
   const platform::FileSystem files({}, dir.Path().string());
   for (const LogReading& reading : Readings()) {
     platform::File file = files.Open(dir / "hgeardor.log", platform::OpenMode::kRead);
-    file.Seek(14);
+    file.Seek(Logout(1, 1).size() + 2);
     DoorTable table;
     EXPECT_EQ(CompileDoorLog(file, table, reading), "Jan 1, 1991") << Describe(reading);
     EXPECT_EQ(Of(table, 1), (Figures{0, 0})) << Describe(reading);

@@ -142,7 +142,8 @@ TEST_F(Reporter, FailuresPrintTheirLinesAndLeaveTheBulletinsAlone) {
       {"GTPATH empty", [](Reporter& r) { r.environment.Set("GTPATH", ""); }, {"100"},
        "Initializing...\n\nGTPATH is not SET.  SET GTPATH=<gt directory> before continuing.\n"},
       {"no gt.cnf", [](Reporter& r) { std::filesystem::remove(r.host + "GT.CNF"); }, {"100"},
-       "Initializing...\nHatchgear Log Reporter ERROR: Cannot access C:\\GT\\gt.cnf\n"},
+       "Initializing...\nHatchgear Log Reporter ERROR: Cannot access C:\\GT\\gt.cnf\n"
+       "  file not found: " + host + "gt.cnf\n"},
       {"no door list",
        [](Reporter& r) { std::filesystem::remove(r.host + "GTDDIR.BBS"); },
        {"100"},
@@ -151,6 +152,16 @@ TEST_F(Reporter, FailuresPrintTheirLinesAndLeaveTheBulletinsAlone) {
        "           C:\\GT\\\n"
        "           C:\\GT\\DOORS\\\n"},
       {"no door log", [](Reporter& r) { std::filesystem::remove(r.host + "HGEARDOR.LOG"); }, {"100"},
+       "    Parsing HGEARDOR.LOG and compiling door information...\n"
+       "ERROR: Cannot access C:\\GT\\hgeardor.log\n"
+       "No door has been started on this board yet; the first door start creates it.\n"},
+      // Something else by that name is not a new board.
+      {"door log a directory",
+       [](Reporter& r) {
+         std::filesystem::remove(r.host + "HGEARDOR.LOG");
+         std::filesystem::create_directory(r.host + "HGEARDOR.LOG");
+       },
+       {"100"},
        "    Parsing HGEARDOR.LOG and compiling door information...\n"
        "ERROR: Cannot access C:\\GT\\hgeardor.log\n"},
   };
@@ -190,7 +201,7 @@ TEST_F(Reporter, TheDoorListIsLookedForInTheHostDirectoryThenUnderBb) {
   std::filesystem::remove(host + "GTDDIR.BBS");
   WriteFile(host + "DOORSGTDDIR.BBS", "X [Beside]\r\n");
   WriteFile(host + "DOORS/GTDDIR.BBS", "X [Inside]\r\n");
-  WriteFile(host + "HGEARDOR.LOG", "1 5 1 1 1991\r\n");
+  WriteFile(host + "HGEARDOR.LOG", "1 5 1 1 1991 2 3 4 5 A B M\r\n");
   ASSERT_EQ(Run(), 0) << ConsoleText();
   EXPECT_NE(ReadFile(bull + "100").find("Beside (5/1)"), std::string::npos);
 
@@ -203,7 +214,7 @@ TEST_F(Reporter, ADoorListOfMoreThan999LinesSaysHowManyWereIgnored) {
   std::vector<std::string> lines;
   for (int n = 1; n <= 1001; ++n) lines.push_back("D [Door_" + std::to_string(n) + "]");
   board::WriteDoorList(host, lines);
-  WriteFile(host + "HGEARDOR.LOG", "999 5 1 1 1991\r\n1000 7 1 1 1991\r\n");
+  WriteFile(host + "HGEARDOR.LOG", "999 5 1 1 1991 2 3 4 5 A B M\r\n1000 7 1 1 1991 2 3 4 5 A B M\r\n");
   ASSERT_EQ(Run(), 0);
   EXPECT_NE(ConsoleText().find("    Parsing GTDDIR.BBS door information file...\n"
                                "    GTDDIR.BBS holds more than 999 doors: 2 lines after line 999 ignored.\n"),

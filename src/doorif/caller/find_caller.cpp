@@ -21,8 +21,9 @@ struct Position {
 // Where the caller was found: the record number, 0 when nowhere. The record
 // that holds the caller's whole name wins wherever it lies, so that BOB SMITH
 // is not handed BOB SMITHERS' record (and password) for coming later in the
-// file. Only without one does a record that holds the name inside a longer
-// one serve: the first in the order tried, the indexed record first.
+// file. Only without one does a record that holds the name as whole words of
+// a longer one serve (JOHN DOE JR, BIG JOHN DOE; never a look-alike such as
+// BOB SMITHERS): the first in the order tried, the indexed record first.
 std::int32_t Lookup(Run& run, UserBase& base, std::string_view upperName, std::int32_t indexed) {
   auto& console = run.Console();
   UserRecordReader records(base.file);
@@ -149,6 +150,7 @@ void FindCaller(Run& run) {
 
   std::optional<UserBase> base = OpenUserBase(run);
   if (!base) {
+    console.StartLineBelowScreen();
     console.MarkFatalMessage();
     console.WriteLine("HGEARS: Unable to open USER.CTL.  Exiting with errorlevel 1.");
     throw platform::RunEnded{1};

@@ -88,6 +88,8 @@ NameMatcher::NameMatcher(std::string_view upperCallerName) : name_(upperCallerNa
   firstUpper_ = kOnes * first;
   firstLower_ = first >= 'A' && first <= 'Z' ? kOnes * (first | 0x20u) : firstUpper_;
   twoCharacters_ = name_.size() >= 2;
+  startsWithBlank_ = name_.front() == ' ' || name_.front() == '\0';
+  endsWithBlank_ = name_.back() == ' ' || name_.back() == '\0';
   firstFolded_ = static_cast<std::uint8_t>(first | 0x20);
   secondFolded_ = twoCharacters_ ? static_cast<std::uint8_t>(name_[1] | 0x20) : 0;
 }
@@ -180,13 +182,18 @@ NameMatch NameMatcher::MatchFound(const std::uint8_t* record) const {
     for (std::uint64_t bits = hits[w]; bits != 0; bits &= bits - 1) {
       const std::size_t start = w * 8 + static_cast<std::size_t>(std::countr_zero(bits)) / 8;
       if (start > lastStart) return NameMatch::kNone;
-      if (std::memcmp(name + start, name_.data(), length) == 0) {
-        // Candidates come in order, so a whole name would have been the first
-        // match: one further in is a part of the name, whatever follows it.
-        const bool whole =
-            start == 0 && OnlyPadding(record + kNameOffset + length, kNameWidth - length);
-        return whole ? NameMatch::kWhole : NameMatch::kPart;
-      }
+      if (std::memcmp(name + start, name_.data(), length) != 0) continue;
+      // A part counts only as whole words of the record's name, so that BOB
+      // SMITH is not taken for BOB SMITHERS: it begins the name or follows a
+      // blank, and ends the name (the padding next) or stands before a blank.
+      const std::size_t end = start + length;
+      const bool wordStart = startsWithBlank_ || start == 0 || name[start - 1] == ' ';
+      const bool wordEnd = endsWithBlank_ || end == kNameWidth || name[end] == ' ' || name[end] == '\0';
+      if (!wordStart || !wordEnd) continue;
+      // Candidates come in order, so a whole name would have been the first
+      // match: one further in is a part of the name, whatever follows it.
+      const bool whole = start == 0 && OnlyPadding(record + kNameOffset + length, kNameWidth - length);
+      return whole ? NameMatch::kWhole : NameMatch::kPart;
     }
   }
   return NameMatch::kNone;

@@ -33,6 +33,9 @@ class NameMatcher {
   // letters folded to lower case (the second unused for a name of one).
   std::uint8_t firstFolded_ = 0, secondFolded_ = 0;
   bool twoCharacters_ = false;
+  // A caller's name that itself begins (ends) with a blank or NUL meets a
+  // word edge of the record's name wherever it lies.
+  bool startsWithBlank_ = false, endsWithBlank_ = false;
 };
 
 }  // namespace hgears

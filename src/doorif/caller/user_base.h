@@ -46,14 +46,16 @@ std::optional<std::int32_t> NameIndexValue(std::string_view bytes);
 // How a record's name holds the caller's name.
 enum class NameMatch {
   kNone,
-  kPart,   // somewhere in a longer name: BOB SMITH in BOB SMITHERS or BIG BOB SMITH
+  kPart,   // whole words of a longer name: JOHN DOE in JOHN DOE JR or BIG JOHN DOE,
+           // never BOB SMITH in BOB SMITHERS
   kWhole,  // the record's whole name, followed by nothing but NUL or blank padding
 };
 
 // Whether the upper-cased caller name occurs in the record's name (all 31
-// characters, padding included), upper-cased, and whether it is the whole
-// name. `upperCallerName` is already upper case. An empty name, or one of
-// blanks only, matches no record.
+// characters, padding included), upper-cased, at word edges (it starts the
+// name or follows a blank, and ends the name or stands before a blank or the
+// NUL padding), and whether it is the whole name. `upperCallerName` is
+// already upper case. An empty name, or one of blanks only, matches no record.
 NameMatch MatchName(std::string_view upperCallerName, const std::uint8_t* record);
 
 // The phone field trimmed of blanks, without NULs, with dashes in a 7- or

@@ -45,7 +45,7 @@ void WriteDropFile(Run& run, std::string_view fileName, std::string_view bytes) 
   if (DropFileNamesOf(run.services.environment) == DropFileNames::kLower) {
     run.Files().WriteNewFile(directory + LowerCase(fileName), bytes, platform::FileSystem::Naming::kAsSpelled);
   } else {
-    run.Files().WriteNewFile(directory + std::string(fileName), bytes);
+    run.Files().WriteNewFile(directory + std::string(fileName), bytes, platform::FileSystem::Naming::kReuseTwinAlone);
   }
 }
 

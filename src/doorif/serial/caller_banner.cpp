@@ -2,11 +2,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/product.h"
 #include "common/text_rules.h"
 #include "doorif/run.h"
 #include "doorif/serial/serial_driver.h"
+#include "platform/com_lines.h"
 #include "platform/machine.h"
 
 namespace hgears {
@@ -15,6 +17,7 @@ namespace {
 
 constexpr int kLightGrey = 7;
 constexpr int kLightRed = 12;
+constexpr int kYellow = 14;
 constexpr int kRefusalsPerCharacter = 10;
 
 // The banner's fixed texts, kept out of plain sight in the program.
@@ -52,6 +55,29 @@ void ReportLineFailure(Run& run, int port) {
   console.TextColor(kLightRed);
   console.Write("  COM" + std::to_string(port) + " line " + line->Name() +
                 " cannot be opened: " + std::strerror(line->OpenError()));
+  console.WriteLine();
+  console.TextColor(kLightGrey);
+}
+
+// When GT.CNF's CM names a port without a line of its own while another port
+// has one (CM 1 with HGEARS_COM2=fd:3), the banner went to /dev/ttyS(n-1) or
+// nowhere: one line at column 7 of the cursor's row names both.
+void ReportPortMismatch(Run& run, int port, int colour) {
+  const std::vector<int> others = platform::OtherComLinesSet(run.services.environment, port);
+  if (others.empty()) return;
+  // "HGEARS_COM1,3,4": the line stays within the row, above the echo.
+  std::string set = "HGEARS_COM";
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    // Appended piece by piece: g++ 12 at -O3 takes "," + a std::string for
+    // an overlapping copy and stops the release build (-Wrestrict).
+    if (i > 0) set += ',';
+    set += std::to_string(others[i]);
+  }
+  platform::Console& console = run.Console();
+  console.GotoXY(7, console.WhereY());
+  console.TextColor(colour);
+  console.Write("  GT.CNF chose COM" + std::to_string(port) + ", which has no HGEARS_COM" +
+                std::to_string(port) + "; " + set + (others.size() == 1 ? " is set." : " are set."));
   console.WriteLine();
   console.TextColor(kLightGrey);
 }
@@ -102,6 +128,7 @@ void ShowCallerBanner(Run& run, bool oneLine) {
     console.TextColor(kLightGrey);
     if (serial != nullptr) serial->ClosePort(port);
     ReportLineFailure(run, port);
+    ReportPortMismatch(run, port, kLightRed);
     return;
   }
 
@@ -109,6 +136,8 @@ void ShowCallerBanner(Run& run, bool oneLine) {
   console.TextColor(run.host.colourWR);
   console.Write(" \x19 COM" + std::to_string(port) + ": " + std::to_string(baud) + " baud \x19 ");
   console.TextColor(kLightGrey);
+  console.GotoXY(7, 20);
+  ReportPortMismatch(run, port, kYellow);
   console.GotoXY(7, 21);
 
   // Each step goes on only while the port takes what it is given.
