@@ -1,7 +1,8 @@
 // hgears --show on any bytes under any name: the inspector reads every file
 // without crashing or hanging, and its reports, for a terminal or for
-// scripts, are valid UTF-8 without a byte of the file sent raw: no control
-// byte but the line end, and no escape sequence but the colours it makes.
+// scripts, are valid UTF-8 (or ASCII, or the PC's bytes, as the reader's
+// character set asks) without a byte of the file sent raw: no control byte
+// but the line end, and no escape sequence but the colours it makes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -64,9 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     name = kNames[choice];
   } else {
     // A name of the file's own first bytes.
-    const std::size_t length = bytes.empty() ? 0 : std::min<std::size_t>(bytes[0] & 0x0F, bytes.size() - 1);
-    name = std::string(bytes.substr(1, length));
-    bytes.remove_prefix(std::min(bytes.size(), length + 1));
+    if (!bytes.empty()) {
+      const std::size_t length = std::min<std::size_t>(bytes[0] & 0x0F, bytes.size() - 1);
+      name = std::string(bytes.substr(1, length));
+      bytes.remove_prefix(length + 1);
+    }
   }
   hgears::inspect::Neighbours neighbours;
   neighbours.pcboardVersion = (data[0] & 0x40) != 0 ? 12 : (data[0] & 0x80) != 0 ? 14 : 0;
@@ -76,6 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string coloured = hgears::inspect::TextReport(report, {true, 80});
   CheckOutput(coloured, true);
   CheckOutput(hgears::inspect::TextReport(report, {false, 0}), false);
+  // In the other character sets: ASCII alone, or the PC's bytes without a control byte.
+  const std::string ascii = hgears::inspect::TextReport(report, {true, 80, platform::Charset::kAscii});
+  for (char c : ascii) {
+    if ((c & 0x80) != 0) std::abort();
+  }
+  CheckOutput(ascii, true);
+  const std::string pc = hgears::inspect::TextReport(report, {false, 0, platform::Charset::kCp437});
+  for (char c : pc) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7F) std::abort();
+  }
   const std::string json = hgears::inspect::JsonReport(report);
   CheckOutput(json, false);
   if (json.find('\n') != json.size() - 1) std::abort();

@@ -127,6 +127,11 @@ TEST(InspectFindings, HostNamesAndJsonStayPrintable) {
   EXPECT_EQ(HostText("/doors/caf\xC3\xA9/DOOR.SYS"), "/doors/caf\xC3\xA9/DOOR.SYS");
   EXPECT_EQ(HostText("a\x1b[2Jb\xC2\x9B" "c\xFF"), "a\\x1B[2Jb\\xC2\\x9Bc\\xFF");
   EXPECT_EQ(hgears::inspect::JsonString("\"\\\x01\xB0"), "\"\\\"\\\\\\u0001\xE2\x96\x91\"");
+  // The report's glyphs in the reader's set: "─░é☺…" (the last no glyph of the PC's).
+  const std::string glyphs = "\xE2\x94\x80\xE2\x96\x91\xC3\xA9\xE2\x98\xBA\xE2\x80\xA6 ok";
+  EXPECT_EQ(hgears::inspect::InCharset(glyphs, platform::Charset::kAscii), "-#**? ok");
+  EXPECT_EQ(hgears::inspect::InCharset(glyphs, platform::Charset::kCp437), "\xC4\xB0\x82*? ok");
+  EXPECT_EQ(hgears::inspect::InCharset(glyphs, platform::Charset::kUtf8), glyphs);
 }
 
 }  // namespace

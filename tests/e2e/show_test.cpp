@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -23,8 +24,9 @@ using testing_support::ProgramResult;
 using testing_support::ProgramRun;
 using testing_support::WriteFile;
 
+// The glyphs are UTF-8 in a UTF-8 locale, as a sysop's terminal mostly is.
 ProgramResult Show(std::vector<std::string> arguments, const std::string& workingDirectory,
-                   std::map<std::string, std::string> env = {}, bool terminal = false) {
+                   std::map<std::string, std::string> env = {{"LANG", "C.UTF-8"}}, bool terminal = false) {
   ProgramRun run;
   run.command = {testing_support::HgearsBinary(), "--show"};
   run.command.insert(run.command.end(), arguments.begin(), arguments.end());
@@ -117,18 +119,22 @@ TEST_F(ShowEveryFormat, EveryFileReadsWithoutAFinding) {
 // sequences of our own making; elsewhere it is text alone.
 TEST_F(ShowEveryFormat, ColoursOnlyOnATerminalThatShowsThem) {
   const std::string cwd = board.dir.Path().string();
-  const ProgramResult terminal = Show({"GT/BULL/100.CBS"}, cwd, {{"TERM", "xterm"}}, true);
+  const ProgramResult terminal = Show({"GT/BULL/100.CBS"}, cwd, {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}}, true);
   EXPECT_EQ(terminal.exitCode, 0) << terminal.output;
   EXPECT_NE(terminal.output.find("\x1b[0;93;40m"), std::string::npos) << terminal.output;  // yellow, HF 14
   EXPECT_NE(terminal.output.find("\xE2\x96\x91"), std::string::npos);                     // the bar's light shade
-  for (const auto& env : std::vector<std::map<std::string, std::string>>{{{"TERM", "xterm"}, {"NO_COLOR", "1"}},
-                                                                         {{"TERM", "dumb"}}}) {
+  for (const auto& env : std::vector<std::map<std::string, std::string>>{
+           {{"TERM", "xterm"}, {"NO_COLOR", "1"}, {"LANG", "C.UTF-8"}}, {{"TERM", "dumb"}, {"LANG", "C.UTF-8"}}}) {
     const ProgramResult plain = Show({"GT/BULL/100.CBS"}, cwd, env, true);
     EXPECT_EQ(plain.output.find("\x1b["), std::string::npos) << plain.output;
     EXPECT_NE(plain.output.find("\xE2\x96\x91"), std::string::npos);
   }
-  const ProgramResult piped = Show({"GT/BULL/100.CBS"}, cwd, {{"TERM", "xterm"}});
+  const ProgramResult piped = Show({"GT/BULL/100.CBS"}, cwd, {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}});
   EXPECT_EQ(piped.output.find('\x1b'), std::string::npos) << piped.output;
+  // In the C locale the glyphs are their nearest ASCII, as the console's are.
+  const ProgramResult ascii = Show({"GT/BULL/100.CBS", "DOORS/ALL/DOOR.SYS"}, cwd, {{"TERM", "xterm"}}, true);
+  EXPECT_NE(ascii.output.find(std::string(51, '#')), std::string::npos) << ascii.output;
+  EXPECT_EQ(std::count_if(ascii.output.begin(), ascii.output.end(), [](char c) { return (c & 0x80) != 0; }), 0);
 }
 
 TEST(Show, ExitCodesSayWhatWasFound) {

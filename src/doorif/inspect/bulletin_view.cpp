@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "doorif/inspect/shown_text.h"
 #include "platform/ansi_interpreter.h"
 #include "platform/screen.h"
 #include "platform/terminal_presenter.h"
@@ -25,7 +24,7 @@ int EndOfRow(const platform::Screen& screen, int row) {
   return end;
 }
 
-std::string RowText(const platform::Screen& screen, int row, bool colour) {
+std::string RowText(const platform::Screen& screen, int row, bool colour, platform::Charset charset) {
   std::string text;
   const int end = EndOfRow(screen, row);
   int attribute = -1;
@@ -35,7 +34,7 @@ std::string RowText(const platform::Screen& screen, int row, bool colour) {
       text += platform::TerminalPresenter::ColourRendition(cell.attribute);
       attribute = cell.attribute;
     }
-    AppendGlyph(text, cell.character);
+    platform::AppendGlyph(text, cell.character, charset);
   }
   if (colour && attribute != -1) text += "\x1b[0m";
   return text;
@@ -43,7 +42,7 @@ std::string RowText(const platform::Screen& screen, int row, bool colour) {
 
 }  // namespace
 
-std::vector<std::string> BulletinLines(std::string_view bytes, bool colour) {
+std::vector<std::string> BulletinLines(std::string_view bytes, bool colour, platform::Charset charset) {
   bytes = bytes.substr(0, bytes.find(kCtrlZ));
   std::vector<std::string> lines;
   platform::AnsiInterpreter
@@ -67,7 +66,7 @@ std::vector<std::string> BulletinLines(std::string_view bytes, bool colour) {
       }
     }
     if (screen.cursorColumn == 1 && lastRow > 1 && EndOfRow(screen, lastRow) == 0) --lastRow;
-    for (int row = 1; row <= lastRow; ++row) lines.push_back(RowText(screen, row, colour));
+    for (int row = 1; row <= lastRow; ++row) lines.push_back(RowText(screen, row, colour, charset));
   }
   return lines;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "doorif/inspect/bulletin_view.h"
+#include "doorif/inspect/shown_text.h"
 
 namespace hgears::inspect {
 
@@ -131,17 +132,20 @@ std::string TextReport(const FileReport& report, const TextStyle& style) {
   std::string out = Painted(style, kBold, report.path) + "\n";
   if (!report.error.empty()) {
     AppendFindings(out, {report.error}, 2, style, kRed);
-    return out;
+    return InCharset(out, style.charset);
   }
   out += "  " + report.format + "\n";
   AppendFindings(out, report.findings, 2, style);
   if (report.bulletin) {
-    for (const std::string& line : BulletinLines(report.bulletinBytes, style.colour))
+    // The bulletin's lines are drawn in the reader's set already.
+    out = InCharset(out, style.charset);
+    for (const std::string& line : BulletinLines(report.bulletinBytes, style.colour, style.charset)) {
       out += line + "\n";
+    }
     return out;
   }
   AppendRows(out, report, style);
-  return out;
+  return InCharset(out, style.charset);
 }
 
 }  // namespace hgears::inspect

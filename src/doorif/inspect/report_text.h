@@ -7,12 +7,14 @@
 #include <string>
 
 #include "doorif/inspect/file_report.h"
+#include "platform/glyph_output.h"
 
 namespace hgears::inspect {
 
 struct TextStyle {
   bool colour = false;    // SGR colours for the headings and findings
   std::size_t width = 0;  // the columns to wrap within; 0: no wrapping
+  platform::Charset charset = platform::Charset::kUtf8;  // the reader's, for the glyphs
 };
 
 std::string TextReport(const FileReport& report, const TextStyle& style);

@@ -70,6 +70,7 @@ class Shower {
     style_.colour = out.IsTerminal() &&
                     !platform::TerminalHasNoColours(term ? term->c_str() : nullptr, noColor ? noColor->c_str() : nullptr);
     style_.width = out.IsTerminal() ? kTerminalWidth : 0;
+    style_.charset = platform::CharsetOf(environment);
   }
 
   void Show(const std::string& path) {

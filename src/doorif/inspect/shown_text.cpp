@@ -1,6 +1,8 @@
 #include "doorif/inspect/shown_text.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <map>
 
 #include "platform/cp437.h"
 
@@ -17,7 +19,42 @@ void AppendHexEscape(std::string& out, const char* form, unsigned byte) {
 }  // namespace
 
 void AppendGlyph(std::string& out, unsigned char byte) {
-  platform::AppendCp437Glyph(out, byte);
+  platform::AppendGlyph(out, byte, platform::Charset::kUtf8);
+}
+
+std::string InCharset(std::string_view utf8, platform::Charset charset) {
+  if (charset == platform::Charset::kUtf8) return std::string(utf8);
+  // Each glyph's code page 437 byte; of two bytes with one glyph, the lower.
+  static const std::map<char32_t, std::uint8_t> bytes = [] {
+    std::map<char32_t, std::uint8_t> glyphs;
+    for (int byte = 255; byte >= 0; --byte) {
+      glyphs[platform::Cp437CodePoint(static_cast<std::uint8_t>(byte))] = static_cast<std::uint8_t>(byte);
+    }
+    return glyphs;
+  }();
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t at = 0; at < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    if (lead < 0x80) {
+      out += static_cast<char>(lead);
+      ++at;
+      continue;
+    }
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    char32_t code = lead & (0x3F >> (length - 1));
+    for (std::size_t i = 1; i < length && at + i < utf8.size(); ++i) {
+      code = (code << 6) | (static_cast<unsigned char>(utf8[at + i]) & 0x3F);
+    }
+    at += length;
+    const auto found = bytes.find(code);
+    if (found == bytes.end()) {
+      out += '?';
+    } else {
+      platform::AppendGlyph(out, found->second, charset);
+    }
+  }
+  return out;
 }
 
 std::string Escaped(std::string_view bytes) {

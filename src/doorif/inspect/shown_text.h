@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/glyph_output.h"
+
 namespace hgears::inspect {
 
 // For the report: printable ASCII as it is, `"` and `\` escaped, control
@@ -26,7 +28,13 @@ std::string JsonString(std::string_view bytes);
 // A JSON string of a text that is UTF-8 already (the report's own texts).
 std::string JsonUtf8(std::string_view text);
 
-// The glyph of a code page 437 byte, appended as the console draws it.
+// The glyph of a code page 437 byte in UTF-8, as the report is made.
 void AppendGlyph(std::string& out, unsigned char byte);
+
+// The report's UTF-8 text in the character set the reader shows, as the
+// console writes its own: the glyphs of code page 437 as the set has them
+// (UTF-8 as it is, the nearest ASCII, the PC's own bytes), any other
+// character that the set lacks as "?".
+std::string InCharset(std::string_view utf8, platform::Charset charset);
 
 }  // namespace hgears::inspect
