@@ -108,6 +108,13 @@ TEST_F(ShowEveryFormat, EveryFileReadsWithoutAFinding) {
   EXPECT_EQ(Count(shown.output, " (120/1): " + bar + "\xE2\x96\x8C\n"), 2u) << shown.output;
   EXPECT_EQ(Snapshot(board.dir.Path()), before);  // nothing written
 
+  // A DOS path on a mapped drive, its names in any letter case, as GT.CNF gives them.
+  const ProgramResult dos = Show({"c:\\doors\\other\\door.sys"}, "/",
+                                 {{"HGEARS_DRIVE_C", board.dir.Path().string()}, {"LANG", "C.UTF-8"}});
+  EXPECT_EQ(dos.exitCode, 0) << dos.errors;
+  EXPECT_EQ(dos.output.rfind("c:\\doors\\other\\door.sys\n  DOOR.SYS, DOORWAY layout (6 lines)\n", 0), 0u)
+      << dos.output;
+
   const ProgramResult json = Show({"--json", "DOORS/ALL", "DOORS/OTHER", "GT/BULL"}, board.dir.Path().string());
   EXPECT_EQ(json.exitCode, 0);
   EXPECT_EQ(Count(json.output, "\n"), 21u);
