@@ -16,11 +16,19 @@ all: build
 deps:
 	@bash scripts/install-deps
 
+# The build tree of `make build`, `make test` and `make demo`.
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHGEARS_WERROR=ON >/dev/null
+
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHGEARS_WERROR=ON >/dev/null
+	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
+# Only what the demo runs: the two programs and the board maker, no tests,
+# and only the packages that building them takes.
+demo:
+	@bash scripts/install-deps --demo
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target hgears hgearlog hgears-mkboard
 	@bash scripts/demo $(BUILD)
 
 test: build

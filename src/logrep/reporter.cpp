@@ -1,6 +1,7 @@
 #include "logrep/reporter.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "logrep/bulletins.h"
@@ -21,9 +22,11 @@ constexpr char kRule = '\xC4';
 void LoadDoorList(const ReporterServices& services, const ReporterConfig& config, DoorTable& table) {
   platform::Console& console = services.console;
   std::string path = config.hostDirectory + "GTDDIR.BBS";
-  if (!services.files.FileExists(path)) {
+  std::optional<platform::File> file = services.files.OpenIfExists(path);
+  if (!file) {
     path = config.altDirectory + "GTDDIR.BBS";
-    if (!services.files.FileExists(path)) {
+    file = services.files.OpenIfExists(path);
+    if (!file) {
       console.MarkFatalMessage();
       console.WriteLine("ERROR:  Cannot access GTDDIR.BBS in either of these directories:");
       console.WriteLine("           " + config.hostDirectory);
@@ -32,9 +35,8 @@ void LoadDoorList(const ReporterServices& services, const ReporterConfig& config
       throw platform::RunEnded{1};
     }
   }
-  platform::File file = services.files.Open(path, platform::OpenMode::kRead);
-  const long long ignored = ReadDoorList(file, table);
-  file.Close();
+  const long long ignored = ReadDoorList(*file, table);
+  file->Close();
   if (ignored > 0) {
     console.WriteLine("    GTDDIR.BBS holds more than " + std::to_string(kMaxDoors) + " doors: " +
                       std::to_string(ignored) + (ignored == 1 ? " line" : " lines") +
@@ -53,7 +55,8 @@ bool NothingAt(const platform::FileSystem& files, const std::string& path) {
 
 std::string LoadDoorLog(const ReporterServices& services, const ReporterConfig& config, DoorTable& table) {
   const std::string path = config.hostDirectory + "hgeardor.log";
-  if (!services.files.FileExists(path)) {
+  std::optional<platform::File> log = services.files.OpenIfExists(path);
+  if (!log) {
     services.console.MarkFatalMessage();
     services.console.WriteLine("ERROR: Cannot access " + path);
     if (auto problem = services.files.DriveProblem(path)) {
@@ -64,9 +67,8 @@ std::string LoadDoorLog(const ReporterServices& services, const ReporterConfig& 
     }
     throw platform::RunEnded{1};
   }
-  platform::File log = services.files.Open(path, platform::OpenMode::kRead);
-  std::string fromDate = CompileDoorLog(log, table);
-  log.Close();
+  std::string fromDate = CompileDoorLog(*log, table);
+  log->Close();
   return fromDate;
 }
 

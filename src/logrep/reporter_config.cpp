@@ -1,11 +1,13 @@
 #include "logrep/reporter_config.h"
 
+#include <optional>
 #include <string_view>
 
 #include "common/gt_cnf_reader.h"
 #include "common/integer_rule.h"
 #include "common/product.h"
 #include "platform/dos_path.h"
+#include "platform/no_file_reason.h"
 #include "platform/run_ended.h"
 
 namespace hgearlog {
@@ -23,15 +25,15 @@ ReporterConfig LoadReporterConfig(const platform::Environment& environment,
   config.hostDirectory = platform::WithSeparator(std::move(gtPath));
 
   const std::string cnfPath = config.hostDirectory + "gt.cnf";
-  if (!files.FileExists(cnfPath)) {
+  std::optional<platform::File> cnf = files.OpenIfExists(cnfPath);
+  if (!cnf) {
     console.MarkFatalMessage();
     console.WriteLine(std::string(common::kReporterName) + " ERROR: Cannot access " + cnfPath);
-    if (auto problem = files.DriveProblem(cnfPath)) console.WriteLine(platform::AsSentence(*problem));
+    if (auto reason = platform::NoFileReason(files, cnfPath)) console.WriteLine(*reason);
     throw platform::RunEnded{1};
   }
 
-  platform::File cnf = files.Open(cnfPath, platform::OpenMode::kRead);
-  common::ReadGtCnf(cnf, [&config](std::string_view key, std::string_view value) {
+  common::ReadGtCnf(*cnf, [&config](std::string_view key, std::string_view value) {
     if (key == "DD") {
       config.bulletinDirectory = std::string(value);
     } else if (key == "BB") {
@@ -48,7 +50,7 @@ ReporterConfig LoadReporterConfig(const platform::Environment& environment,
       if (colour != nullptr) *colour = common::Integer16Of(value);
     }
   });
-  cnf.Close();
+  cnf->Close();
 
   // Without a DD value the bulletins go to the root of the current drive, as
   // the backslash alone names it. Off every mapped drive there is no such

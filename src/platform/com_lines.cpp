@@ -11,6 +11,24 @@ std::string ComLineName(const Environment& environment, int com) {
   return environment.Get("HGEARS_COM" + std::to_string(com)).value_or("/dev/ttyS" + std::to_string(com - 1));
 }
 
+namespace {
+
+bool ComLineSet(const Environment& environment, int com) {
+  const std::optional<std::string> line = environment.Get("HGEARS_COM" + std::to_string(com));
+  return line && !line->empty();
+}
+
+}  // namespace
+
+std::vector<int> OtherComLinesSet(const Environment& environment, int com) {
+  std::vector<int> others;
+  if (com < 1 || com > 4 || ComLineSet(environment, com)) return others;
+  for (int other = 1; other <= 4; ++other) {
+    if (other != com && ComLineSet(environment, other)) others.push_back(other);
+  }
+  return others;
+}
+
 std::optional<int> InheritedDescriptor(const std::string& where) {
   constexpr std::string_view prefix = "fd:";
   if (where.size() <= prefix.size() || where.compare(0, prefix.size(), prefix) != 0) return std::nullopt;

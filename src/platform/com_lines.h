@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/environment.h"
 
@@ -12,6 +13,12 @@ namespace platform {
 
 // The setting of COM `com` (1 to 4) as the environment gives it.
 std::string ComLineName(const Environment& environment, int com);
+
+// The other COM ports (of 1 to 4) whose HGEARS_COMm is set, when COM `com`
+// itself has no HGEARS_COMn and so falls back to /dev/ttyS(n-1): a sign that
+// GT.CNF's CM and the line the sysop set up name different ports. Empty when
+// `com`'s own variable is set or `com` is no port from 1 to 4.
+std::vector<int> OtherComLinesSet(const Environment& environment, int com);
 
 // Parses "fd:N" (N decimal, 0 or more); nullopt for anything else.
 std::optional<int> InheritedDescriptor(const std::string& where);

@@ -18,13 +18,16 @@ constexpr std::uint8_t kDel = 0x7F;
 }  // namespace
 
 struct Console::Impl {
-  explicit Impl(OutputStream& output) : transcript(output) {}
+  Impl(OutputStream& output, Charset charset) : transcript(output, charset) {}
   Transcript transcript;
   AnsiInterpreter interpreter;
 };
 
-Console::Console(Display& display, OutputStream& output)
-    : display_(display), output_(output), impl_(std::make_unique<Impl>(output)) {}
+Console::Console(Display& display, OutputStream& output, Charset charset)
+    : display_(display),
+      output_(output),
+      transcribing_(!output.IsTerminal()),
+      impl_(std::make_unique<Impl>(output, charset)) {}
 
 Console::~Console() { Flush(); }
 
@@ -32,13 +35,18 @@ void Console::SetBiosOutput(bool bios) { bios_ = bios; }
 
 bool Console::OutputIsTerminal() const { return output_.IsTerminal(); }
 
+void Console::SetTranscript(bool on) {
+  if (transcribing_ && !on) impl_->transcript.EndPendingLine();
+  transcribing_ = on;
+}
+
 void Console::GotoXY(int column, int row) {
   // As on the PC console, a position off the screen is ignored.
   if (column < 1 || column > Screen::kColumns || row < 1 || row > Screen::kRows) return;
   Screen& screen = display_.Cells();
   screen.cursorColumn = column;
   screen.cursorRow = row;
-  if (!OutputIsTerminal()) impl_->transcript.MovedTo(row);
+  if (transcribing_) impl_->transcript.MovedTo(row);
   display_.Refresh();
 }
 
@@ -96,7 +104,7 @@ void DrawAtCursor(Display& display, bool bios, std::uint8_t attribute, std::uint
 void Console::Write(std::string_view text) {
   Screen& screen = display_.Cells();
   ClampCursor(screen);
-  Transcript* transcript = OutputIsTerminal() ? nullptr : &impl_->transcript;
+  Transcript* transcript = transcribing_ ? &impl_->transcript : nullptr;
   for (char byte : text) {
     const auto character = static_cast<std::uint8_t>(byte);
     switch (character) {
@@ -127,7 +135,7 @@ void Console::WriteLine(std::string_view text) {
 }
 
 void Console::ClearScreen() {
-  if (!OutputIsTerminal()) impl_->transcript.EndPendingLine();
+  if (transcribing_) impl_->transcript.EndPendingLine();
   Screen& screen = display_.Cells();
   screen.Fill(Cell{' ', attribute_});
   screen.cursorColumn = 1;
@@ -149,6 +157,9 @@ std::optional<std::string> Console::ReadLine(Keyboard& keyboard, std::size_t max
       if (!keyboard.ReadKeyByte()) return std::nullopt;
       continue;
     }
+    // Keys typed at the notice that stands in place of the screen would edit
+    // a line nobody sees.
+    if (window_ != nullptr && !window_->ScreenShown()) continue;
     if (byte == kCr || byte == kLf) break;
     if (byte == kBs || byte == kDel) {
       if (line.empty()) continue;
@@ -176,7 +187,7 @@ std::optional<std::string> Console::ReadLine(Keyboard& keyboard, std::size_t max
   // transcript without the echoed keys.
   screen.cursorColumn = 1;
   LineFeed(screen, attribute_);
-  if (!OutputIsTerminal()) impl_->transcript.EndPendingLine();
+  if (transcribing_) impl_->transcript.EndPendingLine();
   display_.Refresh();
   return line;
 }
@@ -185,17 +196,40 @@ void Console::WriteStandardOutput(std::string_view bytes) {
   // The cells show the text either way, as the screen of the PC would. Off a
   // terminal the transcript takes it as drawn: a log or a pipe reads the text
   // a caller reads, in UTF-8, and never gets an escape or a bell.
-  Transcript* transcript = OutputIsTerminal() ? nullptr : &impl_->transcript;
+  Transcript* transcript = transcribing_ ? &impl_->transcript : nullptr;
   impl_->interpreter.Feed(bytes, display_.Cells(), transcript);
   display_.Refresh();
 }
 
 void Console::MarkFatalMessage() {
-  if (!OutputIsTerminal()) impl_->transcript.CopyLinesTo(errors_);
+  if (transcribing_) impl_->transcript.CopyLinesTo(errors_);
 }
 
 void Console::Flush() {
-  if (!OutputIsTerminal()) impl_->transcript.EndPendingLine();
+  if (transcribing_) impl_->transcript.EndPendingLine();
+  display_.Refresh();
+}
+
+void Console::Finish() {
+  Flush();
+  display_.LeaveScreen();
+}
+
+void Console::StartLineBelowScreen() {
+  Screen& screen = display_.Cells();
+  ClampCursor(screen);
+  if (transcribing_ && screen.cursorColumn != 1) impl_->transcript.EndLine();
+  const int last = screen.LastShownRow();
+  if (screen.cursorColumn != 1 || screen.cursorRow <= last) {
+    screen.cursorColumn = 1;
+    if (last < Screen::kRows) {
+      screen.cursorRow = last + 1;
+    } else {
+      screen.cursorRow = Screen::kRows;
+      screen.ScrollUp(attribute_);
+    }
+    if (transcribing_) impl_->transcript.MovedTo(screen.cursorRow);
+  }
   display_.Refresh();
 }
 

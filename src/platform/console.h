@@ -4,9 +4,12 @@
 // Display, through the "BIOS" path or directly (both give the same screen).
 //
 // Where its lines go besides the screen depends on standard output:
-// - a terminal: a presenter mirrors the cells (colours, code page 437 glyphs);
-// - not a terminal: every console line is written as plain UTF-8 text, one line
-//   per console line, and direct-video drawings are left out.
+// - a terminal that shows the screen: a presenter mirrors the cells (colours,
+//   code page 437 glyphs);
+// - otherwise (not a terminal; TERM dumb or empty; a window smaller than
+//   80 x 25): the transcript, every console line as plain text, one line per
+//   console line, and direct-video drawings are left out.
+// Glyphs are written in the reader's character set (glyph_output.h).
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +17,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/glyph_output.h"
 #include "platform/keyboard.h"
+#include "platform/screen_window.h"
 #include "platform/video.h"
 
 namespace platform {
@@ -29,7 +34,8 @@ class OutputStream {
 
 class Console {
  public:
-  Console(Display& display, OutputStream& output);
+  // The transcript is written when `output` is no terminal.
+  Console(Display& display, OutputStream& output, Charset charset = Charset::kUtf8);
   ~Console();
 
   // Ordinary output through the BIOS video services (true) or straight into
@@ -64,12 +70,35 @@ class Console {
   // like the console's own lines (sequences interpreted, glyphs as UTF-8).
   void WriteStandardOutput(std::string_view bytes);
 
-  // Ends a pending transcript line and lets the presenter catch up. Called at
-  // the end of a run; every operation above also refreshes.
+  // Ends a pending transcript line and lets the presenter catch up. Every
+  // operation above also refreshes.
   void Flush();
+  // The end of a run's output: Flush, and on a drawn screen the terminal's
+  // cursor goes to the start of a line below every row that shows something,
+  // so that what comes next (the shell's prompt) never covers the screen.
+  void Finish();
+
+  // Where a message goes that has no place of its own on the screen (one
+  // that ends a run): the cursor to column 1 of the row below the last row
+  // that shows something, the screen scrolling up when that is row 25. The
+  // cursor stays where it is when it stands there already. A line the cursor
+  // is in the middle of ends in the transcript as a line end would end it.
+  void StartLineBelowScreen();
 
   Display& GetDisplay() { return display_; }
   bool OutputIsTerminal() const;
+  // Whether the console lines go to standard output as the transcript (the
+  // screen is not drawn there).
+  bool Transcribes() const { return transcribing_; }
+  // The transcript on or off; off, nothing is written besides what a
+  // presenter shows. A pending line is ended first.
+  void SetTranscript(bool on);
+
+  // The terminal window the screen is drawn in; null when there is none
+  // (not a terminal, or one that cannot show the screen). While it shows a
+  // notice in place of the screen, line input takes no keys.
+  ScreenWindow* Window() const { return window_; }
+  void SetWindow(ScreenWindow* window) { window_ = window; }
 
   // Where a fatal message is copied when standard output is not a terminal:
   // standard error, unless it is the same file or pipe (null: nowhere).
@@ -85,20 +114,25 @@ class Console {
   Display& display_;
   OutputStream& output_;
   OutputStream* errors_ = nullptr;
+  ScreenWindow* window_ = nullptr;
   std::uint8_t attribute_ = 7;
   bool bios_ = false;
+  bool transcribing_;
   std::unique_ptr<Impl> impl_;
 };
 
 // The local console of a process: standard output, the video model answering
 // for the terminal (TERM=dumb or NO_COLOR: monochrome), the display, the
-// presenter when standard output is a terminal, and the console on top.
+// presenter when the terminal shows the screen, and the console on top. The
+// screen is drawn when standard output is a terminal that can place the
+// cursor (TERM set and not "dumb") in a window of 80 x 25 or more (or of a
+// size it does not tell); otherwise the console writes the transcript.
 class LocalConsole {
  public:
   // For the process: standard output is fd 1.
   static std::unique_ptr<LocalConsole> ForProcess();
   // For tests: output collected in a string, never a terminal.
-  static std::unique_ptr<LocalConsole> ForTest();
+  static std::unique_ptr<LocalConsole> ForTest(Charset charset = Charset::kUtf8);
   virtual ~LocalConsole() = default;
 
   virtual Console& GetConsole() = 0;
@@ -106,7 +140,9 @@ class LocalConsole {
   // What went to standard output (tests only; empty for the process).
   virtual std::string Output() const = 0;
   // Draws the whole screen on the terminal again, after it showed other things
-  // (the shell, while the process was stopped). Nothing off a terminal.
+  // (the shell, while the process was stopped) or its window changed size;
+  // while the screen is held (ScreenWindow), whether the screen or the notice
+  // is drawn follows the window's size. Nothing off a terminal.
   virtual void Redraw() = 0;
 };
 

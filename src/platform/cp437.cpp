@@ -60,6 +60,16 @@ void AppendCp437Glyph(std::string& utf8, std::uint8_t byte) {
   }
 }
 
+char Cp437NearestAscii(std::uint8_t byte) {
+  const char32_t code = kGlyphs[byte];
+  if (code < 0x80) return static_cast<char>(code);
+  if (code == 0x2500 || code == 0x2550) return '-';  // single and double horizontal
+  if (code == 0x2502 || code == 0x2551) return '|';  // single and double vertical
+  if (code > 0x2500 && code <= 0x257F) return '+';   // corners, tees and crosses
+  if (code >= 0x2580 && code <= 0x259F) return '#';  // blocks, halves and shades
+  return '*';
+}
+
 std::string Cp437ToUtf8(std::string_view text) {
   std::string utf8;
   utf8.reserve(text.size());

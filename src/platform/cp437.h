@@ -17,4 +17,10 @@ void AppendCp437Glyph(std::string& utf8, std::uint8_t byte);
 // The UTF-8 text of a code page 437 text, one glyph per byte.
 std::string Cp437ToUtf8(std::string_view text);
 
+// The nearest ASCII character of the byte's glyph, for a terminal or log that
+// shows nothing else: ASCII as it is, blanks as blanks, box lines as "-", "|"
+// and "+" (corners and joints), blocks and shades as "#", every other glyph
+// (letters with accents, symbols, the pictures of the control range) as "*".
+char Cp437NearestAscii(std::uint8_t byte);
+
 }  // namespace platform

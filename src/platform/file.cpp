@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,23 @@ bool ToFlock(std::uint64_t offset, std::uint64_t length, short type, struct floc
   lock.l_len = static_cast<off_t>(length);
   lock.l_pid = 0;  // required for open-file-description locks
   return true;
+}
+
+// A FIFO or a device is written without blocking, so that a reader which
+// stops reading cannot hold the run for ever: a full one is given this long
+// to take more before the write fails.
+constexpr int kWritableWaitMilliseconds = 5000;
+
+bool WaitUntilWritable(int fd) {
+  pollfd end{fd, POLLOUT, 0};
+  for (;;) {
+    const int ready = ::poll(&end, 1, kWritableWaitMilliseconds);
+    if (ready > 0) return true;  // room, or a reader gone, which the next write reports
+    if (ready == 0 || errno != EINTR) {
+      errno = EAGAIN;
+      return false;
+    }
+  }
 }
 
 }  // namespace
@@ -98,6 +116,7 @@ void File::Write(std::string_view bytes) {
     ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (put < 0) {
       if (errno == EINTR) continue;
+      if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilWritable(fd_)) continue;
       Fail(errno, dos::Access::kWrite, "write", pathText_, hostPath_);
     }
     if (put == 0) throw IoFailure(dos::kDiskWriteError, "write", pathText_, hostPath_);

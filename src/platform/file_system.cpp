@@ -286,7 +286,7 @@ FileSystem::Resolution FileSystem::Resolve(std::string_view pathText) const {
     for (std::size_t i = 0; i + 1 < components.size(); ++i) parent = Join(parent, components[i]);
     const std::string whole = Join(parent, components.back());
     struct stat status {};
-    if (::stat(whole.c_str(), &status) == 0) return {whole, 0, whole};
+    if (::stat(whole.c_str(), &status) == 0) return {whole, 0, whole, status.st_mode & S_IFMT};
     if (::stat(parent.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
       hostPath = parent;
       walkFrom = components.size() - 1;
@@ -364,19 +364,54 @@ FileSystem::Opened FileSystem::OpenResolved(std::string_view pathText, const Res
     opened.tried += " (a read-only file)";
     return opened;
   }
-  int fd = ::open(resolution.hostPath.c_str(), FlagsOf(mode) | O_CLOEXEC | O_NOCTTY, 0666);
+  // What is read or appended to is the host's files and the program's own,
+  // which are regular files: anything else at such a name (a FIFO, a device)
+  // could make the run wait for ever or read without end, and is refused
+  // without being opened where the look-up already saw what it is.
+  const bool onlyRegular = mode != OpenMode::kCreate;
+  auto refuse = [&opened](unsigned type) {
+    opened.dosError = dos::kAccessDenied;
+    opened.tried += " (" + host::KindOf(type) + ")";
+    opened.hostError = 0;
+    opened.refused = type != S_IFDIR;
+  };
+  unsigned type = resolution.type;
+  if (type == 0 && onlyRegular) {
+    struct stat status {};
+    if (::stat(resolution.hostPath.c_str(), &status) == 0) type = status.st_mode & S_IFMT;
+  }
+  if (onlyRegular && type != 0 && type != S_IFREG && type != S_IFDIR) {
+    refuse(type);
+    return opened;
+  }
+  // Never waiting in the open either: a FIFO that took the name's place in
+  // the meantime, or one written through, opens at once or fails (ENXIO when
+  // no reader has it open).
+  int fd = ::open(resolution.hostPath.c_str(), FlagsOf(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) {
     opened.hostError = errno;
     dos::Access access = mode == OpenMode::kRead ? dos::Access::kRead : dos::Access::kOther;
     opened.dosError = dos::FromErrno(opened.hostError, access);
+    struct stat status {};
+    if (::stat(resolution.hostPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+      opened.tried += " (" + host::KindOf(status.st_mode) + ")";
+    }
     return opened;
   }
   struct stat status {};
   if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
     // A directory opens for reading on the host; DOS refuses it.
     ::close(fd);
-    opened.dosError = dos::kAccessDenied;
-    opened.tried += " (a directory)";
+    refuse(S_IFDIR);
+    return opened;
+  }
+  if (S_ISREG(status.st_mode)) {
+    // A regular file is read and written as always, waiting on the disk.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  } else if (onlyRegular) {
+    ::close(fd);
+    refuse(status.st_mode & S_IFMT);
     return opened;
   }
   opened.file.emplace(fd, std::string(pathText), resolution.hostPath);
@@ -385,7 +420,14 @@ FileSystem::Opened FileSystem::OpenResolved(std::string_view pathText, const Res
 
 std::optional<File> FileSystem::OpenIfExists(std::string_view pathText) const {
   const Resolution resolution = Resolve(pathText);
-  if (!NamesRegularFile(resolution.hostPath, resolution.dosError)) return std::nullopt;
+  if (resolution.dosError != 0) return std::nullopt;
+  unsigned type = resolution.type;
+  if (type == 0) {
+    struct stat status {};
+    if (::stat(resolution.hostPath.c_str(), &status) != 0) return std::nullopt;
+    type = status.st_mode & S_IFMT;
+  }
+  if (type == S_IFDIR) return std::nullopt;
   Opened opened = OpenResolved(pathText, resolution, OpenMode::kRead);
   if (!opened.file) {
     throw IoFailure(opened.dosError, OperationOf(OpenMode::kRead), std::string(pathText), opened.tried,
@@ -396,6 +438,9 @@ std::optional<File> FileSystem::OpenIfExists(std::string_view pathText) const {
 
 std::optional<File> FileSystem::TryOpen(std::string_view pathText, OpenMode mode, int* dosError) const {
   Opened opened = OpenOrExplain(pathText, mode);
+  if (opened.refused) {
+    throw IoFailure(opened.dosError, OperationOf(mode), std::string(pathText), opened.tried, opened.hostError);
+  }
   if (dosError != nullptr) *dosError = opened.dosError;
   return std::move(opened.file);
 }

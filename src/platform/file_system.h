@@ -98,6 +98,9 @@ class FileSystem {
     // For a text that names nothing: the host path as far as it was found,
     // the rest as spelled, or why there is none (a drive that is not mapped).
     std::string tried;
+    // The S_IFMT bits of what the host path names, links followed, when the
+    // look-up saw them; 0 when it did not.
+    unsigned type = 0;
   };
   Resolution Resolve(std::string_view pathText) const;
 
@@ -117,33 +120,45 @@ class FileSystem {
   // True when the text names an existing regular file.
   bool FileExists(std::string_view pathText) const;
 
-  // The file opened for reading when the text names an existing regular
-  // file (as FileExists), else nullopt; one that exists but cannot be opened
-  // is the I/O-error stop, as for Open. The name is looked up once.
+  // The file opened for reading when the text names something other than a
+  // directory, else nullopt (nothing there, or a directory, which is no
+  // file); what is there but cannot be opened, or is no regular file (a
+  // FIFO, a device), is the I/O-error stop, as for Open. The name is looked
+  // up once.
   std::optional<File> OpenIfExists(std::string_view pathText) const;
 
+  // Opening never waits. For reading and appending (the host's files and
+  // the program's own) only a regular file opens: any other kind but a
+  // directory is the I/O-error stop, also for TryOpen, since no message of a
+  // caller fits it ("access denied: PATH (a FIFO)"). kCreate writes through
+  // a FIFO or a device only when it opens at once.
   std::optional<File> TryOpen(std::string_view pathText, OpenMode mode, int* dosError) const;
   File Open(std::string_view pathText, OpenMode mode) const;
 
   // How a replaced file is named when a file of the same name in another
-  // letter case exists: that file's name is reused (DOS's way), or the name is
-  // taken as spelled and the twin removed once the new file is in place.
-  enum class Naming { kReuseTwin, kAsSpelled };
+  // letter case exists: that file's name is reused (DOS's way), alone or
+  // with the other twins removed once the new file is in place, or the name
+  // is taken as spelled and every twin removed.
+  enum class Naming { kReuseTwin, kReuseTwinAlone, kAsSpelled };
 
   // Replaces the file whole with the bytes: they go to a new file in the same
   // directory, which is then renamed over the old one, so a reader, a later
   // run or a killed one finds the old file or the new one, never a part; on a
   // failure the old file stays. The new file keeps the old one's permission
-  // bits (and its owner where the host lets us). A name that is a symbolic
-  // link, not a regular file (a device, a FIFO) or a file with several links is
-  // written through instead, as DOS would; so is a file whose directory
-  // refuses new files. A read-only file is refused with access denied.
+  // bits, and its owner and group where the host lets us. A symbolic link is
+  // followed only when it belongs to the running user or to the directory's
+  // owner; any other link is replaced by the new file. A name that is not a
+  // regular file (a device, a FIFO) or a file with several links is written
+  // through instead, as DOS would, a FIFO or a device only when it opens at
+  // once; so is a file whose directory refuses new files. A read-only file is
+  // refused with access denied.
   void WriteNewFile(std::string_view pathText, std::string_view bytes, Naming naming = Naming::kReuseTwin) const;
   // Appends the bytes to a file with one write, so records appended by several
   // nodes at the same moment never interleave. When the file's last byte is
   // not a line end (a write torn by a full disk) the record starts with CR LF,
   // so it cannot be glued to the torn piece. `mode` is kAppend (a missing file
-  // is the I/O-error stop) or kAppendOrCreate.
+  // is the I/O-error stop) or kAppendOrCreate. Only a regular file is
+  // appended to, as Open does.
   void AppendToFile(std::string_view pathText, std::string_view bytes, OpenMode mode = OpenMode::kAppend) const;
   // Whole content of a file (small files only).
   std::string ReadWholeFile(std::string_view pathText) const;
@@ -159,6 +174,9 @@ class FileSystem {
     int dosError = 0;
     std::string tried;
     int hostError = 0;
+    // The name is not the kind of file the mode opens (a FIFO or a device
+    // for reading): a runtime error for every caller.
+    bool refused = false;
   };
   Opened OpenOrExplain(std::string_view pathText, OpenMode mode) const;
   Opened OpenResolved(std::string_view pathText, const Resolution& resolution, OpenMode mode) const;
@@ -190,5 +208,10 @@ class LineReader {
   bool atEnd_ = false;
   bool skipLineFeed_ = false;  // the last line ended in CR; an LF next belongs to it
 };
+
+// The first line of a file, as LineReader would give it with `maxLength`,
+// read no further than its first `maxLength` bytes: nothing past them can
+// change it, however large the file.
+std::string ReadFirstLine(File& file, std::size_t maxLength = 255);
 
 }  // namespace platform

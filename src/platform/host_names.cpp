@@ -1,6 +1,7 @@
 #include "platform/host_names.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::host {
 
@@ -23,6 +24,33 @@ bool IsReadOnlyFile(const std::string& hostPath) {
   struct stat status {};
   return ::stat(hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
          (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string KindOf(mode_t mode) {
+  switch (mode & S_IFMT) {
+    case S_IFREG:
+      return {};
+    case S_IFDIR:
+      return "a directory";
+    case S_IFIFO:
+      return "a FIFO";
+    case S_IFCHR:
+      return "a character device";
+    case S_IFBLK:
+      return "a block device";
+    case S_IFSOCK:
+      return "a socket";
+    case S_IFLNK:
+      return "a symbolic link";
+    default:
+      return "not a regular file";
+  }
+}
+
+bool MayFollowLink(uid_t linkOwner, const std::string& directory) {
+  if (linkOwner == ::geteuid()) return true;
+  struct stat status {};
+  return ::stat(directory.c_str(), &status) == 0 && status.st_uid == linkOwner;
 }
 
 }  // namespace platform::host

@@ -12,6 +12,25 @@ constexpr char kCtrlZ = '\x1a';
 LineReader::LineReader(File& file, std::size_t maxLength)
     : file_(file), maxLength_(maxLength), buffer_(new char[kBlockSize]) {}
 
+namespace {
+bool EndsLine(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
+}  // namespace
+
+std::string ReadFirstLine(File& file, std::size_t maxLength) {
+  std::string line(maxLength, '\0');
+  std::size_t length = 0;
+  while (length < maxLength) {
+    const std::size_t got = file.Read(line.data() + length, maxLength - length);
+    if (got == 0) break;
+    const auto end = line.begin() + static_cast<std::ptrdiff_t>(length + got);
+    const auto stop = std::find_if(line.begin() + static_cast<std::ptrdiff_t>(length), end, EndsLine);
+    length = static_cast<std::size_t>(stop - line.begin());
+    if (stop != end) break;
+  }
+  line.resize(length);
+  return line;
+}
+
 bool LineReader::Fill() {
   if (atEnd_) return false;
   std::size_t got = file_.Read(buffer_.get(), kBlockSize);
@@ -39,7 +58,7 @@ bool LineReader::Next(std::string& line) {
     }
     const char* begin = buffer_.get() + start_;
     const char* end = buffer_.get() + end_;
-    const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n' || c == kCtrlZ; });
+    const char* stop = std::find_if(begin, end, EndsLine);
     std::size_t length = static_cast<std::size_t>(stop - begin);
     if (length > 0) started = true;
     std::size_t room = maxLength_ > line.size() ? maxLength_ - line.size() : 0;

@@ -6,11 +6,12 @@ namespace platform {
 
 namespace {
 
-// The runtime error is a console line of its own, also when the run stopped
-// halfway through a line (a status box line written without its line end);
-// the line after it says what the error means and where it happened.
+// The runtime error is a console line of its own below everything on the
+// screen, also when the run stopped halfway through a line (a status box line
+// written without its line end), so that it covers nothing; the line after it
+// says what the error means and where it happened.
 void ReportFailure(Console& console, const IoFailure& failure) {
-  if (console.WhereX() != 1) console.WriteLine();
+  console.StartLineBelowScreen();
   console.MarkFatalMessage();
   console.WriteLine(failure.Message());
   console.WriteLine(failure.Explanation());
@@ -27,10 +28,10 @@ void EndRun(Console& console, ExitHooks& exitHooks, int& code) {
   } catch (const RunEnded& ended) {
     if (code == 0) code = ended.code;
   } catch (...) {
-    console.Flush();
+    console.Finish();
     throw;
   }
-  console.Flush();
+  console.Finish();
 }
 
 }  // namespace

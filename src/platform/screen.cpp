@@ -18,4 +18,17 @@ void Screen::ScrollUp(std::uint8_t blankAttribute) {
 
 void Screen::Fill(Cell cell) { cells_.fill(cell); }
 
+bool Screen::Shows(const Cell& cell) {
+  const bool blank = cell.character == ' ' || cell.character == 0x00 || cell.character == 0xFF;
+  return !blank || (cell.attribute & 0x70) != 0;
+}
+
+int Screen::LastShownRow() const {
+  for (int row = kRows; row >= 1; --row) {
+    const auto first = cells_.begin() + Index(1, row);
+    if (std::any_of(first, first + kColumns, Shows)) return row;
+  }
+  return 0;
+}
+
 }  // namespace platform

@@ -33,6 +33,12 @@ class Screen {
   // Sets every cell.
   void Fill(Cell cell);
 
+  // Whether the cell shows anything: a glyph other than a blank, or a
+  // background colour.
+  static bool Shows(const Cell& cell);
+  // The lowest row that shows anything; 0 for a blank screen.
+  int LastShownRow() const;
+
   int cursorColumn = 1;
   int cursorRow = 1;
 

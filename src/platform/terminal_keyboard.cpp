@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "platform/signal_restores.h"
+#include "platform/window_size.h"
 
 namespace platform {
 
@@ -122,7 +123,10 @@ std::optional<std::uint8_t> TerminalKeyboard::ReadByte(int timeoutMilliseconds) 
   // even where it restarts other calls, so a continuation after a stop is
   // seen here and the screen drawn again before the wait goes on.
   for (;;) {
-    if (resumeListener_ && TakeResumed()) resumeListener_();
+    // Both are taken, so that one redraw answers both.
+    const bool resumed = TakeResumed();
+    const bool resized = TakeWindowChanged();
+    if (resumeListener_ && (resumed || resized)) resumeListener_();
     pollfd wanted{fd_, POLLIN, 0};
     int ready = poll(&wanted, 1, timeoutMilliseconds);
     if (ready < 0 && errno == EINTR) continue;

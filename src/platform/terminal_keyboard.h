@@ -46,7 +46,8 @@ class TerminalKeyboard : public Keyboard {
   // Who hears of mouse reports read while only keys are wanted (a line being typed).
   void SetMouseListener(std::function<void(const MouseReport&)> listener) { mouseListener_ = std::move(listener); }
   // Who draws the screen again when a wait for a key finds that the process
-  // continued after a stop (the terminal showed the shell meanwhile).
+  // continued after a stop (the terminal showed the shell meanwhile) or that
+  // the terminal's window changed size (while a WindowChangeWatch lives).
   void SetResumeListener(std::function<void()> listener) { resumeListener_ = std::move(listener); }
 
   // How long the rest of an escape sequence may take to arrive.

@@ -1,6 +1,5 @@
 #include "platform/terminal_presenter.h"
 
-#include "platform/cp437.h"
 #include "platform/signal_restores.h"
 
 namespace platform {
@@ -20,8 +19,8 @@ void MoveTo(std::string& out, int column, int row) {
 
 }  // namespace
 
-TerminalPresenter::TerminalPresenter(OutputStream& terminal, bool monochrome)
-    : terminal_(terminal), monochrome_(monochrome), giveBacks_(TerminalGiveBacks()) {}
+TerminalPresenter::TerminalPresenter(OutputStream& terminal, bool monochrome, Charset charset)
+    : terminal_(terminal), monochrome_(monochrome), charset_(charset), giveBacks_(TerminalGiveBacks()) {}
 
 std::string TerminalPresenter::ColourRendition(std::uint8_t attribute) {
   const int foreground = attribute & 0x0F;
@@ -71,8 +70,8 @@ void TerminalPresenter::Present(const Screen& screen) {
     const int cellColumn = index % Screen::kColumns + 1;
     const int cellRow = index / Screen::kColumns + 1;
     const Cell& cell = screen.At(cellColumn, cellRow);
-    if (!first_ && cell == shown_[static_cast<std::size_t>(index)]) continue;
-    shown_[static_cast<std::size_t>(index)] = cell;
+    if (!first_ && cell == shown_.AtOffset(index)) continue;
+    shown_.AtOffset(index) = cell;
     if (column != cellColumn || row != cellRow) MoveTo(out, cellColumn, cellRow);
     // A monochrome screen draws its hidden attributes as blanks on black.
     const bool hidden = monochrome_ && MonochromeHidden(cell.attribute);
@@ -81,12 +80,16 @@ void TerminalPresenter::Present(const Screen& screen) {
       out += monochrome_ ? MonochromeRendition(attribute) : ColourRendition(attribute);
       rendition_ = attribute;
     }
-    AppendCp437Glyph(out, hidden ? ' ' : cell.character);
+    AppendGlyph(out, hidden ? ' ' : cell.character, charset_);
     // After the last column the terminal's cursor position is its own affair.
     column = cellColumn < Screen::kColumns ? cellColumn + 1 : 0;
     row = cellRow;
   }
   first_ = false;
+  if (!out.empty()) lastShownRow_ = shown_.LastShownRow();
+  // Below the screen the cursor stays, for the shell, until a cell changes.
+  if (leftScreen_ && out.empty()) return;
+  leftScreen_ = false;
   const bool cursorMoved = screen.cursorColumn != shownCursorColumn_ || screen.cursorRow != shownCursorRow_;
   if (!out.empty() || cursorMoved) {
     if (column != screen.cursorColumn || row != screen.cursorRow) MoveTo(out, screen.cursorColumn, screen.cursorRow);
@@ -94,6 +97,33 @@ void TerminalPresenter::Present(const Screen& screen) {
     shownCursorRow_ = screen.cursorRow;
     terminal_.Write(out);
   }
+}
+
+void TerminalPresenter::LeaveScreen() {
+  const int last = lastShownRow_;
+  if (shownCursorColumn_ == 1 && shownCursorRow_ > last) return;
+  char bytes[16];
+  terminal_.Write(std::string_view(bytes, LeaveScreenBytes(bytes)));
+  // Where the cursor went is no cell of the screen's: from any cell it is
+  // addressed anew.
+  shownCursorColumn_ = shownCursorRow_ = 0;
+  leftScreen_ = true;
+}
+
+std::size_t TerminalPresenter::LeaveScreenBytes(char (&bytes)[16]) const {
+  const int last = lastShownRow_;
+  const int row = last < Screen::kRows ? last + 1 : Screen::kRows;
+  std::size_t size = 0;
+  bytes[size++] = '\x1b';
+  bytes[size++] = '[';
+  if (row >= 10) bytes[size++] = static_cast<char>('0' + row / 10);
+  bytes[size++] = static_cast<char>('0' + row % 10);
+  for (char c : {';', '1', 'H'}) bytes[size++] = c;
+  if (last >= Screen::kRows) {
+    bytes[size++] = '\r';
+    bytes[size++] = '\n';
+  }
+  return size;
 }
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #include "platform/transcript.h"
 
-#include "platform/cp437.h"
 
 namespace platform {
 
@@ -28,7 +27,7 @@ void Transcript::Wrapped() { continues_ = !pending_.empty(); }
 
 void Transcript::EndLine() {
   continues_ = false;
-  std::string line = Cp437ToUtf8(pending_);
+  std::string line = GlyphText(pending_, charset_);
   line.push_back('\n');
   output_.Write(line);
   if (copy_ != nullptr) copy_->Write(line);

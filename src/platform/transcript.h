@@ -1,6 +1,8 @@
 #pragma once
-// The plain transcript of the console when standard output is not a terminal:
-// each console line as one line of UTF-8 text ending in "\n".
+// The plain transcript of the console when the screen is not drawn (standard
+// output is no terminal, or one that cannot show the screen): each console
+// line as one line of text ending in "\n", its glyphs in the reader's
+// character set (glyph_output.h).
 //
 // The pending line is the image of the row the console is writing, from the
 // first column drawn on: text drawn later on the same row (after a cursor move
@@ -12,12 +14,13 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/glyph_output.h"
 
 namespace platform {
 
 class Transcript {
  public:
-  explicit Transcript(OutputStream& output) : output_(output) {}
+  Transcript(OutputStream& output, Charset charset) : output_(output), charset_(charset) {}
 
   // A character the console drew at (column, row).
   void Draw(int column, int row, std::uint8_t character);
@@ -36,6 +39,7 @@ class Transcript {
 
  private:
   OutputStream& output_;
+  Charset charset_;
   OutputStream* copy_ = nullptr;
   std::string pending_;  // code page 437 bytes, from startColumn_ on
   int startColumn_ = 1;

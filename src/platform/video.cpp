@@ -90,4 +90,10 @@ void Display::Refresh() {
   if (presenter_ != nullptr) presenter_->Present(screen_);
 }
 
+void Display::LeaveScreen() {
+  if (presenter_ == nullptr) return;
+  presenter_->Present(screen_);
+  presenter_->LeaveScreen();
+}
+
 }  // namespace platform

@@ -36,6 +36,10 @@ class Presenter {
   virtual ~Presenter() = default;
   // Shows the cells that changed since the last call, and the cursor.
   virtual void Present(const Screen& screen) = 0;
+  // Leaves the terminal's cursor at the start of a line below every row that
+  // shows something, for whatever writes to the terminal next (the shell's
+  // prompt). The screen model knows no row below its last.
+  virtual void LeaveScreen() {}
 };
 
 // Video memory: the screen's cells as the programs write them, directly or
@@ -54,6 +58,8 @@ class Display {
   void SetPresenter(Presenter* presenter) { presenter_ = presenter; }
   // Lets the presenter show what changed.
   void Refresh();
+  // Shows what changed, then leaves the terminal's cursor below the screen.
+  void LeaveScreen();
 
  private:
   VideoState state_;

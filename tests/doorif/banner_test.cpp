@@ -125,6 +125,20 @@ TEST_F(BannerTest, ColoursOutsideThePcRangeGiveNoEscape) {
   EXPECT_EQ(Sent(), "\r\n\r\n \xFE Hatchgear v2.10 of 3/18/1991\r\n");
 }
 
+// A speed past 16 bits is the speed the port runs at and the one shown; a
+// speed the UART cannot run at is refused by its whole number.
+TEST_F(BannerTest, SpeedsAbove65535AreTakenWhole) {
+  run_->call.callerBaud = 115200;
+  hgears::ShowCallerBanner(run_.Run(), true);
+  EXPECT_EQ(line_->SentBytes().front().format, (platform::LineFormat{1, 0x03}));
+  EXPECT_EQ(run_.Row(19).substr(5, 23), " \x19 COM2: 115200 baud \x19 ");
+
+  run_->call.callerBaud = 230400;
+  run_->Console().GotoXY(30, 12);
+  hgears::ShowCallerBanner(run_.Run(), true);
+  EXPECT_EQ(run_.Row(20).substr(6, 38), "  Unable to open COM2: at 230400 baud!");
+}
+
 TEST_F(BannerTest, LocalCallerTouchesNothing) {
   run_->call.callerBaud = 0;
   hgears::ShowCallerBanner(run_.Run(), false);
@@ -188,6 +202,50 @@ TEST_F(BannerTest, ABannerThatWentOutSaysNothingMore) {
   hgears::ShowCallerBanner(run_.Run(), false);
   EXPECT_EQ(run_.Row(20), std::string(80, ' '));
   EXPECT_EQ(run_.ConsoleText().find("did not reach"), std::string::npos);
+}
+
+// GT.CNF's CM and the HGEARS_COMn the sysop set name different ports: one
+// line names both, under the failure line or between the port line and the
+// echo, and the banner goes where it went before.
+TEST_F(BannerTest, PortWithoutItsOwnLineWhileAnotherHasOneIsNamed) {
+  run_.environment.Set("HGEARS_COM2", "fd:3");
+  run_->host.portNumber = 1;  // no UART behind COM1 here
+  hgears::ShowCallerBanner(run_.Run(), true);
+  EXPECT_EQ(run_.Row(20).substr(6, 36), "  Unable to open COM1: at 2400 baud!");
+  const std::string named = "  GT.CNF chose COM1, which has no HGEARS_COM1; HGEARS_COM2 is set.";
+  EXPECT_EQ(run_.Row(21).substr(6, named.size()), named);
+  EXPECT_EQ(run_.Screen().At(7, 21).attribute, 12);
+  EXPECT_NE(run_.ConsoleText().find(" baud!\n" + named + "\n"), std::string::npos) << run_.ConsoleText();
+
+  run_.environment.Set("HGEARS_COM2", "");
+  run_.environment.Set("HGEARS_COM1", "/dev/ttyUSB0");
+  run_.environment.Set("HGEARS_COM4", "fd:5");
+  run_->host.portNumber = 2;
+  run_->Console().GotoXY(30, 12);
+  hgears::ShowCallerBanner(run_.Run(), true);
+  EXPECT_EQ(Sent(), "\r\n\r\n \xFE Hatchgear v2.10 of 3/18/1991\r\n");
+  const std::string two = "  GT.CNF chose COM2, which has no HGEARS_COM2; HGEARS_COM1,4 are set.";
+  EXPECT_EQ(run_.Row(20).substr(6, two.size()), two);
+  EXPECT_EQ(run_.Row(21).substr(3, 18), " \xFE Hatchgear v2.10");  // the echo below it
+  run_.environment.Set("HGEARS_COM3", "/dev/ttyS9");
+  hgears::ShowCallerBanner(run_.Run(), true);  // the widest line: three other ports
+  const std::string all = "  GT.CNF chose COM2, which has no HGEARS_COM2; HGEARS_COM1,3,4 are set.";
+  EXPECT_EQ(run_.Row(19).substr(5, 21), " \x19 COM2: 2400 baud \x19 ");
+  EXPECT_EQ(run_.Row(20).substr(6), all + std::string(74 - all.size(), ' '));
+  EXPECT_EQ(run_.Screen().At(7, 20).attribute, 14);
+  EXPECT_EQ(run_->Console().WhereY(), 12);
+}
+
+TEST_F(BannerTest, NoPortLineWhenThePortHasItsOwnLineOrNoOtherIsSet) {
+  run_.environment.Set("HGEARS_COM1", "fd:4");
+  run_.environment.Set("HGEARS_COM2", "fd:3");
+  hgears::ShowCallerBanner(run_.Run(), true);
+  EXPECT_EQ(Sent(), "\r\n\r\n \xFE Hatchgear v2.10 of 3/18/1991\r\n");
+  run_.environment.Set("HGEARS_COM1", "");
+  run_.environment.Set("HGEARS_COM2", "");
+  run_->host.portNumber = 3;
+  hgears::ShowCallerBanner(run_.Run(), true);
+  EXPECT_EQ(run_.ConsoleText().find("GT.CNF chose"), std::string::npos) << run_.ConsoleText();
 }
 
 }  // namespace

@@ -67,6 +67,24 @@ TEST(CallState, SpeedsAndGraphics) {
   }
 }
 
+// Speeds are kept whole past 16 bits; a negative number, which is no speed,
+// keeps the low 16 bits it always had.
+TEST(CallState, SpeedsAboveSixteenBitsStayWhole) {
+  struct Case {
+    const char* baud;
+    std::uint32_t caller, port;
+  } cases[] = {
+      {"115200", 115200, 115200}, {"33600,115200", 33600, 115200}, {"230400,65536", 230400, 65536},
+      {"65535", 65535, 65535},    {"-1", 65535, 65535},            {"2147483648", 0, 0},
+  };
+  for (const auto& c : cases) {
+    CallFixture fixture(std::string("M A B C ") + c.baud + " ANSI X 60 90 14:00\r\n");
+    auto& call = fixture.Build();
+    EXPECT_EQ(call.callerBaud, c.caller) << c.baud;
+    EXPECT_EQ(call.portBaud, c.port) << c.baud;
+  }
+}
+
 TEST(CallState, NamesAndFields) {
   {
     CallFixture fixture("* SYSOP ; x LOCAL ANSI x 60 90 14:00 extra\r\n");

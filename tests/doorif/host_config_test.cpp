@@ -85,7 +85,8 @@ TEST(HostConfig, MissingGtPathOrGtCnf) {
     } catch (const platform::RunEnded& end) {
       EXPECT_EQ(end.code, 1);
     }
-    EXPECT_EQ(run.ConsoleText(), "Hatchgear ERROR:  Cannot access " + run.HostDir() + "gt.cnf\n");
+    EXPECT_EQ(run.ConsoleText(), "Hatchgear ERROR:  Cannot access " + run.HostDir() + "gt.cnf\n"
+                                 "  file not found: " + run.HostDir() + "gt.cnf\n");
   }
 }
 

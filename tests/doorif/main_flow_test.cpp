@@ -35,23 +35,36 @@ void SetHostVersion(TestRun& run, double version) {
                              std::string(reinterpret_cast<const char*>(record.data()), record.size()));
 }
 
-TEST(MainFlow, UnknownDoorTypeShowsTheSeventeenHelpRows) {
+// The seventeen rows from row 8 on, and after them the line that names the
+// type: it ends on row 25, so the screen scrolls up one row, as DOS's would.
+TEST(MainFlow, UnknownDoorTypeShowsTheSeventeenHelpRowsAndNamesTheType) {
   TestRun run({"xyz"});
   MakeBoard(run);
   EXPECT_EQ(RunMain(run), 1);
-  EXPECT_EQ(run.Row(8).substr(0, 65),
+  EXPECT_EQ(run.Row(7).substr(0, 65),
             "             12 - PCBoard 12.X  (PCBOARD.SYS, PCBOARD.DAT, USERS)");
-  EXPECT_EQ(run.Row(10), "         DOOR32 - 32-bit and Linux doors             (DOOR32.SYS)" + std::string(15, ' '));
-  EXPECT_EQ(run.Row(14).substr(0, 55), "       /OUT:xxx - Log out door #xxx when exiting a door");
-  EXPECT_EQ(run.Row(16), "       QBBSGATE - Batch file for QuickBBS as a door (GT-QBBS.BAT)" + std::string(15, ' '));
-  EXPECT_EQ(run.Row(24).substr(0, 65),
+  EXPECT_EQ(run.Row(9), "         DOOR32 - 32-bit and Linux doors             (DOOR32.SYS)" + std::string(15, ' '));
+  EXPECT_EQ(run.Row(13).substr(0, 55), "       /OUT:xxx - Log out door #xxx when exiting a door");
+  EXPECT_EQ(run.Row(15), "       QBBSGATE - Batch file for QuickBBS as a door (GT-QBBS.BAT)" + std::string(15, ' '));
+  EXPECT_EQ(run.Row(23).substr(0, 65),
             "       WWIVGATE - Batch file for WWIV as a door     (GT-WWIV.BAT)");
+  const std::string named = "HGEARS: \"xyz\" is not one of the door types above.";
+  EXPECT_EQ(run.Row(24), named + std::string(80 - named.size(), ' '));
   EXPECT_EQ(run.Row(25), std::string(80, ' '));
-  EXPECT_EQ(run.Screen().At(1, 8).attribute, 7);
+  EXPECT_EQ(run.Screen().At(1, 7).attribute, 7);
   const std::string text = run.ConsoleText();
   EXPECT_EQ(text.rfind("Initializing...\n", 0), 0u);
   EXPECT_NE(text.find("\n           RBBS - RBBS                             (DORINFOx.DEF)\n"),
             std::string::npos);
+  EXPECT_EQ(text.substr(text.rfind("(GT-WWIV.BAT)\n")), "(GT-WWIV.BAT)\n" + named + "\n");
+}
+
+TEST(MainFlow, TheUnknownTypeIsNamedAsGivenWithItsControlBytesBlanked) {
+  TestRun run({"Lo\x1b[2Jrd\r\n"});
+  MakeBoard(run);
+  EXPECT_EQ(RunMain(run), 1);
+  const std::string text = run.ConsoleText();
+  EXPECT_EQ(text.substr(text.find("HGEARS: ")), "HGEARS: \"Lo [2Jrd  \" is not one of the door types above.\n");
 }
 
 TEST(MainFlow, TitleEndsInColumn73) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
 #include "doorif/settings/real48.h"
 #include "doorif/settings/sysop_settings.h"
+#include "platform/run_ended.h"
 #include "support/test_run.h"
 
 namespace {
@@ -52,13 +54,20 @@ TEST(SettingsFile, MissingFileIsCreatedWithTheDefaults) {
   EXPECT_EQ(run.ConsoleText(), "");  // silently
 }
 
-TEST(SettingsFile, ShortFilesAreReplacedLongFilesAreReadAndKept) {
-  for (std::size_t size : {1u, 329u}) {
+// A short file is made anew, but first kept beside the new one, in place of
+// an earlier copy, and the console says so.
+TEST(SettingsFile, ShortFilesAreKeptAsBakAndReplacedLongFilesAreReadAndKept) {
+  for (std::size_t size : {0u, 1u, 329u}) {
     TestRun run;
     run->host.hostDirectory = run.HostDir();
     WriteFile(run.HostFile("hgears.cnf"), std::string(size, 'x'));
+    WriteFile(run.HostFile("hgears.cnf.bak"), "an earlier copy");
     hgears::LoadSettings(run.Run());
     EXPECT_EQ(ReadFile(run.HostFile("hgears.cnf")), NewFileBytes()) << size;
+    EXPECT_EQ(ReadFile(run.HostFile("hgears.cnf.bak")), std::string(size, 'x')) << size;
+    EXPECT_EQ(run.ConsoleText(), "HGEARS: " + run.HostDir() + "hgears.cnf is too short to hold the settings (" +
+                                     std::to_string(size) + " of 330 bytes);\n        kept as " + run.HostDir() +
+                                     "hgears.cnf.bak and made anew with the defaults.\n");
   }
   TestRun run;
   run->host.hostDirectory = run.HostDir();
@@ -71,6 +80,26 @@ TEST(SettingsFile, ShortFilesAreReplacedLongFilesAreReadAndKept) {
   EXPECT_EQ(run->settings.standardSecurityLevel, 77);
   EXPECT_NE(run->settings.capitalize, 0);
   EXPECT_EQ(ReadFile(run.HostFile("hgears.cnf")), longFile);
+}
+
+// What the sysop's settings file is, the program does not decide by
+// replacing it: a FIFO (which would make the run wait) or a device stops the
+// run with a runtime error, and nothing is written.
+TEST(SettingsFile, ASettingsFileThatIsNoRegularFileStopsTheRunAndIsKept) {
+  TestRun run;
+  run->host.hostDirectory = run.HostDir();
+  ASSERT_EQ(::mkfifo(run.HostFile("hgears.cnf").c_str(), 0600), 0);
+  try {
+    hgears::LoadSettings(run.Run());
+    ADD_FAILURE() << "no runtime error";
+  } catch (const platform::IoFailure& failure) {
+    EXPECT_EQ(failure.Message(), "Runtime error 5 at open (" + run.HostDir() + "hgears.cnf).");
+    EXPECT_EQ(failure.Explanation(), "  access denied: " + run.HostDir() + "hgears.cnf (a FIFO)");
+  }
+  EXPECT_FALSE(testing_support::Exists(run.HostFile("hgears.cnf.bak")));
+  struct stat status {};
+  ASSERT_EQ(::lstat(run.HostFile("hgears.cnf").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 TEST(SettingsFile, SavingKeepsReservedBytesAndStaleStringTails) {

@@ -48,6 +48,7 @@ class BannerEcho : public ::testing::Test {
   testing_support::ProgramResult Start(bool terminal, std::map<std::string, std::string> env = {}) {
     auto run = board.HgearsRun({"GAP", "C:\\DOORS\\GAME"}, kStart);
     run.terminal = terminal;
+    run.env["LANG"] = "C.UTF-8";  // the glyphs below are UTF-8's
     for (const auto& [name, value] : env) run.env[name] = value;
     std::atomic<bool> ended = false;
     received.clear();
@@ -201,27 +202,34 @@ TEST_F(BannerEcho, OffATerminalTheOutputIsTheBannerAsText) {
 // Every SGR sequence of the output: none may set a colour.
 TEST_F(BannerEcho, TerminalWithoutColoursGetsNoColourSequence) {
   const std::regex sgr("\x1b\\[([0-9;]*)m");
-  for (const auto& env : std::vector<std::map<std::string, std::string>>{
-           {{"TERM", "dumb"}}, {{"TERM", "xterm"}, {"NO_COLOR", "1"}}}) {
-    SCOPED_TRACE(env.begin()->second);
-    const auto start = Start(true, env);
-    ASSERT_EQ(start.exitCode, 0) << start.output;
-    EXPECT_NE(TerminalScreen(start.output).Row(21).find("Hatchgear v2.10 of 3/18/1991"),
-              std::string::npos);
-    int sequences = 0;
-    for (std::sregex_iterator it(start.output.begin(), start.output.end(), sgr), end; it != end;
-         ++it) {
-      ++sequences;
-      const std::string parameters = (*it)[1];
-      std::size_t from = 0;
-      while (from <= parameters.size()) {
-        const std::size_t to = std::min(parameters.find(';', from), parameters.size());
-        const int code = to > from ? std::stoi(parameters.substr(from, to - from)) : 0;
-        EXPECT_FALSE((code >= 30 && code <= 49) || (code >= 90 && code <= 107)) << (*it)[0];
-        from = to + 1;
-      }
+  const auto start = Start(true, {{"TERM", "xterm"}, {"NO_COLOR", "1"}});
+  ASSERT_EQ(start.exitCode, 0) << start.output;
+  EXPECT_NE(TerminalScreen(start.output).Row(21).find("Hatchgear v2.10 of 3/18/1991"), std::string::npos);
+  int sequences = 0;
+  for (std::sregex_iterator it(start.output.begin(), start.output.end(), sgr), end; it != end; ++it) {
+    ++sequences;
+    const std::string parameters = (*it)[1];
+    std::size_t from = 0;
+    while (from <= parameters.size()) {
+      const std::size_t to = std::min(parameters.find(';', from), parameters.size());
+      const int code = to > from ? std::stoi(parameters.substr(from, to - from)) : 0;
+      EXPECT_FALSE((code >= 30 && code <= 49) || (code >= 90 && code <= 107)) << (*it)[0];
+      from = to + 1;
     }
-    EXPECT_GT(sequences, 0);  // a monochrome screen still has its intensity and reverse
+  }
+  EXPECT_GT(sequences, 0);  // a monochrome screen still has its intensity and reverse
+}
+
+// A terminal that cannot place the cursor gets the text as a pipe does.
+TEST_F(BannerEcho, DumbTerminalGetsThePlainTranscript) {
+  for (const char* term : {"dumb", ""}) {
+    SCOPED_TRACE(term);
+    const auto start = Start(true, {{"TERM", term}});
+    ASSERT_EQ(start.exitCode, 0) << start.output;
+    EXPECT_EQ(start.output.find_first_of("\x1b\x07"), std::string::npos) << start.output;
+    EXPECT_NE(start.output.find("\r\n\u250c\u2500\u2500"), std::string::npos) << start.output;
+    EXPECT_NE(start.output.find("\r\nJO HN [2J DOE\r\n"), std::string::npos) << start.output;
+    EXPECT_NE(start.output.find("Hatchgear v2.10 of 3/18/1991"), std::string::npos) << start.output;
   }
 }
 

@@ -27,7 +27,8 @@ class HgearsStartup : public ::testing::Test {
     ProgramRun run;
     run.command = {testing_support::HgearsBinary()};
     run.command.insert(run.command.end(), parameters.begin(), parameters.end());
-    run.env = {{"GTPATH", hostDir}, {"HGEARS_DRIVE_C", dir.Path().string()}, {"TERM", "xterm"}};
+    run.env = {{"GTPATH", hostDir}, {"HGEARS_DRIVE_C", dir.Path().string()}, {"TERM", "xterm"},
+               {"LANG", "C.UTF-8"}};
     run.workingDirectory = dir.Path().string();
     run.terminal = terminal;
     return RunProgram(run);
@@ -45,6 +46,8 @@ TEST_F(HgearsStartup, HelpOnAPipeIsPlainText) {
   EXPECT_NE(result.output.find("\n       WWIVGATE - Batch file for WWIV as a door     (GT-WWIV.BAT)\n"),
             std::string::npos);
   EXPECT_EQ(result.output.find('\x1b'), std::string::npos);  // no escape on a pipe
+  const std::string named = "(GT-WWIV.BAT)\nHGEARS: \"xyz\" is not one of the door types above.\n";
+  EXPECT_EQ(result.output.substr(result.output.size() - named.size()), named);
 }
 
 TEST_F(HgearsStartup, HelpOnATerminalIsDrawnInColour) {
@@ -69,7 +72,8 @@ TEST_F(HgearsStartup, MissingConfiguration) {
   auto result = Run({"GAP", "C:\\DOORS"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.output,
-            "Initializing...\nHatchgear ERROR:  Cannot access " + hostDir + "/gt.cnf\n");
+            "Initializing...\nHatchgear ERROR:  Cannot access " + hostDir + "/gt.cnf\n"
+            "  file not found: " + hostDir + "/gt.cnf\n");
 }
 
 TEST_F(HgearsStartup, DoorDirectoryThatDoesNotExistIsPathNotFound) {

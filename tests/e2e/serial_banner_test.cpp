@@ -105,6 +105,34 @@ TEST(SerialBanner, RemoteCallerGetsTheBannerOverTheComLineAndStaysConnected) {
   EXPECT_EQ(caller.Read(), "\r\n\r\n" + kGreen + " \xFE " + product + "\r\n");
 }
 
+// A caller at 115200 from GTUSER.BBS: the line runs at 115200, the status
+// line and DOOR.SYS show it whole, and EXITINFO.BBS's speed word holds 65535.
+TEST(SerialBanner, CallerAt115200KeepsTheWholeSpeed) {
+  Caller caller;
+  ASSERT_GE(caller.slave, 0);
+  door_cycle::Board board;
+  board::CallerLine line;
+  line.baud = "115200";
+  board.WriteCaller(line);
+  board.WriteUsers({board::User("JOHN DOE")});
+
+  auto start = DoorStart(board, caller.slavePath);
+  ASSERT_EQ(start.exitCode, 0) << start.output;
+  EXPECT_NE(caller.Read().find("Hatchgear v2.10"), std::string::npos);
+  EXPECT_NE(start.output.find("COM2: 115200 baud"), std::string::npos) << start.output;
+  termios after{};
+  ASSERT_EQ(tcgetattr(caller.slave, &after), 0);
+  EXPECT_EQ(cfgetospeed(&after), static_cast<speed_t>(B115200));
+  const auto doorSys = door_cycle::Lines(testing_support::ReadFile(board.doorDir + "DOOR.SYS"));
+  ASSERT_EQ(doorSys.size(), 31u);
+  EXPECT_EQ(doorSys[1] + " " + doorSys[4], "115200 115200");
+
+  auto ra = board.Hgears({"RA", "C:\\DOORS\\GAME"}, "1991-12-21 14:05:09");
+  ASSERT_EQ(ra.exitCode, 0) << ra.output;
+  EXPECT_EQ(testing_support::ReadFile(board.doorDir + "EXITINFO.BBS").substr(0, 2), "\xFF\xFF");
+  EXPECT_EQ(door_cycle::Lines(testing_support::ReadFile(board.doorDir + "DORINFO1.DEF"))[4], "115200 BAUD,N,8,1");
+}
+
 TEST(SerialBanner, ComPortWithoutADeviceGivesTheRedLineAndTheDoorStartGoesOn) {
   door_cycle::Board board;
   board.WriteUsers({board::User("JOHN DOE")});

@@ -5,9 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -18,90 +16,15 @@
 #include "support/board/host_builder.h"
 #include "support/program_runner.h"
 #include "support/temp_dir.h"
+#include "tmux_pane.h"
 
 namespace {
 
 using testing_support::ReadFile;
 using testing_support::TempDir;
-
-// Single-quoted for sh.
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string Shell(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    std::array<char, 4096> buffer;
-    std::size_t got;
-    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), got);
-    pclose(pipe);
-  }
-  return output;
-}
-
-// A tmux server of our own with one 80x25 pane; its socket lies in a
-// temporary directory, removed with it, rather than in tmux's own directory.
-class TmuxPane {
- public:
-  explicit TmuxPane(const std::string& command) : socket_(socketDir_ / "tmux") {
-    Tmux("-f /dev/null new-session -d -x 80 -y 25 -s menu " + Quoted(command));
-  }
-  ~TmuxPane() { Tmux("kill-server"); }
-
-  void Keys(const std::string& keys) { Tmux("send-keys -t menu " + keys); }
-  // Whether the program in the pane has the terminal's mouse reports on
-  // (every motion, SGR encoding).
-  std::string MouseModes() { return Tmux("display-message -p -t menu '#{mouse_any_flag}#{mouse_sgr_flag}'"); }
-  void Text(const std::string& text) { Tmux("send-keys -t menu -l " + Quoted(text)); }
-
-  // The 25 rows as the terminal shows them (UTF-8; trailing blanks trimmed).
-  std::vector<std::string> Rows() {
-    std::vector<std::string> rows;
-    std::string text = Tmux("capture-pane -p -t menu");
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-      rows.push_back(text.substr(start, end - start));
-    rows.resize(25);
-    return rows;
-  }
-  // The text of `length` cells from a column of a row (both from 1); a cell
-  // holds one character, which may take several bytes of UTF-8.
-  std::string At(int column, int row, std::size_t length) {
-    const std::string line = Rows()[static_cast<std::size_t>(row - 1)];
-    std::vector<std::string> cells;
-    for (unsigned char c : line) {
-      if ((c & 0xC0) == 0x80 && !cells.empty()) {
-        cells.back().push_back(static_cast<char>(c));
-      } else {
-        cells.emplace_back(1, static_cast<char>(c));
-      }
-    }
-    std::string text;
-    for (std::size_t i = static_cast<std::size_t>(column - 1); i < static_cast<std::size_t>(column - 1) + length; ++i)
-      text += i < cells.size() ? cells[i] : " ";
-    return text;
-  }
-  // Waits (up to ten seconds) until the text stands at its place.
-  bool WaitFor(int column, int row, const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
-      if (At(column, row, text.size()) == text) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ADD_FAILURE() << "\"" << text << "\" not at " << column << "," << row << "; the screen:\n"
-                  << Tmux("capture-pane -p -t menu");
-    return false;
-  }
-
- private:
-  std::string Tmux(const std::string& arguments) {
-    return Shell("tmux -S " + Quoted(socket_) + " " + arguments + " 2>/dev/null");
-  }
-  testing_support::TempDir socketDir_;
-  std::string socket_;
-};
+using tmux_test::Quoted;
+using tmux_test::Shell;
+using tmux_test::TmuxPane;
 
 std::string Record(std::size_t size, char fill) { return std::string(size, fill); }
 

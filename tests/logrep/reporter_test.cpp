@@ -142,7 +142,8 @@ TEST_F(Reporter, FailuresPrintTheirLinesAndLeaveTheBulletinsAlone) {
       {"GTPATH empty", [](Reporter& r) { r.environment.Set("GTPATH", ""); }, {"100"},
        "Initializing...\n\nGTPATH is not SET.  SET GTPATH=<gt directory> before continuing.\n"},
       {"no gt.cnf", [](Reporter& r) { std::filesystem::remove(r.host + "GT.CNF"); }, {"100"},
-       "Initializing...\nHatchgear Log Reporter ERROR: Cannot access C:\\GT\\gt.cnf\n"},
+       "Initializing...\nHatchgear Log Reporter ERROR: Cannot access C:\\GT\\gt.cnf\n"
+       "  file not found: " + host + "gt.cnf\n"},
       {"no door list",
        [](Reporter& r) { std::filesystem::remove(r.host + "GTDDIR.BBS"); },
        {"100"},

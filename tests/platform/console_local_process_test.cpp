@@ -23,13 +23,15 @@ struct ChildResult {
 };
 
 // Runs `body` in a child whose standard output is `childFd`, with TERM and
-// NO_COLOR as given (nullptr: unset), and reads `readFd` to its end.
+// NO_COLOR as given (nullptr: unset) and the locale `locale`, and reads
+// `readFd` to its end.
 ChildResult RunChild(int childFd, int readFd, const char* term, const char* noColor,
-                     const std::function<void(Console&)>& body) {
+                     const std::function<void(Console&)>& body, const char* locale = "C.UTF-8") {
   const pid_t pid = fork();
   if (pid == 0) {
     if (term != nullptr) setenv("TERM", term, 1); else unsetenv("TERM");
     if (noColor != nullptr) setenv("NO_COLOR", noColor, 1); else unsetenv("NO_COLOR");
+    setenv("LC_ALL", locale, 1);
     dup2(childFd, 1);
     close(childFd);
     if (readFd >= 0) close(readFd);
@@ -59,14 +61,15 @@ ChildResult RunChild(int childFd, int readFd, const char* term, const char* noCo
   return result;
 }
 
-ChildResult RunOnPseudoTerminal(const char* term, const char* noColor, const std::function<void(Console&)>& body) {
+ChildResult RunOnPseudoTerminal(const char* term, const char* noColor, const std::function<void(Console&)>& body,
+                                const char* locale = "C.UTF-8") {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   EXPECT_GE(master, 0);
   EXPECT_EQ(grantpt(master), 0);
   EXPECT_EQ(unlockpt(master), 0);
   const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
   EXPECT_GE(slave, 0);
-  return RunChild(slave, master, term, noColor, body);
+  return RunChild(slave, master, term, noColor, body, locale);
 }
 
 void WriteSample(Console& console) {
@@ -86,11 +89,37 @@ TEST(LocalConsoleForProcess, ATerminalGetsTheScreenInColour) {
 }
 
 TEST(LocalConsoleForProcess, NoColoursMeansTheMonochromeScreen) {
-  for (auto [term, noColor] : {std::pair<const char*, const char*>{"dumb", nullptr}, {"xterm", "1"}}) {
-    const ChildResult result = RunOnPseudoTerminal(term, noColor, WriteSample);
-    EXPECT_NE(result.output.find("\x1b[0;1mHi─"), std::string::npos) << term;
-    EXPECT_EQ(result.output.find("97;40"), std::string::npos) << term;
+  const ChildResult result = RunOnPseudoTerminal("xterm", "1", WriteSample);
+  EXPECT_NE(result.output.find("\x1b[0;1mHi─"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("97;40"), std::string::npos) << result.output;
+}
+
+// A terminal that cannot place the cursor reads the console's lines as a pipe
+// does (its driver turns the line end into CR LF).
+TEST(LocalConsoleForProcess, ADumbTerminalGetsThePlainTranscript) {
+  for (const char* term : {"dumb", "", static_cast<const char*>(nullptr)}) {
+    const ChildResult result = RunOnPseudoTerminal(term, nullptr, [](Console& console) {
+      WriteSample(console);
+      console.Finish();
+    });
+    EXPECT_EQ(result.output, "Hi─\r\n") << (term ? term : "unset");
   }
+}
+
+// The glyphs follow the locale, on the terminal and off it.
+TEST(LocalConsoleForProcess, GlyphsInTheLocalesCharacterSet) {
+  for (const char* locale : {"C", "POSIX", "en_US.ISO-8859-1"}) {
+    SCOPED_TRACE(locale);
+    const ChildResult drawn = RunOnPseudoTerminal("xterm", nullptr, WriteSample, locale);
+    EXPECT_NE(drawn.output.find("\x1b[2;3H\x1b[0;97;40mHi-"), std::string::npos) << drawn.output;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    EXPECT_EQ(RunChild(fds[1], fds[0], "xterm", nullptr, WriteSample, locale).output, "Hi-\n");
+  }
+  ASSERT_EQ(setenv("HGEARS_CHARSET", "cp437", 1), 0);
+  const ChildResult raw = RunOnPseudoTerminal("xterm", nullptr, WriteSample, "C");
+  unsetenv("HGEARS_CHARSET");
+  EXPECT_NE(raw.output.find("Hi\xC4"), std::string::npos) << raw.output;
 }
 
 TEST(LocalConsoleForProcess, APipeGetsThePlainTranscript) {

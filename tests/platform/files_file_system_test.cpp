@@ -59,8 +59,9 @@ TEST_F(FileSystemTest, OpensAnUpperCaseFileByItsLowerCaseName) {
   EXPECT_FALSE(files.FileExists("Q:\\GT\\GT.CNF"));
 }
 
-// Opened where FileExists holds, nothing where it does not; a file that is
-// there but refuses to open is the I/O-error stop.
+// Opened where FileExists holds, nothing where nothing (or a directory) is;
+// a file that is there but refuses to open, or that is no regular file, is
+// the I/O-error stop, and never waits for a writer or reads without end.
 TEST_F(FileSystemTest, OpenIfExistsOpensWhatFileExistsFinds) {
   WriteFile(dir / "GT/GT.CNF", "HF 15\r\n");
   std::optional<platform::File> file = files.OpenIfExists("C:\\GT\\gt.cnf");
@@ -69,7 +70,15 @@ TEST_F(FileSystemTest, OpenIfExistsOpensWhatFileExistsFinds) {
   EXPECT_EQ(file->Read(bytes, sizeof bytes), 7u);
   for (const char* none : {"C:\\GT", "C:\\GT\\NONE", "Q:\\GT\\GT.CNF"}) EXPECT_FALSE(files.OpenIfExists(none)) << none;
   ::mkfifo((dir / "GT/FIFO").c_str(), 0666);
-  EXPECT_FALSE(files.OpenIfExists("C:\\GT\\FIFO"));  // not a file: never waits for a writer
+  fs::create_symlink("/dev/zero", dir / "GT/ZERO");
+  const std::pair<const char*, std::string> odd[] = {{"C:\\GT\\FIFO", dir / "GT/FIFO (a FIFO)"},
+                                                     {"C:\\GT\\zero", dir / "GT/ZERO (a character device)"}};
+  for (const auto& [text, explained] : odd) {
+    // clang 14 captures no structured binding in a lambda.
+    IoFailure failure = FailureOf([&, name = text] { files.OpenIfExists(name); });
+    EXPECT_EQ(failure.Message(), std::string("Runtime error 5 at open (") + text + ").");
+    EXPECT_EQ(failure.Explanation(), "  access denied: " + explained);
+  }
 
   const pid_t child = fork();
   if (child == 0) {

@@ -79,3 +79,35 @@ TEST(LineReaderTest, LinesAcrossBlockBoundaries) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first line as ReadFirstLine gives it, and how far into the file it read.
+std::pair<std::string, std::uint64_t> FirstLineOf(const std::string& content, std::size_t maxLength) {
+  TempDir dir;
+  WriteFile(dir / "T.TXT", content);
+  FileSystem files(platform::DriveMap{}, dir.Path().string());
+  platform::File file = files.Open("T.TXT", OpenMode::kRead);
+  std::string line = platform::ReadFirstLine(file, maxLength);
+  return {line, file.Position()};
+}
+
+// The caller file's first line is all that counts: it is the first line
+// LineReader finds, and nothing past its first `maxLength` bytes is read,
+// however long the file runs on without a line end.
+TEST(ReadFirstLineTest, IsTheReadersFirstLineReadNoFurtherThanItsLength) {
+  const std::string longLine(70000, 'x');
+  for (const std::string& content :
+       {std::string(), std::string("a\r\nb"), std::string("\r\nb"), std::string("ab\x1a" "c\r\n"),
+        std::string("a\rb"), std::string("a\nb"), std::string("abcdefgh"), std::string("abcd\r\n"),
+        std::string("abc\0d\r\n", 7), longLine, longLine + "\r\nb"}) {
+    for (std::size_t maxLength : {4u, 255u}) {
+      const Lines lines = LinesOf(content, maxLength);
+      const auto [line, position] = FirstLineOf(content, maxLength);
+      EXPECT_EQ(line, lines.empty() ? std::string() : lines.front()) << testing::PrintToString(content.substr(0, 12));
+      EXPECT_LE(position, maxLength);
+    }
+  }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // Files replaced whole or not at all, records appended after a torn line, and
 // what a failure says about the host path it tried.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -104,16 +105,30 @@ TEST_F(ReplaceTest, AFailedWriteKeepsTheOldFileWholeAndRemovesTheNewOne) {
 }
 
 // What a run killed between its new file and the rename left: taken away by
-// a later replacement once no live run can be writing it.
+// a later replacement once it is a day old, so that a write in progress on
+// another node, whose clock may be hours off ours, never loses it.
 TEST_F(ReplaceTest, AReplacementTakesAwayTheStaleTemporariesOfItsName) {
-  const std::string stale = ".DOOR.SYS.hg4242-0.tmp", young = ".DOOR.SYS.hg4243-7.tmp",
-                    other = ".DOOR.SYS.hgxyz-1.tmp", otherName = ".CHAIN.TXT.hg4242-1.tmp";
-  for (const std::string& name : {stale, young, other, otherName}) {
-    WriteFile(doors + name, "part");
-    if (name != young) fs::last_write_time(doors + name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  using std::chrono::hours;
+  const struct {
+    std::string name;
+    hours age;
+    bool taken;
+  } planted[] = {
+      {".DOOR.SYS.hg0123456789abcdef.tmp", hours(25), true},
+      {".DOOR.SYS.hg4242-0.tmp", hours(25), true},  // as earlier versions named them
+      {".DOOR.SYS.hgfedcba9876543210.tmp", hours(23), false},
+      {".DOOR.SYS.hg4243-7.tmp", hours(0), false},
+      {".DOOR.SYS.hgxyz-1.tmp", hours(48), false},
+      {".CHAIN.TXT.hg4242-1.tmp", hours(48), false},
+  };
+  std::set<std::string> left{"DOOR.SYS"};
+  for (const auto& file : planted) {
+    WriteFile(doors + file.name, "part");
+    fs::last_write_time(doors + file.name, fs::file_time_type::clock::now() - file.age);
+    if (!file.taken) left.insert(file.name);
   }
   files.WriteNewFile("DOOR.SYS", "new");
-  EXPECT_EQ(Names(), (std::set<std::string>{"DOOR.SYS", young, other, otherName}));
+  EXPECT_EQ(Names(), left);
 }
 
 TEST_F(ReplaceTest, LinksDevicesAndSharedFilesAreWrittenThrough) {
@@ -130,6 +145,97 @@ TEST_F(ReplaceTest, LinksDevicesAndSharedFilesAreWrittenThrough) {
   fs::create_symlink("/dev/null", doors + "USERS");
   files.WriteNewFile("USERS", "gone");
   EXPECT_TRUE(fs::is_symlink(doors + "USERS"));
+}
+
+// The rule the kernel applies in sticky directories: a link is followed
+// only when it is the running user's or the directory owner's. Any other was
+// planted by someone who may write into the directory, and is replaced, so
+// that it never makes the run write (or create) a file of its choice.
+TEST_F(ReplaceTest, OnlyTheLinksOfTheUserOrOfTheDirectorysOwnerAreFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving links to other users needs root";
+  constexpr uid_t kOther = 1002, kDirectoryOwner = 1003;
+  fs::create_directories(dir / "victim");
+  const std::string victim = dir / "victim/.bashrc";
+  WriteFile(victim, "the victim's");
+  auto plant = [&](const std::string& destination, const std::string& name, uid_t owner) {
+    fs::create_symlink(destination, doors + name);
+    ASSERT_EQ(::lchown((doors + name).c_str(), owner, owner), 0);
+  };
+  plant(victim, "DOOR.SYS", kOther);
+  plant(dir / "victim/new", "CHAIN.TXT", kOther);  // dangling: nothing may be created there
+  files.WriteNewFile("DOOR.SYS", "door");
+  files.WriteNewFile("CHAIN.TXT", "chain");
+  EXPECT_EQ(ReadFile(victim), "the victim's");
+  EXPECT_FALSE(fs::exists(dir / "victim/new"));
+  for (const char* name : {"DOOR.SYS", "CHAIN.TXT"}) EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(doors + name)));
+  EXPECT_EQ(ReadFile(doors + "DOOR.SYS"), "door");
+
+  // The user's own link and the directory owner's are followed, and what they
+  // lead to is replaced whole; a link planted there in turn is not followed.
+  ASSERT_EQ(::chown(doors.c_str(), kDirectoryOwner, kDirectoryOwner), 0);
+  WriteFile(dir / "shared.sys", "old");
+  plant(dir / "shared.sys", "SFDOORS.DAT", kDirectoryOwner);
+  plant("../shared.sys", "USERS", 0);
+  plant(dir / "victim/link", "GENERIC.SYS", 0);
+  fs::create_symlink(victim, dir / "victim/link");
+  ASSERT_EQ(::lchown((dir / "victim/link").c_str(), kOther, kOther), 0);
+  files.WriteNewFile("SFDOORS.DAT", "through the owner's link");
+  EXPECT_EQ(ReadFile(dir / "shared.sys"), "through the owner's link");
+  files.WriteNewFile("USERS", "through our own");
+  EXPECT_EQ(ReadFile(dir / "shared.sys"), "through our own");
+  files.WriteNewFile("GENERIC.SYS", "generic");
+  EXPECT_EQ(ReadFile(victim), "the victim's");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "victim/link")));
+  for (const char* name : {"SFDOORS.DAT", "USERS", "GENERIC.SYS"}) EXPECT_TRUE(fs::is_symlink(doors + name)) << name;
+}
+
+// A FIFO or a device at a name that is written gets the bytes only when it
+// opens at once: a FIFO no one reads would hold the run for ever.
+TEST_F(ReplaceTest, AFifoIsWrittenThroughOnlyWhileItHasAReader) {
+  const std::string fifo = doors + "DOOR.SYS";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  IoFailure unread = FailureOf([&] { files.WriteNewFile("C:\\DOORS\\DOOR.SYS", "door"); });
+  EXPECT_EQ(unread.Message(), "Runtime error 5 at create (C:\\DOORS\\DOOR.SYS).");
+  EXPECT_EQ(unread.Explanation(), "  access denied (No such device or address): " + fifo + " (a FIFO)");
+
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  files.WriteNewFile("C:\\DOORS\\DOOR.SYS", "door");
+  char bytes[8] = {};
+  EXPECT_EQ(::read(reader, bytes, sizeof bytes), 4);
+  EXPECT_EQ(std::string(bytes), "door");
+  ::close(reader);
+  IoFailure append = FailureOf([&] { files.AppendToFile("C:\\DOORS\\DOOR.SYS", "log"); });
+  EXPECT_EQ(append.Explanation(), "  access denied: " + fifo + " (a FIFO)");  // logs are regular files only
+  files.WriteNewFile("C:\\DOORS\\NUL", "");
+  fs::create_symlink("/dev/null", doors + "USERS");
+  files.WriteNewFile("USERS", "gone");
+  EXPECT_TRUE(fs::is_symlink(doors + "USERS"));
+}
+
+// With a twin's name reused, the other twins that hold an earlier caller's
+// data go, so a door that reads the name in another case cannot take one for
+// the current file; what the sysop made (a read-only file, a directory, a
+// link of the board's own) stays.
+TEST_F(ReplaceTest, ReusingATwinsNameRemovesTheOtherTwins) {
+  for (const char* name : {"DOOR.SYS", "door.sys", "Door.Sys", "dOOR.SYS"}) WriteFile(doors + name, "old");
+  chmod((doors + "dOOR.SYS").c_str(), 0444);
+  fs::create_directory(doors + "door.SYS");
+  fs::create_symlink(doors + "DOOR.SYS", doors + "DOOR.sys");
+  files.WriteNewFile("C:\\DOORS\\DOOR.SYS", "new", FileSystem::Naming::kReuseTwinAlone);
+  EXPECT_EQ(Names(), (std::set<std::string>{"DOOR.SYS", "DOOR.sys", "dOOR.SYS", "door.SYS"}));
+  EXPECT_EQ(ReadFile(doors + "DOOR.sys"), "new");
+  // Without the exact name the first twin in sorted order is the one written.
+  WriteFile(doors + "chain.txt", "old");
+  WriteFile(doors + "Chain.Txt", "old");
+  files.WriteNewFile("CHAIN.TXT", "new", FileSystem::Naming::kReuseTwinAlone);
+  EXPECT_EQ(ReadFile(doors + "Chain.Txt"), "new");
+  EXPECT_FALSE(fs::exists(doors + "chain.txt"));
+  // The program's own files keep their twins.
+  WriteFile(doors + "hgears.ndx", "old");
+  WriteFile(doors + "HGEARS.NDX", "sysop's");
+  files.WriteNewFile("hgears.ndx", "new");
+  EXPECT_EQ(ReadFile(doors + "HGEARS.NDX"), "sysop's");
 }
 
 // A door directory the board's user may not add to, holding a drop file it

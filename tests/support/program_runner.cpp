@@ -154,5 +154,6 @@ ProgramResult RunProgram(const ProgramRun& run) {
 
 std::string HgearsBinary() { return HGEARS_BINARY; }
 std::string HgearlogBinary() { return HGEARLOG_BINARY; }
+std::string MkboardBinary() { return HGEARS_MKBOARD_BINARY; }
 
 }  // namespace testing_support

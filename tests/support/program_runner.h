@@ -39,5 +39,6 @@ ProgramResult RunProgram(const ProgramRun& run);
 // The paths of the built programs.
 std::string HgearsBinary();
 std::string HgearlogBinary();
+std::string MkboardBinary();  // the board maker, hgears-mkboard
 
 }  // namespace testing_support

@@ -24,6 +24,14 @@ std::string Time12(int hour, int minute) {
   return HourText12(hour) + "." + MinuteText(minute) + (hour > 12 ? " pm" : " am");
 }
 
+// A speed of the caller file, kept whole (the integer rule takes magnitudes
+// below 2^31). A negative number is no speed; it keeps the low 16 bits it
+// had when speeds were 16-bit words, so such a file gives what it always did.
+std::uint32_t SpeedOf(std::string_view text) {
+  const std::int32_t number = common::IntegerOf(text);
+  return number >= 0 ? static_cast<std::uint32_t>(number) : common::Unsigned16Of(text);
+}
+
 void SetSpeeds(CallState& call, const std::string& baudField) {
   if (baudField == "LOCAL") {
     call.callerBaud = 0;
@@ -32,10 +40,10 @@ void SetSpeeds(CallState& call, const std::string& baudField) {
   }
   auto comma = baudField.find(',');
   if (comma == std::string::npos) {
-    call.callerBaud = call.portBaud = common::Unsigned16Of(baudField);
+    call.callerBaud = call.portBaud = SpeedOf(baudField);
   } else {
-    call.callerBaud = common::Unsigned16Of(std::string_view(baudField).substr(0, comma));
-    call.portBaud = common::Unsigned16Of(std::string_view(baudField).substr(comma + 1));
+    call.callerBaud = SpeedOf(std::string_view(baudField).substr(0, comma));
+    call.portBaud = SpeedOf(std::string_view(baudField).substr(comma + 1));
   }
 }
 

@@ -12,17 +12,17 @@ void ReadCallerFile(Run& run) {
                                   &error);
   if (!file) {
     // The door title was just written on the box's border without a line end;
-    // the message starts a line of its own instead of running on from it.
-    if (run.Console().WhereX() != 1) run.Console().WriteLine();
+    // the message starts a line of its own below the status screen instead
+    // of running on from it.
+    run.Console().StartLineBelowScreen();
     run.Console().MarkFatalMessage();
     run.Console().WriteLine("Cannot open " + run.host.hostDirectory +
                             "GTUSER.BBS.  Exiting w/errorlevel 1");
     throw platform::RunEnded{1};
   }
-  // Only the first line counts, and only its first 255 characters.
-  std::string line;
-  platform::LineReader lines(*file, 255);
-  lines.Next(line);
+  // Only the first line counts, and only its first 255 characters, so that
+  // is all that is read of a file of any size.
+  const std::string line = platform::ReadFirstLine(*file, 255);
   file->Close();
 
   auto& fields = run.callerFields.field;

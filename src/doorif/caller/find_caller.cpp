@@ -150,6 +150,7 @@ void FindCaller(Run& run) {
 
   std::optional<UserBase> base = OpenUserBase(run);
   if (!base) {
+    console.StartLineBelowScreen();
     console.MarkFatalMessage();
     console.WriteLine("HGEARS: Unable to open USER.CTL.  Exiting with errorlevel 1.");
     throw platform::RunEnded{1};

@@ -49,9 +49,11 @@ std::optional<UserBase> OpenUserBase(Run& run) {
     }
     if (attempt < kLockAttempts) lastSecond = WaitForNextSecond(clock, lastSecond);
   }
-  // The caller's name stands on the box line without a line end; the message
-  // starts a line of its own instead of running on from the name.
-  if (run.Console().WhereX() != 1) run.Console().WriteLine();
+  // The caller's name stands on the box line without a line end; the message,
+  // the first of the two that end the run, goes below the status screen
+  // instead of running on from the name.
+  run.Console().StartLineBelowScreen();
+  run.Console().MarkFatalMessage();
   run.Console().WriteLine("HGEARS: Unable to lock " + directory + "user.ctl!");
   return std::nullopt;
 }

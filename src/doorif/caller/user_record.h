@@ -9,7 +9,7 @@
 namespace hgears {
 
 UserRecord DecodeUserRecord(const std::uint8_t* record);
-// The 176 bytes of a record (unused bytes 0); used by the tests and the demo board.
+// The 176 bytes of a record (unused bytes 0); used by the tests and the board maker.
 std::array<std::uint8_t, kUserRecordSize> EncodeUserRecord(const UserRecord& user);
 
 }  // namespace hgears

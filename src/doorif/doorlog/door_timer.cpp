@@ -160,6 +160,7 @@ std::string LogoutDoor(Run& run, std::int16_t doorNumber) {
       run.Files().TryOpen(timerPath, platform::OpenMode::kRead, &error);
   if (!file) {
     console.WriteLine();
+    console.StartLineBelowScreen();  // not over the rule of row 19
     console.MarkFatalMessage();
     console.WriteLine("    Unable to find " + timerPath + "; unable to log out door " +
                       std::to_string(doorNumber));

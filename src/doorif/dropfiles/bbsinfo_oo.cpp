@@ -1,18 +1,33 @@
 #include "doorif/dropfiles/bbsinfo_oo.h"
 
 #include "doorif/dropfiles/drop_file.h"
+#include "doorif/dropfiles/layout_writer.h"
+#include "doorif/dropfiles/meanings.h"
+#include "doorif/dropfiles/values.h"
 #include "doorif/run.h"
 
 namespace hgears {
 
+namespace {
+
+using namespace layout;
+using namespace layout::values;
+
+constexpr LineField kLines[] = {
+    {"user's full name", kText, From(CallerName)},
+    {"COM port", kPortNumber, From(PortOrZero)},
+    {"baud rate", kSpeed, From(CallerBaud)},
+    {"minutes left", kMinutesLeft, From(MinutesLeft)},
+};
+
+constexpr TextLayout kLayout{kLines};
+
+}  // namespace
+
+const layout::TextLayout& BbsinfoOoLayout() { return kLayout; }
+
 std::string BuildBbsinfoOo(const CallState& call, const HostConfig& host) {
-  const bool remote = call.callerBaud != 0;
-  TextLines lines;
-  lines.Line(call.callerName)
-      .Line(remote ? host.portText : std::string("0"))
-      .Line(call.callerBaud)
-      .Line(call.minutesLeft);
-  return lines.Bytes();
+  return WriteLines(kLayout, {call, host, NoSettings(), NoUser()});
 }
 
 void WriteBbsinfoOo(Run& run) { WriteDropFile(run, "BBSINFO.OO", BuildBbsinfoOo(run.call, run.host)); }

@@ -3,12 +3,15 @@
 
 #include <string>
 
+#include "doorif/dropfiles/layout.h"
 #include "doorif/records/call_state.h"
 #include "doorif/records/host_config.h"
 
 namespace hgears {
 
 struct Run;
+
+const layout::TextLayout& BbsinfoOoLayout();
 
 std::string BuildBbsinfoOo(const CallState& call, const HostConfig& host);
 

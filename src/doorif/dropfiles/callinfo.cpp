@@ -2,11 +2,77 @@
 
 #include "common/text_rules.h"
 #include "doorif/dropfiles/drop_file.h"
+#include "doorif/dropfiles/layout_writer.h"
+#include "doorif/dropfiles/meanings.h"
+#include "doorif/dropfiles/values.h"
 #include "doorif/run.h"
 
 namespace hgears {
 
-std::string CallinfoSpeedCode(std::uint16_t callerBaud) {
+namespace {
+
+using namespace layout;
+using namespace layout::values;
+
+constexpr Name kSpeedCodes[] = {{"5", "local"},     {"1", "300 baud"},  {"2", "1200 baud"},
+                                {"0", "2400 baud"}, {"3", "9600 baud"}, {"4", "19200 baud or more"}};
+constexpr Name kColourWords[] = {{"COLOR", "ANSI colour"}, {"MONO", "monochrome"}};
+constexpr Name kRemoteWords[] = {{"REMOTE", "remote caller"}, {"LOCAL", "local caller"}};
+constexpr Name kConnectionWords[] = {{"MNP/ARQ Connection", "error-correcting"},
+                                     {"Normal Connection", "no error correction"}};
+
+std::string SpeedCode(const Sources& s) { return CallinfoSpeedCode(s.call.callerBaud); }
+
+std::string LastCall(const Sources& s) {
+  return s.call.lastOnDate + " " + std::string(LastOnTime(s));
+}
+
+constexpr LineField kLines[] = {
+    {"user name", kText, From(CallerName)},
+    {"baud rate code", {Kind::kWord, 0, 0, kSpeedCodes}, From(SpeedCode)},
+    {"calling from", kText, From(City)},
+    {"security level", kInt16, From(SecurityLevel)},
+    {"minutes left", kMinutesLeft, From(MinutesLeft)},
+    {"graphics", {Kind::kWord, 0, 0, kColourWords}, FlagFrom(Ansi)},
+    {"password", kText, From(Password)},
+    {"(fixed)", kInt16, Fixed("2")},
+    {"minutes used", kInt16, From(MinutesUsed)},
+    {"time now", kClockTime, From(ClockTime)},
+    {"logon time", kTime, From(LogonTime)},
+    {"(fixed)", kText, Fixed("A")},
+    {"(fixed)", kInt16, Fixed("0")},
+    {"(fixed)", kInt16, Fixed("1000")},
+    {"(fixed)", kInt16, Fixed("9999")},
+    {"(fixed)", kInt16, Fixed("9999")},
+    {"phone", kText, From(PhoneText)},
+    {"last call (date and time)", kText, From(LastCall)},
+    {"help level", kText, Fixed("NOVICE")},
+    {"(fixed)", kText, Fixed("N")},
+    {"last date", kDate, From(LastOnDate)},
+    {"(fixed)", kInt16, Fixed("200")},
+    {"page length", kInt16, From(ScreenLength)},
+    {"(fixed)", kInt16, Fixed("1")},
+    {"(fixed)", kInt16, Fixed("10")},
+    {"(fixed)", kInt16, Fixed("20")},
+    {"data bits", kDataBits, Fixed("8")},
+    {"caller type", {Kind::kWord, 0, 0, kRemoteWords}, FlagFrom(Remote)},
+    {"COM port", kPortNumber, From(PortText), 1, "COM"},
+    {"(fixed date)", kDate, Fixed("01/01/70")},
+    {"baud rate", kSpeed, From(CallerBaud)},
+    {"remote", kTrueFalse, FlagFrom(Remote)},
+    {"connection type", {Kind::kWord, 0, 0, kConnectionWords}, FlagFrom(ErrorCorrecting)},
+    {"(fixed time)", kTime, Fixed("23:59")},
+    {"node number", kNodeNumber, From(NodeText)},
+    {"(fixed)", kInt16, Fixed("1")},
+};
+
+constexpr TextLayout kLayout{kLines};
+
+}  // namespace
+
+const layout::TextLayout& CallinfoLayout() { return kLayout; }
+
+std::string CallinfoSpeedCode(std::uint32_t callerBaud) {
   if (callerBaud == 0) return "5";
   if (callerBaud < 1200) return "1";
   if (callerBaud < 2400) return "2";
@@ -17,46 +83,7 @@ std::string CallinfoSpeedCode(std::uint16_t callerBaud) {
 
 std::string BuildCallinfo(const CallState& call, const HostConfig& host,
                           const SysopSettings& settings, const UserRecord& user) {
-  const bool remote = call.callerBaud != 0;
-  const std::string lastOnTime = common::TrimNuls(common::Left(user.lastOnTime, 6));
-  TextLines lines;
-  lines.Line(call.callerName)
-      .Line(CallinfoSpeedCode(call.callerBaud))
-      .Line(common::TrimNuls(user.city))
-      .Line(settings.standardSecurityLevel)
-      .Line(call.minutesLeft)
-      .Line(call.ansi ? "COLOR" : "MONO")
-      .Line(common::TrimNuls(user.password))
-      .Line("2")
-      .Line(call.minutesUsed)
-      .Line(call.clockTime)
-      .Line(call.logonTime)
-      .Line("A")
-      .Line("0")
-      .Line("1000")
-      .Line("9999")
-      .Line("9999")
-      .Line(call.phoneText)
-      .Line(call.lastOnDate + " " + lastOnTime)
-      .Line("NOVICE")
-      .Line("N")
-      .Line(call.lastOnDate)
-      .Line("200")
-      .Line(user.screenLength)
-      .Line("1")
-      .Line("10")
-      .Line("20")
-      .Line("8")
-      .Line(remote ? "REMOTE" : "LOCAL")
-      .Line("COM" + host.portText)
-      .Line("01/01/70")
-      .Line(call.callerBaud)
-      .Line(remote ? "TRUE" : "FALSE")
-      .Line(call.callerBaud > 2400 ? "MNP/ARQ Connection" : "Normal Connection")
-      .Line("23:59")
-      .Line(host.nodeText)
-      .Line("1");
-  return lines.Bytes();
+  return WriteLines(kLayout, {call, host, settings, user});
 }
 
 void WriteCallinfo(Run& run) {

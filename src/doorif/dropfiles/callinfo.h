@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "doorif/dropfiles/layout.h"
 #include "doorif/records/call_state.h"
 #include "doorif/records/user_record.h"
 #include "doorif/records/host_config.h"
@@ -13,10 +14,12 @@ namespace hgears {
 
 struct Run;
 
+const layout::TextLayout& CallinfoLayout();
+
 // Line 2: the door's code for the caller's speed. 0 (local) is "5"; other
 // speeds fall into the band of the nearest named speed below them: under 1200
 // "1", under 2400 "2", under 9600 "0", under 19200 "3", from 19200 up "4".
-std::string CallinfoSpeedCode(std::uint16_t callerBaud);
+std::string CallinfoSpeedCode(std::uint32_t callerBaud);
 
 std::string BuildCallinfo(const CallState& call, const HostConfig& host,
                           const SysopSettings& settings, const UserRecord& user);

@@ -2,55 +2,72 @@
 
 #include <cstdint>
 
-#include "common/text_rules.h"
 #include "doorif/dropfiles/drop_file.h"
+#include "doorif/dropfiles/layout_writer.h"
+#include "doorif/dropfiles/meanings.h"
+#include "doorif/dropfiles/values.h"
 #include "doorif/run.h"
 
 namespace hgears {
 
 namespace {
 
+using namespace layout;
+using namespace layout::values;
+
+constexpr Name kKeyboard[] = {{"KB", "local caller (keyboard)"}};
+
+// Case-sensitive, as the line compares them.
+bool CallerIsSysop(const Sources& s) { return s.call.callerName == SysopName(s); }
+std::string SpeedOrKeyboard(const Sources& s) {
+  return s.call.callerBaud != 0 ? std::to_string(s.call.callerBaud) : std::string("KB");
+}
 // Minutes as seconds, formed in 32 bits so that 547 minutes and more stay positive.
-std::int32_t Seconds(std::int16_t minutes) { return std::int32_t{minutes} * 60; }
+long long LogonSecond(const Sources& s) { return std::int32_t{s.call.logonMinute} * 60; }
+long long SecondsUsed(const Sources& s) { return std::int32_t{s.call.minutesUsed} * 60; }
+
+constexpr LineField kLines[] = {
+    {"user number", kInt16, Fixed("2")},
+    {"alias", kText, From(CallerName)},
+    {"real name", kText, From(CallerName)},
+    {"call sign", kText, Fixed("")},
+    {"age", kInt16, Fixed("20")},
+    {"sex", kText, Fixed("M")},
+    {"gold", kInt32, Fixed("100")},
+    {"last date on", kDate, From(LastOnDate)},
+    {"screen columns", kInt16, Fixed("80")},
+    {"screen lines", kInt16, From(ScreenLength)},
+    {"security level", kInt16, From(SecurityLevel)},
+    {"sysop", kOneZero, FlagFrom(CallerIsSysop)},
+    {"co-sysop", kOneZero, Fixed("0")},
+    {"ANSI", kOneZero, FlagFrom(Ansi)},
+    {"remote", kOneZero, FlagFrom(Remote)},
+    {"seconds left", kSecondsLeft, From(SecondsLeft)},
+    {"general files directory", kText, From(HostDirectory)},
+    {"data directory", kText, From(HostDirectory)},
+    {"sysop log name", kText, Fixed("SYSOP.LOG")},
+    {"baud rate", {Kind::kNumber, 0, kInt32High, kKeyboard}, From(SpeedOrKeyboard)},
+    {"COM port", kPortNumber, From(PortText)},
+    {"system name", kText, From(BoardName)},
+    {"sysop name", kText, From(SysopName)},
+    {"time logged on", kSecondOfDay, From(LogonSecond)},
+    {"time on (seconds)", kSeconds, From(SecondsUsed)},
+    {"K uploaded", kInt16, From(UploadKb)},
+    {"uploads", kInt16, From(Uploads)},
+    {"K downloaded", kInt16, From(DownloadKb)},
+    {"downloads", kInt16, From(Downloads)},
+    {"parity", kText, Fixed("8N1")},
+};
+
+constexpr TextLayout kLayout{kLines};
 
 }  // namespace
 
+const layout::TextLayout& ChainTxtLayout() { return kLayout; }
+
 std::string BuildChainTxt(const CallState& call, const HostConfig& host,
                           const SysopSettings& settings, const UserRecord& user) {
-  const std::string sysopName = settings.sysopFirstName + " " + settings.sysopLastName;
-  const bool remote = call.callerBaud != 0;
-  TextLines lines;
-  lines.Line("2")
-      .Line(call.callerName)
-      .Line(call.callerName)
-      .Line("")
-      .Line("20")
-      .Line("M")
-      .Line("100")
-      .Line(call.lastOnDate)
-      .Line("80")
-      .Line(user.screenLength)
-      .Line(settings.standardSecurityLevel)
-      .Line(call.callerName == sysopName ? "1" : "0")
-      .Line("0")
-      .Line(call.ansi ? "1" : "0")
-      .Line(remote ? "1" : "0")
-      .Line(Seconds(call.minutesLeft))
-      .Line(host.hostDirectory)
-      .Line(host.hostDirectory)
-      .Line("SYSOP.LOG")
-      .Line(remote ? common::Decimal(call.callerBaud) : std::string("KB"))
-      .Line(host.portText)
-      .Line(settings.boardName)
-      .Line(sysopName)
-      .Line(Seconds(call.logonMinute))
-      .Line(Seconds(call.minutesUsed))
-      .Line(user.uploadKb)
-      .Line(user.uploads)
-      .Line(user.downloadKb)
-      .Line(user.downloads)
-      .Line("8N1");
-  return lines.Bytes();
+  return WriteLines(kLayout, {call, host, settings, user});
 }
 
 void WriteChainTxt(Run& run) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "doorif/dropfiles/layout.h"
 #include "doorif/records/call_state.h"
 #include "doorif/records/user_record.h"
 #include "doorif/records/host_config.h"
@@ -11,6 +12,8 @@
 namespace hgears {
 
 struct Run;
+
+const layout::TextLayout& ChainTxtLayout();
 
 // Line 12 marks the caller as sysop when callerName equals the sysop's first and
 // last name joined by a blank, compared case-sensitively.

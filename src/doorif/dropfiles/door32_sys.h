@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "doorif/dropfiles/layout.h"
 #include "doorif/records/call_state.h"
 #include "doorif/records/host_config.h"
 #include "doorif/records/sysop_settings.h"
@@ -13,6 +14,8 @@
 namespace hgears {
 
 struct Run;
+
+const layout::TextLayout& Door32SysLayout();
 
 // `callerSocket` is the descriptor of the socket behind the caller's COM port,
 // when the line is one: the door inherits the same descriptor from the front

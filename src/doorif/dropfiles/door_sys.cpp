@@ -1,71 +1,114 @@
 #include "doorif/dropfiles/door_sys.h"
 
-#include <cstdint>
-
-#include "common/text_rules.h"
 #include "doorif/dropfiles/drop_file.h"
+#include "doorif/dropfiles/layout_writer.h"
+#include "doorif/dropfiles/meanings.h"
+#include "doorif/dropfiles/values.h"
 #include "doorif/run.h"
 
 namespace hgears {
 
 namespace {
 
-const char* YesNo(std::uint8_t flag) { return flag != 0 ? "Y" : "N"; }
+using namespace layout;
+using namespace layout::values;
+
+constexpr Name kGapGraphicsWords[] = {{"GR", "ANSI graphics"}, {"NG", "no graphics"}, {"7E", "7 bits, even parity"}};
+constexpr Meaning kGapGraphics{Kind::kWord, 0, 0, kGapGraphicsWords};
+
+// The 31 lines of the GAP layout, the first 31 of the DOOR.SYS that other
+// boards write in 52 lines.
+constexpr LineField kGap[] = {
+    {"COM port", kPortNumber, From(PortOrZero), 1, "COM", ":"},
+    {"baud rate", kSpeed, From(PortBaud)},
+    {"data bits", kDataBits, Fixed("8")},
+    {"node number", kNodeNumber, From(NodeText)},
+    {"DTE rate (locked port speed)", kSpeed, From(OpeningSpeed)},
+    {"screen display", kYesNo, FlagFrom(Display)},
+    {"printer", kYesNo, FlagFrom(Printer)},
+    {"page bell", kYesNo, FlagFrom(PageBell)},
+    {"caller alarm", kYesNo, FlagFrom(Alarm)},
+    {"user's full name", kText, From(CallerName)},
+    {"calling from", kText, From(City)},
+    {"home phone", kText, From(PhoneText)},
+    {"work/data phone", kText, From(PhoneText)},
+    {"password", kText, From(Password)},
+    {"security level", kInt16, From(SecurityLevel)},
+    {"total times on", kInt16, From(TimesOn)},
+    {"last date called", kDate, From(LastOnDate)},
+    {"seconds remaining this call", kSecondsLeft, From(SecondsLeft)},
+    {"minutes remaining this call", kMinutesLeft, From(MinutesLeft)},
+    {"graphics mode", kGapGraphics, FlagFrom(Ansi)},
+    {"page length", kInt16, From(ScreenLength)},
+    {"expert mode", kYesNo, FlagFrom(Expert)},
+    {"conferences registered in", kText, Fixed("1")},
+    {"conference exited to door from", kText, Fixed("1")},
+    {"user expiration date", kDate, Fixed("12/25/99")},
+    {"user record number", kInt32, From(RecordNumber)},
+    {"default protocol", kText, Fixed("N")},
+    {"total uploads", kInt16, From(Uploads)},
+    {"total downloads", kInt16, From(Downloads)},
+    {"daily download K total", kInt32, Fixed("0")},
+    {"daily download K limit", kInt32, Fixed("999999")},
+};
+
+constexpr Meaning kColourNumber{Kind::kNumber, 0, 15};
+
+// Lines 32 to 52 of the DOOR.SYS other boards write.
+constexpr LineField kFiftyTwoMore[] = {
+    {"caller's birthdate", kDate},
+    {"path to the MAIN directory", kText},
+    {"path to the GEN directory", kText},
+    {"sysop's name", kText},
+    {"alias", kText},
+    {"event time", kTime},
+    {"error-correcting connection", kYesNo},
+    {"ANSI supported, caller in NG mode", kYesNo},
+    {"record locking", kYesNo},
+    {"default colour", kColourNumber},
+    {"time credits in minutes", kInt16},
+    {"last new files scan date", kDate},
+    {"time of this call", kTime},
+    {"time of last call", kTime},
+    {"daily files limit", kInt32},
+    {"files downloaded today", kInt32},
+    {"total K uploaded", kInt32},
+    {"total K downloaded", kInt32},
+    {"user comment", kText},
+    {"total doors opened", kInt32},
+    {"total messages left", kInt32},
+};
+
+constexpr Name kDoorwayGraphicsWords[] = {{"G", "ANSI graphics"}, {"M", "monochrome"}};
+constexpr Name kDoorwayAlarmWords[] = {{"A", "alarm"}, {"S", "silent"}};
+
+constexpr LineField kDoorway[] = {
+    {"user's full name", kText, From(CallerName)},
+    {"COM port", kPortNumber, From(PortOrZero)},
+    {"baud rate", kSpeed, From(CallerBaud)},
+    {"minutes remaining", kMinutesLeft, From(MinutesLeft)},
+    {"graphics", {Kind::kWord, 0, 0, kDoorwayGraphicsWords}, FlagFrom(Ansi)},
+    {"caller alarm", {Kind::kWord, 0, 0, kDoorwayAlarmWords}, FlagFrom(Alarm)},
+};
+
+constexpr TextLayout kGapLayout{kGap};
+constexpr TextLayout kFiftyTwoLayout{kGap, kFiftyTwoMore};
+constexpr TextLayout kDoorwayLayout{kDoorway};
 
 }  // namespace
 
+const layout::TextLayout& DoorSysGapLayout() { return kGapLayout; }
+const layout::TextLayout& DoorSys52Layout() { return kFiftyTwoLayout; }
+const layout::TextLayout& DoorSysDoorwayLayout() { return kDoorwayLayout; }
+
 std::string BuildDoorSysGap(const CallState& call, const HostConfig& host,
                             const SysopSettings& settings, const UserRecord& user) {
-  const bool remote = call.callerBaud != 0;
-  const std::uint16_t dteBaud = settings.lockBaud != 0 ? settings.lockBaud : call.callerBaud;
-  // Seconds in 32 bits: 1000 minutes are 60000 seconds, not a negative number.
-  const std::int32_t secondsLeft = std::int32_t{call.minutesLeft} * 60;
-  TextLines lines;
-  lines.Line(remote ? "COM" + host.portText + ":" : std::string("COM0:"))
-      .Line(call.portBaud)
-      .Line("8")
-      .Line(host.nodeText)
-      .Line(dteBaud)
-      .Line(YesNo(settings.display))
-      .Line(YesNo(settings.printer))
-      .Line(YesNo(settings.pageBell))
-      .Line(YesNo(settings.alarm))
-      .Line(call.callerName)
-      .Line(common::TrimNuls(user.city))
-      .Line(call.phoneText)
-      .Line(call.phoneText)
-      .Line(common::TrimNuls(user.password))
-      .Line(settings.standardSecurityLevel)
-      .Line(user.timesOn)
-      .Line(call.lastOnDate)
-      .Line(secondsLeft)
-      .Line(call.minutesLeft)
-      .Line(call.ansi ? "GR" : "NG")
-      .Line(user.screenLength)
-      .Line(user.expert != 0 ? "Y" : "N")
-      .Line("1")
-      .Line("1")
-      .Line("12/25/99")
-      .Line(call.recordNumber)
-      .Line("N")
-      .Line(user.uploads)
-      .Line(user.downloads)
-      .Line("0")
-      .Line("999999");
-  return lines.Bytes();
+  return WriteLines(kGapLayout, {call, host, settings, user});
 }
 
 std::string BuildDoorSysDoorway(const CallState& call, const HostConfig& host,
                                 const SysopSettings& settings) {
-  const bool remote = call.callerBaud != 0;
-  TextLines lines;
-  lines.Line(call.callerName)
-      .Line(remote ? host.portText : std::string("0"))
-      .Line(call.callerBaud)
-      .Line(call.minutesLeft)
-      .Line(call.ansi ? "G" : "M")
-      .Line(settings.alarm != 0 ? "A" : "S");
-  return lines.Bytes();
+  return WriteLines(kDoorwayLayout, {call, host, settings, NoUser()});
 }
 
 void WriteDoorSysGap(Run& run) {

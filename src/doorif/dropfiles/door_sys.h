@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "doorif/dropfiles/layout.h"
 #include "doorif/records/call_state.h"
 #include "doorif/records/user_record.h"
 #include "doorif/records/host_config.h"
@@ -13,6 +14,12 @@
 namespace hgears {
 
 struct Run;
+
+// The layouts: GAP's 31 lines, the 52 lines other boards write (GAP's, then
+// 21 more), DOORWAY's 6.
+const layout::TextLayout& DoorSysGapLayout();
+const layout::TextLayout& DoorSys52Layout();
+const layout::TextLayout& DoorSysDoorwayLayout();
 
 std::string BuildDoorSysGap(const CallState& call, const HostConfig& host,
                             const SysopSettings& settings, const UserRecord& user);

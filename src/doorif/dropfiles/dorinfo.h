@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "doorif/dropfiles/layout.h"
 #include "doorif/records/call_state.h"
 #include "doorif/records/user_record.h"
 #include "doorif/records/host_config.h"
@@ -12,6 +13,10 @@
 namespace hgears {
 
 struct Run;
+
+// The 12 lines hgears writes; the same with the 13th line some boards add.
+const layout::TextLayout& DorinfoLayout();
+const layout::TextLayout& Dorinfo13Layout();
 
 // "DORINFO" + nodeText + ".DEF": node 12 gives DORINFO12.DEF.
 std::string DorinfoFileName(const HostConfig& host);

@@ -21,17 +21,6 @@ std::string LowerCase(std::string_view text) {
 
 }  // namespace
 
-TextLines& TextLines::Line(std::string_view text) {
-  // No layout puts a control byte in a line of its own, so every one that
-  // arrives here came with a text from the host's files: as a blank it can no
-  // longer end the line early and shift every line after it.
-  bytes_.append(common::BlankControls(text));
-  bytes_.append("\r\n");
-  return *this;
-}
-
-TextLines& TextLines::Line(long long number) { return Line(std::to_string(number)); }
-
 DropFileNames DropFileNamesOf(const platform::Environment& environment) {
   // Any letter case, as the door types are taken.
   const std::string value = common::UpperCase(environment.Get("HGEARS_NAMES").value_or(""));
@@ -56,7 +45,7 @@ void WriteDropFile(Run& run, std::string_view fileName, std::string_view bytes) 
   if (DropFileNamesOf(run.services.environment) == DropFileNames::kLower) {
     run.Files().WriteNewFile(directory + LowerCase(fileName), bytes, platform::FileSystem::Naming::kAsSpelled);
   } else {
-    run.Files().WriteNewFile(directory + std::string(fileName), bytes);
+    run.Files().WriteNewFile(directory + std::string(fileName), bytes, platform::FileSystem::Naming::kReuseTwinAlone);
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// What every drop-file writer shares: text lines ended by CR LF, and writing a
-// file anew in the door directory under the name the board's doors look for.
+// What every drop-file writer shares: writing a file anew in the door
+// directory under the name the board's doors look for.
 
 #include <cstdint>
 #include <string>
@@ -13,19 +13,6 @@ class Environment;
 namespace hgears {
 
 struct Run;
-
-// A text file built line by line, each line ended by CR LF. A control byte in
-// a line's text (0 to 31, 127) is written as a blank, so a line is always one
-// line of the file.
-class TextLines {
- public:
-  TextLines& Line(std::string_view text);
-  TextLines& Line(long long number);  // decimal, no padding
-  const std::string& Bytes() const { return bytes_; }
-
- private:
-  std::string bytes_;
-};
 
 // How drop files are named, from HGEARS_NAMES: DOS's names (unset, empty or
 // "dos"), or all lower case ("lower"), as doors built for Linux look for them.

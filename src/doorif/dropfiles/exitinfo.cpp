@@ -5,95 +5,140 @@
 #include "common/product.h"
 #include "common/text_rules.h"
 #include "doorif/dropfiles/drop_file.h"
+#include "doorif/dropfiles/layout_writer.h"
+#include "doorif/dropfiles/meanings.h"
 #include "doorif/dropfiles/record_builder.h"
+#include "doorif/dropfiles/values.h"
 #include "doorif/run.h"
 
 namespace hgears {
 namespace {
 
-std::string IdentificationText() {
-  return std::string(common::kProductName) + " " + std::string(common::kVersion) +
-         " door interface for GT Power";
+using namespace layout;
+using namespace layout::values;
+
+std::string_view IdentificationText(const Sources&) {
+  static const std::string text =
+      std::string(common::kProductName) + " " + std::string(common::kVersion) + " door interface for GT Power";
+  return text;
 }
+std::string Today(const Sources& s) { return ExitinfoDateText(s.now); }
+std::string_view FirstCall(const Sources& s) { return Trimmed(common::Left(s.user.extraText, 9)); }
+// The attribute bits: clear screen and more prompt, and 8 for ANSI.
+long long Attributes(const Sources& s) { return s.call.ansi ? 14 : 6; }
+// Seconds from minutes are formed in 32 bits (a logon at 23:59 is 86340).
+long long LogonSecond(const Sources& s) { return std::int32_t{s.call.logonMinute} * 60; }
+long long ErrorFree(const Sources& s) { return ErrorCorrecting(s) ? 1 : 0; }
+
+constexpr Name kAttributeBits[] = {{"0", "deleted"},      {"1", "clear screen"},       {"2", "more prompt"},
+                                   {"3", "ANSI"},         {"4", "no-kill"},            {"5", "transfer priority"},
+                                   {"6", "full-screen editor"}, {"7", "quiet mode"}};
+constexpr Meaning kAttributes{Kind::kBits, 0, 255, kAttributeBits};
+// RemoteAccess keeps its speeds in an unsigned word.
+constexpr Meaning kWordSpeed{Kind::kNumber, 0, 65535, kLocalSpeed};
+
+constexpr RecordField kFields[] = {
+    // System part.
+    {0, 2, "baud rate", Cell::kUint16, kWordSpeed, From(CallerBaud)},
+    {2, 4, "total calls of the system", Cell::kInt32, kInt32, FixedNumber(1000)},
+    {6, 36, "last caller", Cell::kString, kText, Fixed("unknown")},
+    {42, 128, "reserved", Cell::kFill},
+    // Time-log part.
+    {170, 9, "time log start date", Cell::kString, kShortDate, From(Today)},
+    {179, 48, "busy count per hour, 0 to 23", Cell::kInt16, kInt16, FixedNumber(5), 24},
+    {227, 14, "busy count per weekday", Cell::kInt16, kInt16, FixedNumber(5), 7},
+    // User part.
+    {241, 36, "user name", Cell::kString, kText, From(CallerName)},
+    {277, 26, "calling from", Cell::kString, kText, From(RecordCity)},
+    {303, 16, "password", Cell::kString, kText, From(RecordPassword)},
+    {319, 13, "data phone", Cell::kString, kText, From(PhoneText)},
+    {332, 13, "home phone", Cell::kString, kText, From(PhoneText)},
+    {345, 6, "last time on", Cell::kString, kTime, From(LastOnTime)},
+    {351, 9, "last date on", Cell::kString, kDate, From(LastOnDate)},
+    {360, 1, "attributes", Cell::kByte, kAttributes, From(Attributes)},
+    {361, 4, "user flags", Cell::kFill},
+    {365, 2, "credit", Cell::kInt16, kInt16, FixedNumber(0)},
+    {367, 2, "pending", Cell::kInt16, kInt16, FixedNumber(0)},
+    {369, 2, "messages posted", Cell::kInt16, kInt16, FixedNumber(0)},
+    {371, 2, "highest message read", Cell::kInt16, kInt16, FixedNumber(0)},
+    {373, 2, "security level", Cell::kInt16, kInt16, From(SecurityLevel)},
+    {375, 2, "times on", Cell::kInt16, kInt16, From(TimesOn)},
+    {377, 2, "uploads", Cell::kInt16, kInt16, From(Uploads)},
+    {379, 2, "downloads", Cell::kInt16, kInt16, From(Downloads)},
+    {381, 2, "upload K", Cell::kInt16, kInt16, From(UploadKb)},
+    {383, 2, "download K", Cell::kInt16, kInt16, From(DownloadKb)},
+    {385, 2, "K downloaded today", Cell::kInt16, kInt16, FixedNumber(0)},
+    {387, 2, "minutes used today", Cell::kInt16, kInt16, FixedNumber(0)},
+    {389, 2, "screen length", Cell::kInt16, kInt16, From(ScreenLength)},
+    {391, 1, "last password change", Cell::kByte, kByte, FixedNumber(0)},
+    {392, 1, "second attributes", Cell::kByte, kByte, FixedNumber(0)},
+    {393, 1, "group", Cell::kByte, kByte, FixedNumber(0)},
+    {394, 2, "extended record number", Cell::kInt16, kInt16, FixedNumber(1)},
+    {396, 3, "reserved", Cell::kFill},
+    // Event part.
+    {399, 1, "event status", Cell::kByte, kByte, FixedNumber(2)},
+    {400, 6, "event start time", Cell::kString, kClockTime, From(ClockTime)},
+    {406, 1, "event errorlevel", Cell::kByte, kByte, FixedNumber(0)},
+    {407, 1, "event days", Cell::kByte, kByte, FixedNumber(0)},
+    {408, 1, "event forced", Cell::kByte, kFlagByte, FixedNumber(0)},
+    {409, 9, "event last run", Cell::kString, kShortDate, From(Today)},
+    // The call.
+    {418, 1, "net mail entered", Cell::kByte, kFlagByte, FixedNumber(0)},
+    {419, 1, "echo mail entered", Cell::kByte, kFlagByte, FixedNumber(0)},
+    {420, 6, "logon time", Cell::kString, kTime, From(LogonTime)},
+    {426, 9, "logon date", Cell::kString, kShortDate, From(Today)},
+    {435, 2, "time limit (minutes left)", Cell::kInt16, kMinutesLeft, From(MinutesLeft)},
+    {437, 4, "logon second of the day", Cell::kInt32, kSecondOfDay, From(LogonSecond)},
+    {441, 4, "credit", Cell::kInt32, kInt32, FixedNumber(0)},
+    {445, 2, "user record number", Cell::kInt16, kInt16, FixedNumber(1)},
+    {447, 2, "read-through", Cell::kInt16, kInt16, FixedNumber(0)},
+    {449, 2, "page times", Cell::kInt16, kInt16, FixedNumber(0)},
+    {451, 2, "download limit", Cell::kInt16, kInt16, FixedNumber(9999)},
+    {453, 6, "time the file was made", Cell::kString, kClockTime, From(ClockTime)},
+    {459, 16, "logon password", Cell::kString, kText, From(RecordPassword)},
+    {475, 1, "wants chat", Cell::kByte, kFlagByte, FixedNumber(0)},
+    {476, 2, "deducted time", Cell::kInt16, kInt16, FixedNumber(0)},
+    {478, 450, "menu stack", Cell::kString, kText, Fixed(""), 50},
+    {928, 1, "menu stack pointer", Cell::kByte, kByte, FixedNumber(0)},
+    // Extended user part.
+    {929, 36, "handle", Cell::kString, kText, From(CallerName)},
+    {965, 81, "comment", Cell::kString, kText, From(IdentificationText)},
+    {1046, 9, "first call date", Cell::kString, kText, From(FirstCall)},
+    {1055, 25, "combined flags", Cell::kFill},
+    {1080, 9, "birth date", Cell::kString, kDate, Fixed("01/01/70")},
+    {1089, 9, "subscription date", Cell::kString, kDate, Fixed("01/01/70")},
+    {1098, 1, "screen width", Cell::kByte, kByte, FixedNumber(80)},
+    {1099, 83, "reserved", Cell::kFill},
+    {1182, 1, "error-free connection", Cell::kByte, kFlagByte, From(ErrorFree)},
+    {1183, 1, "sysop next", Cell::kByte, kFlagByte, FixedNumber(0)},
+    {1184, 1, "EMSI session", Cell::kByte, kFlagByte, FixedNumber(0)},
+    {1185, 205, "EMSI texts", Cell::kString, kText, Fixed(""), 5},
+    {1390, 1, "held attribute", Cell::kByte, kByte, FixedNumber(0)},
+    {1391, 1, "held attribute 2", Cell::kByte, kByte, FixedNumber(0)},
+    {1392, 1, "held length", Cell::kByte, kByte, FixedNumber(0)},
+    {1393, 100, "reserved", Cell::kFill},
+};
+
+constexpr RecordLayout kLayout{kExitinfoSize, RecordBuilder::kZeros, kFields};
 
 }  // namespace
 
+const layout::RecordLayout& ExitinfoLayout() { return kLayout; }
+
 std::string ExitinfoDateText(const platform::DateTime& today) {
   const int year = ((today.year % 100) + 100) % 100;
-  return common::Decimal(today.month) + "/" + common::Decimal(today.day) + "/" +
-         static_cast<char>('0' + year / 10) + static_cast<char>('0' + year % 10);
+  std::string text = std::to_string(today.month);
+  text += '/';
+  text += std::to_string(today.day);
+  text += '/';
+  text += static_cast<char>('0' + year / 10);
+  text += static_cast<char>('0' + year % 10);
+  return text;
 }
 
 std::string BuildExitinfo(const CallState& call, const UserRecord& user,
                           const SysopSettings& settings, const platform::DateTime& today) {
-  const std::string date = ExitinfoDateText(today);
-  const std::string password = UserText(user.password, 21);
-  // Seconds from minutes are formed in 32 bits (a logon at 23:59 is 86340).
-  const std::int32_t logonSecond = std::int32_t{call.logonMinute} * 60;
-
-  RecordBuilder r(kExitinfoSize, RecordBuilder::kZeros);
-  // System part.
-  r.Word(0, call.callerBaud);
-  r.Long(2, 1000);                                   // total calls of the system
-  r.LengthPrefixed(6, 35, "unknown");                // last caller
-  //  42, 128 bytes reserved
-  // Time-log part.
-  r.LengthPrefixed(170, 8, date);                    // start date
-  r.Words(179, 24, 5);                               // busy count per hour
-  r.Words(227, 7, 5);                                // busy count per weekday
-  // User part.
-  r.LengthPrefixed(241, 35, call.callerName);
-  r.LengthPrefixed(277, 25, UserText(user.city, 31));
-  r.LengthPrefixed(303, 15, password);
-  r.LengthPrefixed(319, 12, call.phoneText);         // data phone
-  r.LengthPrefixed(332, 12, call.phoneText);         // home phone
-  r.LengthPrefixed(345, 5, UserText(user.lastOnTime, 6));
-  r.LengthPrefixed(351, 8, call.lastOnDate);
-  r.Byte(360, call.ansi ? 14 : 6);                   // attributes; 8 marks ANSI
-  //  361, 4 bytes user flags; 365 credit; 367 pending; 369 posted; 371 high read: 0
-  r.Word(373, AsWord(settings.standardSecurityLevel));
-  r.Word(375, AsWord(user.timesOn));
-  r.Word(377, AsWord(user.uploads));
-  r.Word(379, AsWord(user.downloads));
-  r.Word(381, AsWord(user.uploadKb));
-  r.Word(383, AsWord(user.downloadKb));
-  //  385 kilobytes today; 387 minutes today: 0
-  r.Word(389, AsWord(user.screenLength));
-  //  391 last password change; 392 second attributes; 393 group: 0
-  r.Word(394, 1);                                    // extended record number
-  //  396, 3 bytes reserved
-  // Event part.
-  r.Byte(399, 2);                                    // event status
-  r.LengthPrefixed(400, 5, call.clockTime);          // event start time
-  //  406 errorlevel; 407 days; 408 forced: 0
-  r.LengthPrefixed(409, 8, date);                    // event last run
-  // The call.
-  //  418 net mail; 419 echo mail: 0
-  r.LengthPrefixed(420, 5, call.logonTime);
-  r.LengthPrefixed(426, 8, date);                    // logon date
-  r.Word(435, AsWord(call.minutesLeft));             // minutes allowed
-  r.Long(437, static_cast<std::uint32_t>(logonSecond));
-  //  441 credit: 0
-  r.Word(445, 1);                                    // user record number
-  //  447 read-through; 449 page times: 0
-  r.Word(451, 9999);                                 // download limit
-  r.LengthPrefixed(453, 5, call.clockTime);          // time the file was made
-  r.LengthPrefixed(459, 15, password);               // logon password
-  //  475 wants chat; 476 deducted time: 0
-  //  478, 50 empty string[8] menu stack; 928 stack pointer: 0
-  // Extended user part.
-  r.LengthPrefixed(929, 35, call.callerName);        // handle
-  r.LengthPrefixed(965, 80, IdentificationText());   // comment
-  r.LengthPrefixed(1046, 8, UserText(user.extraText, 9));  // first-call date
-  //  1055, 25 bytes combined flags: 0
-  r.LengthPrefixed(1080, 8, "01/01/70");             // birth date
-  r.LengthPrefixed(1089, 8, "01/01/70");             // subscription date
-  r.Byte(1098, 80);                                  // screen width
-  //  1099, 83 bytes reserved
-  r.Byte(1182, call.callerBaud > 2400 ? 1 : 0);      // error-free connection
-  //  1183 sysop next; 1184 EMSI session; 1185, 5 empty string[40] EMSI texts;
-  //  1390 to 1392 held attributes and length; 1393, 100 bytes reserved: 0
-  return r.Bytes();
+  return WriteRecord(kLayout, {call, NoHost(), settings, user, {}, today});
 }
 
 void WriteExitinfo(Run& run) {

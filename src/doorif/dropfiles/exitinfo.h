@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "doorif/dropfiles/layout.h"
 #include "doorif/records/call_state.h"
 #include "doorif/records/user_record.h"
 #include "doorif/records/sysop_settings.h"
@@ -16,6 +17,8 @@ namespace hgears {
 struct Run;
 
 inline constexpr std::size_t kExitinfoSize = 1493;
+
+const layout::RecordLayout& ExitinfoLayout();
 
 // The date as the record holds it: month/day/yy, no leading zeros on month or
 // day (3/5/91, 12/24/91).

@@ -4,11 +4,15 @@
 
 #include <string>
 
+#include "doorif/dropfiles/layout.h"
 #include "doorif/records/call_state.h"
 
 namespace hgears {
 
 struct Run;
+
+const layout::TextLayout& WwivGateLayout();
+const layout::TextLayout& QbbsGateLayout();
 
 // "BBS /B<speed> /O /H"; a local caller keeps the speed switch (/B0).
 std::string BuildWwivGateBatch(const CallState& call);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "doorif/dropfiles/layout.h"
 #include "doorif/records/call_state.h"
 #include "doorif/records/host_config.h"
 #include "doorif/records/sysop_settings.h"
@@ -10,6 +11,8 @@
 namespace hgears {
 
 struct Run;
+
+const layout::TextLayout& GenericSysLayout();
 
 // Line 1 is the sysop's first name for every caller: that is what CKIT doors read.
 std::string BuildGenericSys(const CallState& call, const HostConfig& host,

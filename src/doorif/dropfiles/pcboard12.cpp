@@ -2,131 +2,181 @@
 
 #include <cstdint>
 
-#include "common/product.h"
-#include "common/text_rules.h"
 #include "doorif/dropfiles/drop_file.h"
+#include "doorif/dropfiles/layout_writer.h"
+#include "doorif/dropfiles/meanings.h"
 #include "doorif/dropfiles/pcboard_common.h"
 #include "doorif/dropfiles/record_builder.h"
+#include "doorif/dropfiles/values.h"
 #include "doorif/run.h"
 
 namespace hgears {
 
+namespace {
+
+using namespace layout;
+using namespace layout::values;
+using namespace pcboard;
+
+constexpr Name kLoca[] = {{"Loca", "local caller"}};
+
+std::string_view UsersCity(const Sources& s) { return s.record == 0 ? std::string_view("Home Sweet Home") : RecordCity(s); }
+
+std::string SpeedText(const Sources& s) {
+  return s.call.callerBaud == 0 ? std::string("Loca") : std::to_string(s.call.callerBaud);
+}
+// Seconds are formed in 32 bits from the 16-bit minutes.
+long long LogonSeconds(const Sources& s) { return std::int32_t{s.call.logonMinute} * 60; }
+long long AllowedSeconds(const Sources& s) { return std::int32_t{s.call.minutesAllowed} * 60; }
+long long SecondOfDay(const Sources& s) { return (s.now.hour * 60 + s.now.minute) * 60 + s.now.second; }
+
+constexpr RecordField kSysFields[] = {
+    {0, 2, "screen display", Cell::kFlagPair, kMinusOneZero, FlagFrom(Display)},
+    {2, 2, "printer", Cell::kFlagPair, kMinusOneZero, FlagFrom(Printer)},
+    {4, 2, "page bell", Cell::kFlagPair, kMinusOneZero, FlagFrom(PageBell)},
+    {6, 2, "caller alarm", Cell::kFlagPair, kMinusOneZero, FlagFrom(Alarm)},
+    {8, 2, "(blanks)", Cell::kFill},
+    {10, 4, "baud rate (4 characters)", Cell::kText, {Kind::kNumber, 0, 9999, kLoca}, From(SpeedText)},
+    {14, 27, "user's full name", Cell::kText, kText, From(CallerName)},
+    {41, 15, "user's first name", Cell::kText, kText, From(FirstName)},
+    {56, 2, "graphics", Cell::kFlagPair, kMinusOneZero, FlagFrom(Ansi)},
+    {58, 12, "password", Cell::kText, kText, From(RecordPassword)},
+    {70, 2, "user record number in USERS", Cell::kInt16, kInt16, FixedNumber(2)},
+    {72, 4, "time logged on (seconds)", Cell::kMbf, kSecondOfDay, From(LogonSeconds)},
+    {76, 4, "time allowed (seconds)", Cell::kMbf, kSeconds, From(AllowedSeconds)},
+    {80, 4, "time of day (seconds)", Cell::kMbf, kSecondOfDay, From(SecondOfDay)},
+    {84, 5, "logon time", Cell::kText, kTime, From(LogonTime)},
+    {89, 22, "(eleven integers 0)", Cell::kInt16, kInt16, FixedNumber(0), 11},
+    {111, 8, "(fixed)", Cell::kInt64, kInt32, FixedNumber(9999)},
+    {119, 2, "(fixed)", Cell::kInt16, kInt16, FixedNumber(0)},
+    {121, 4, "(blanks)", Cell::kFill},
+    {125, 2, "error-correcting connection", Cell::kFlagPair, kMinusOneZero, FlagFrom(ErrorCorrecting)},
+    {127, 1, "node chat status", Cell::kText, kText, Fixed("U")},
+};
+
+constexpr RecordField kUserFields[] = {
+    {0, 25, "user's full name", Cell::kText, kText, From(RecordName)},
+    {25, 24, "city", Cell::kText, kText, From(UsersCity)},
+    {49, 12, "password", Cell::kText, kText, From(PasswordOrSysop)},
+    {61, 13, "business/data phone", Cell::kText, kText, From(PhoneText)},
+    {74, 13, "home/voice phone", Cell::kText, kText, From(PhoneText)},
+    {87, 8, "last date on", Cell::kText, kDate, From(LastOnDate)},
+    {95, 5, "last time on", Cell::kText, kTime, From(LastOnTime)},
+    {100, 1, "expert mode", Cell::kText, kYesNo, FlagFrom(Expert)},
+    {101, 1, "(fixed)", Cell::kText, kText, Fixed("N")},
+    {102, 9, "(fixed)", Cell::kText, kText, Fixed("100000000")},
+    {111, 1, "(fixed)", Cell::kText, kText, Fixed("1")},
+    {112, 1, "(fixed)", Cell::kText, kText, Fixed("N")},
+    {113, 6, "(fixed date)", Cell::kText, kYymmdd, Fixed("900901")},
+    {119, 2, "security level", Cell::kInt16, kInt16, From(SecurityLevel)},
+    {121, 2, "times on", Cell::kInt16, kInt16, From(TimesOn)},
+    {123, 2, "page length", Cell::kInt16, kInt16, From(ScreenLength)},
+    {125, 20, "(ten integers 0)", Cell::kInt16, kInt16, FixedNumber(0), 10},
+    {145, 2, "uploads", Cell::kInt16, kInt16, From(Uploads)},
+    {147, 2, "downloads", Cell::kInt16, kInt16, From(Downloads)},
+    {149, 2, "(fixed)", Cell::kInt16, kInt16, FixedNumber(0)},
+    {151, 1, "(fixed)", Cell::kText, kText, Fixed("N")},
+    {152, 6, "(fixed date)", Cell::kText, kYymmdd, Fixed("900901")},
+    {158, 2, "(fixed)", Cell::kInt16, kInt16, FixedNumber(1)},
+    {160, 9, "(fixed)", Cell::kText, kText, Fixed("100000000")},
+    {169, 8, "(fixed)", Cell::kInt64, kInt32, FixedNumber(9999)},
+    {177, 30, "(product)", Cell::kText, kText, From(ProductText)},
+    {207, 30, "(maker)", Cell::kText, kText, Fixed(kPcboardMakerText)},
+    {237, 19, "(blanks)", Cell::kFill},
+};
+
+constexpr Name kPortLockedNames[] = {{"-1", "port locked"}};
+
+constexpr LineField kDatLines[] = {
+    {"header", kText, Fixed("*** PCBoard Version 12.1 data file ***")},
+    {"sysop name", kText, From(SysopName)},
+    {"(fixed)", kText, Fixed("")},
+    {"(fixed)", kInt16, Fixed("-1")},
+    {"(fixed)", kInt16, Fixed("110"), 12},
+    {"(fixed)", kText, Fixed("MSGS")},
+    {"(fixed)", kText, Fixed("CALLER")},
+    {"(fixed)", kText, Fixed("\\")},
+    {"(fixed)", kText, Fixed("WELCOME")},
+    {"(fixed)", kText, Fixed("NEWUSER")},
+    {"user file", kText, From(UsersPath)},
+    {"(fixed)", kText, Fixed("CNAMES")},
+    {"(fixed)", kText, Fixed("FSEC")},
+    {"(fixed)", kText, Fixed("PWRD")},
+    {"(fixed)", kText, Fixed("TCAN")},
+    {"(fixed)", kText, Fixed("REMOTE")},
+    {"(fixed)", kText, Fixed("ANSWER")},
+    {"(fixed)", kText, Fixed("NEWREG")},
+    {"(fixed)", kText, Fixed("DOORS")},
+    {"(fixed)", kText, Fixed("NEWS")},
+    {"(fixed)", kText, Fixed("USERNET.DAT")},
+    {"(fixed)", kText, Fixed("DOWNLOAD.TXT")},
+    {"(fixed)", kText, Fixed(""), 7},
+    {"(fixed)", kInt16, Fixed("60")},
+    {"(fixed)", kText, Fixed("ATZ")},
+    {"(fixed)", kText, Fixed("ATH1")},
+    {"COM port", kPortNumber, From(PortText), 1, "COM"},
+    {"opening speed", kSpeed, From(OpeningSpeed)},
+    {"port locked", {Kind::kNumber, kInt16Low, kInt16High, kPortLockedNames}, Fixed("-1")},
+    {"(fixed time)", kTime, Fixed("00:01")},
+    {"(fixed time)", kTime, Fixed("23:59")},
+    {"(fixed)", kInt16, Fixed("0"), 30},
+    {"(fixed)", kInt16, Fixed("1")},
+    {"(fixed)", kInt16, Fixed("0"), 4},
+    {"(fixed)", kInt16, Fixed("-1")},
+    {"(fixed)", kInt16, Fixed("0"), 4},
+    {"(fixed)", kText, Fixed("")},
+    {"(fixed)", kInt16, Fixed("0"), 2},
+    {"(fixed time)", kTime, Fixed("00:00")},
+    {"(fixed)", kInt16, Fixed("99")},
+    {"(fixed)", kInt16, Fixed("00")},
+    {"(fixed)", kInt16, Fixed("37")},
+    {"network (separate user base)", kMinusOneZero, FlagFrom(SeparateUserBase)},
+    {"node number", kNodeNumber, From(NodeText)},
+    {"(fixed)", kInt16, Fixed("0")},
+    {"(fixed)", kText, Fixed(""), 10},
+    {"(fixed)", kText, Fixed("Leave a comment for the sysop [Y/N]?")},
+    {"board name", kText, From(BoardName)},
+    {"(fixed)", kInt16, Fixed("1")},
+    {"(fixed)", kInt16, Fixed("-1")},
+    {"(fixed)", kInt16, Fixed("32")},
+    {"(fixed)", kInt16, Fixed("-1"), 3},
+    {"(fixed)", kInt16, Fixed("0"), 2},
+    {"(fixed)", kInt16, Fixed("-1")},
+    {"(fixed)", kInt16, Fixed("8")},
+    {"(fixed)", kInt16, Fixed("0"), 4},
+    {"(fixed)", kInt16, Fixed("-1")},
+    {"(fixed)", kInt16, Fixed("0"), 3},
+    {"(fixed)", kInt16, Fixed("-1")},
+    {"(fixed)", kInt16, Fixed("100")},
+    {"(fixed)", kInt16, Fixed("0"), 2},
+    {"(fixed)", kInt16, Fixed("20")},
+    {"(fixed)", kInt16, Fixed("0"), 2},
+    {"(fixed)", kText, Fixed("")},
+};
+
+constexpr RecordLayout kSysLayout{kPcboard12SysSize, RecordBuilder::kBlanks, kSysFields};
+constexpr RecordLayout kUserLayout{kPcboard12UserSize, RecordBuilder::kBlanks, kUserFields};
+constexpr TextLayout kDatLayout{kDatLines};
+
+}  // namespace
+
+const layout::RecordLayout& Pcboard12SysLayout() { return kSysLayout; }
+const layout::RecordLayout& Pcboard12UserLayout() { return kUserLayout; }
+const layout::TextLayout& Pcboard12DatLayout() { return kDatLayout; }
+
 std::string BuildPcboard12Sys(const CallState& call, const UserRecord& user,
                               const SysopSettings& settings, const platform::DateTime& now) {
-  // Seconds are formed in 32 bits from the 16-bit minutes.
-  const std::int32_t logonSeconds = std::int32_t{call.logonMinute} * 60;
-  const std::int32_t allowedSeconds = std::int32_t{call.minutesAllowed} * 60;
-  const std::int32_t secondOfDay = (now.hour * 60 + now.minute) * 60 + now.second;
-
-  RecordBuilder r(kPcboard12SysSize, RecordBuilder::kBlanks);
-  r.FlagPair(0, settings.display != 0);
-  r.FlagPair(2, settings.printer != 0);
-  r.FlagPair(4, settings.pageBell != 0);
-  r.FlagPair(6, settings.alarm != 0);
-  //  8, 2 blanks
-  r.Text(10, 4, call.callerBaud == 0 ? "Loca" : common::Decimal(call.callerBaud));
-  r.Text(14, 27, call.callerName);
-  r.Text(41, 15, call.firstName);
-  r.FlagPair(56, call.ansi);
-  r.Text(58, 12, UserText(user.password, 21));
-  r.Word(70, 2);                    // the caller's record in USERS
-  r.Mbf(72, logonSeconds);
-  r.Mbf(76, allowedSeconds);
-  r.Mbf(80, secondOfDay);
-  r.Text(84, 5, call.logonTime);
-  r.Repeat(89, 22, '\0');           // eleven integers 0
-  r.Int64(111, 9999);
-  r.Word(119, 0);
-  //  121, 4 blanks
-  r.FlagPair(125, call.callerBaud > 2400);  // error-correcting connection
-  r.Text(127, 1, "U");
-  return r.Bytes();
+  return WriteRecord(kSysLayout, {call, NoHost(), settings, user, {}, now});
 }
 
 std::string BuildPcboard12Users(const CallState& call, const UserRecord& user,
                                 const SysopSettings& settings) {
-  RecordBuilder r(kPcboard12UserSize, RecordBuilder::kBlanks);
-  r.Text(0, 25, PcboardSysopName(settings));
-  r.Text(25, 24, "Home Sweet Home");
-  r.Text(49, 12, "SYSOP");
-  r.Text(61, 13, call.phoneText);
-  r.Text(74, 13, call.phoneText);
-  r.Text(87, 8, call.lastOnDate);
-  r.Text(95, 5, UserText(user.lastOnTime, 6));
-  r.Text(100, 1, user.expert != 0 ? "Y" : "N");
-  r.Text(101, 1, "N");
-  r.Text(102, 9, "100000000");
-  r.Text(111, 1, "1");
-  r.Text(112, 1, "N");
-  r.Text(113, 6, "900901");
-  r.Word(119, AsWord(settings.standardSecurityLevel));
-  r.Word(121, AsWord(user.timesOn));
-  r.Word(123, AsWord(user.screenLength));
-  r.Repeat(125, 20, '\0');          // ten integers 0
-  r.Word(145, AsWord(user.uploads));
-  r.Word(147, AsWord(user.downloads));
-  r.Word(149, 0);
-  r.Text(151, 1, "N");
-  r.Text(152, 6, "900901");
-  r.Word(158, 1);
-  r.Text(160, 9, "100000000");
-  r.Int64(169, 9999);
-  r.Text(177, 30, std::string(common::kProductName) + " " + std::string(common::kVersion));
-  r.Text(207, 30, kPcboardMakerText);
-  //  237, 19 blanks
-  return SysopThenCallerRecords(r, call, user);
+  return SysopThenCaller(kUserLayout, {call, NoHost(), settings, user});
 }
 
 std::string BuildPcboard12Dat(const CallState& call, const HostConfig& host,
                               const SysopSettings& settings, const std::string& doorDirectory) {
-  TextLines dat;
-  auto repeat = [&dat](int count, std::string_view line) {
-    for (int i = 0; i < count; ++i) dat.Line(line);
-  };
-  dat.Line("*** PCBoard Version 12.1 data file ***");               // 1
-  dat.Line(PcboardSysopName(settings));                             // 2
-  dat.Line("");                                                     // 3
-  dat.Line("-1");                                                   // 4
-  repeat(12, "110");                                                // 5-16
-  dat.Line("MSGS").Line("CALLER").Line("\\").Line("WELCOME");       // 17-20
-  dat.Line("NEWUSER");                                              // 21
-  dat.Line(PcboardUsersPath(host, doorDirectory));                  // 22
-  dat.Line("CNAMES").Line("FSEC").Line("PWRD").Line("TCAN");        // 23-26
-  dat.Line("REMOTE").Line("ANSWER").Line("NEWREG").Line("DOORS");   // 27-30
-  dat.Line("NEWS").Line("USERNET.DAT").Line("DOWNLOAD.TXT");        // 31-33
-  repeat(7, "");                                                    // 34-40
-  dat.Line("60").Line("ATZ").Line("ATH1");                          // 41-43
-  dat.Line("COM" + host.portText);                                  // 44
-  dat.Line(PcboardOpeningSpeed(call, settings));                    // 45
-  dat.Line("-1");                                                   // 46, locked or not
-  dat.Line("00:01").Line("23:59");                                  // 47-48
-  repeat(30, "0");                                                  // 49-78
-  dat.Line("1");                                                    // 79
-  repeat(4, "0");                                                   // 80-83
-  dat.Line("-1");                                                   // 84
-  repeat(4, "0");                                                   // 85-88
-  dat.Line("");                                                     // 89
-  repeat(2, "0");                                                   // 90-91
-  dat.Line("00:00").Line("99").Line("00").Line("37");               // 92-95
-  dat.Line(host.userBaseDirectory.empty() ? "0" : "-1");            // 96
-  dat.Line(host.nodeText);                                          // 97
-  dat.Line("0");                                                    // 98
-  repeat(10, "");                                                   // 99-108
-  dat.Line("Leave a comment for the sysop [Y/N]?");                 // 109
-  dat.Line(settings.boardName);                                     // 110
-  dat.Line("1").Line("-1").Line("32");                              // 111-113
-  repeat(3, "-1");                                                  // 114-116
-  repeat(2, "0");                                                   // 117-118
-  dat.Line("-1").Line("8");                                         // 119-120
-  repeat(4, "0");                                                   // 121-124
-  dat.Line("-1");                                                   // 125
-  repeat(3, "0");                                                   // 126-128
-  dat.Line("-1").Line("100");                                       // 129-130
-  repeat(2, "0");                                                   // 131-132
-  dat.Line("20");                                                   // 133
-  repeat(2, "0");                                                   // 134-135
-  dat.Line("");                                                     // 136
-  return dat.Bytes();
+  return WriteLines(kDatLayout, {call, host, settings, NoUser(), doorDirectory});
 }
 
 void WritePcboard12(Run& run) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "doorif/dropfiles/layout.h"
 #include "doorif/records/call_state.h"
 #include "doorif/records/user_record.h"
 #include "doorif/records/host_config.h"
@@ -17,6 +18,11 @@ struct Run;
 
 inline constexpr std::size_t kPcboard12SysSize = 128;
 inline constexpr std::size_t kPcboard12UserSize = 256;
+
+const layout::RecordLayout& Pcboard12SysLayout();
+// One USERS record; the file holds two (the sysop's, then the caller's).
+const layout::RecordLayout& Pcboard12UserLayout();
+const layout::TextLayout& Pcboard12DatLayout();
 
 // PCBOARD.SYS for the call; `now` is the clock reading it carries.
 std::string BuildPcboard12Sys(const CallState& call, const UserRecord& user,

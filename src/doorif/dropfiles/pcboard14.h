@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "doorif/dropfiles/layout.h"
 #include "doorif/records/call_state.h"
 #include "doorif/records/user_record.h"
 #include "doorif/records/host_config.h"
@@ -16,6 +17,11 @@ struct Run;
 
 inline constexpr std::size_t kPcboard14SysSize = 128;
 inline constexpr std::size_t kPcboard14UserSize = 400;
+
+const layout::RecordLayout& Pcboard14SysLayout();
+// One USERS record; the file holds two (the sysop's, then the caller's).
+const layout::RecordLayout& Pcboard14UserLayout();
+const layout::TextLayout& Pcboard14DatLayout();
 
 // The last-on date MM/DD/YY rearranged as YYMMDD (03/14/92 gives 920314).
 std::string Pcboard14LastDate(const std::string& lastOnDate);

@@ -36,13 +36,9 @@ std::array<std::uint8_t, 4> MbfSingle(std::int32_t value) {
 
 RecordBuilder::RecordBuilder(std::size_t size, char fill) : bytes_(size, fill) {}
 
-char* RecordBuilder::At(std::size_t offset, std::size_t width) {
-  if (offset > bytes_.size() || width > bytes_.size() - offset) {
-    throw std::logic_error("record field at " + std::to_string(offset) + " (width " +
-                           std::to_string(width) + ") runs past the end of a " +
-                           std::to_string(bytes_.size()) + "-byte record");
-  }
-  return bytes_.data() + offset;
+void RecordBuilder::PastTheEnd(std::size_t offset, std::size_t width) const {
+  throw std::logic_error("record field at " + std::to_string(offset) + " (width " + std::to_string(width) +
+                         ") runs past the end of a " + std::to_string(bytes_.size()) + "-byte record");
 }
 
 RecordBuilder& RecordBuilder::Byte(std::size_t offset, std::uint8_t value) {

@@ -11,8 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/text_rules.h"
-
 namespace hgears {
 
 // A number in Microsoft binary format, single precision, in file order: bytes
@@ -51,19 +49,16 @@ class RecordBuilder {
 
   std::size_t Size() const { return bytes_.size(); }
   const std::string& Bytes() const { return bytes_; }
+  // The bytes, leaving the builder empty.
+  std::string TakeBytes() { return std::move(bytes_); }
 
  private:
-  char* At(std::size_t offset, std::size_t width);
+  char* At(std::size_t offset, std::size_t width) {
+    if (offset > bytes_.size() || width > bytes_.size() - offset) PastTheEnd(offset, width);
+    return bytes_.data() + offset;
+  }
+  [[noreturn]] void PastTheEnd(std::size_t offset, std::size_t width) const;
   std::string bytes_;
 };
-
-// A user-record text field taken at `width` characters without its trailing
-// NUL characters, as the binary layouts store them (then cut to their field).
-inline std::string UserText(const std::string& field, std::size_t width) {
-  return common::TrimNuls(common::Left(field, width));
-}
-
-// The 16-bit pattern of a value stored in a word field.
-inline std::uint16_t AsWord(std::int32_t value) { return static_cast<std::uint16_t>(value); }
 
 }  // namespace hgears

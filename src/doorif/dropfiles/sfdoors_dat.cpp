@@ -2,56 +2,66 @@
 
 #include <cstdint>
 
-#include "common/text_rules.h"
 #include "doorif/dropfiles/drop_file.h"
+#include "doorif/dropfiles/layout_writer.h"
+#include "doorif/dropfiles/meanings.h"
+#include "doorif/dropfiles/values.h"
 #include "doorif/run.h"
 
 namespace hgears {
 
 namespace {
 
-const char* Truth(bool value) { return value ? "TRUE" : "FALSE"; }
+using namespace layout;
+using namespace layout::values;
 
-std::int32_t SecondsAfterMidnight(platform::Clock& clock) {
-  const platform::DateTime now = clock.Now();
+// Read from the clock as its line is formed.
+long long SecondsAfterMidnight(const Sources& s) {
+  const platform::DateTime now = s.clock->Now();
   return (std::int32_t{now.hour} * 60 + now.minute) * 60 + now.second;
 }
 
+constexpr LineField kLines[] = {
+    {"user number", kInt16, Fixed("1")},
+    {"user name", kText, From(CallerName)},
+    {"password", kText, From(Password)},
+    {"first name", kText, From(FirstName)},
+    {"baud rate", kSpeed, From(CallerBaud)},
+    {"COM port", kPortNumber, From(PortText)},
+    {"minutes left", kMinutesLeft, From(MinutesLeft)},
+    {"time of day", kSecondOfDay, From(SecondsAfterMidnight)},
+    {"board directory", kText, From(HostDirectory)},
+    {"ANSI", kTrueFalse, FlagFrom(Ansi)},
+    {"security level", kInt16, From(SecurityLevel)},
+    {"uploads", kInt16, From(Uploads)},
+    {"downloads", kInt16, From(Downloads)},
+    {"minutes left (again)", kMinutesLeft, From(MinutesLeft)},
+    {"time of day (again)", kSecondOfDay, From(SecondsAfterMidnight)},
+    {"(fixed)", kInt16, Fixed("0")},
+    {"(fixed)", kTrueFalse, Fixed("FALSE")},
+    {"(fixed)", kTrueFalse, Fixed("FALSE")},
+    {"port locked", kTrueFalse, FlagFrom(PortLocked)},
+    {"baud rate (again)", kSpeed, From(CallerBaud)},
+    {"error-correcting connection", kTrueFalse, FlagFrom(ErrorCorrecting)},
+    {"(fixed)", kInt16, Fixed("0")},
+    {"(fixed)", kInt16, Fixed("0")},
+    {"node number", kNodeNumber, From(NodeText)},
+    {"(fixed)", kInt16, Fixed("999")},
+    {"(fixed)", kInt16, Fixed("0")},
+    {"(fixed)", kInt16, Fixed("9999")},
+    {"(fixed)", kInt16, Fixed("0")},
+};
+
+constexpr TextLayout kLayout{kLines};
+
 }  // namespace
+
+const layout::TextLayout& SfdoorsDatLayout() { return kLayout; }
 
 std::string BuildSfdoorsDat(const CallState& call, const HostConfig& host,
                             const SysopSettings& settings, const UserRecord& user,
                             platform::Clock& clock) {
-  TextLines lines;
-  lines.Line("1")
-      .Line(call.callerName)
-      .Line(common::TrimNuls(user.password))
-      .Line(call.firstName)
-      .Line(call.callerBaud)
-      .Line(host.portText)
-      .Line(call.minutesLeft)
-      .Line(SecondsAfterMidnight(clock))
-      .Line(host.hostDirectory)
-      .Line(Truth(call.ansi))
-      .Line(settings.standardSecurityLevel)
-      .Line(user.uploads)
-      .Line(user.downloads)
-      .Line(call.minutesLeft)
-      .Line(SecondsAfterMidnight(clock))
-      .Line("0")
-      .Line("FALSE")
-      .Line("FALSE")
-      .Line(Truth(settings.lockBaud != 0))
-      .Line(call.callerBaud)
-      .Line(Truth(call.callerBaud > 2400))
-      .Line("0")
-      .Line("0")
-      .Line(host.nodeText)
-      .Line("999")
-      .Line("0")
-      .Line("9999")
-      .Line("0");
-  return lines.Bytes();
+  return WriteLines(kLayout, {call, host, settings, user, {}, {}, &clock});
 }
 
 void WriteSfdoorsDat(Run& run) {

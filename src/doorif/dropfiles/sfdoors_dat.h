@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "doorif/dropfiles/layout.h"
 #include "doorif/records/call_state.h"
 #include "doorif/records/user_record.h"
 #include "doorif/records/host_config.h"
@@ -12,6 +13,8 @@
 namespace hgears {
 
 struct Run;
+
+const layout::TextLayout& SfdoorsDatLayout();
 
 // Lines 8 and 15 hold the time of day in seconds after midnight, each read from
 // the clock as its line is formed, so the two may differ across a second boundary.

@@ -1,23 +1,40 @@
 #include "doorif/dropfiles/userinfo.h"
 
-#include <cstdint>
-
 #include "doorif/dropfiles/drop_file.h"
+#include "doorif/dropfiles/layout_writer.h"
+#include "doorif/dropfiles/meanings.h"
+#include "doorif/dropfiles/values.h"
 #include "doorif/run.h"
 
 namespace hgears {
 
+namespace {
+
+using namespace layout;
+using namespace layout::values;
+
+constexpr Name kLocalPort[] = {{"LOCAL", "local caller"}};
+
+std::string_view PortOrLocal(const Sources& s) {
+  return s.call.callerBaud != 0 ? std::string_view(s.host.portText) : std::string_view("LOCAL");
+}
+
+constexpr LineField kLines[] = {
+    {"user's full name", kText, From(CallerName)},
+    {"baud rate", kSpeed, From(CallerBaud)},
+    {"data bits", kDataBits, Fixed("8")},
+    {"seconds left", kSecondsLeft, From(SecondsLeft)},
+    {"COM port", {Kind::kNumber, 0, 255, kLocalPort}, From(PortOrLocal)},
+};
+
+constexpr TextLayout kLayout{kLines};
+
+}  // namespace
+
+const layout::TextLayout& UserinfoLayout() { return kLayout; }
+
 std::string BuildUserinfo(const CallState& call, const HostConfig& host) {
-  const bool remote = call.callerBaud != 0;
-  // Seconds are formed in 32 bits: 1200 minutes give 72000, not a wrapped 16-bit value.
-  const std::int32_t secondsLeft = std::int32_t{call.minutesLeft} * 60;
-  TextLines lines;
-  lines.Line(call.callerName)
-      .Line(call.callerBaud)
-      .Line("8")
-      .Line(secondsLeft)
-      .Line(remote ? host.portText : std::string("LOCAL"));
-  return lines.Bytes();
+  return WriteLines(kLayout, {call, host, NoSettings(), NoUser()});
 }
 
 void WriteUserinfo(Run& run) { WriteDropFile(run, "USERINFO.TXT", BuildUserinfo(run.call, run.host)); }

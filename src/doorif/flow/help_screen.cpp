@@ -1,4 +1,5 @@
 #include "common/screen_ops.h"
+#include "common/text_rules.h"
 #include "doorif/flow/main_flow.h"
 #include "doorif/run.h"
 #include "platform/run_ended.h"
@@ -31,6 +32,10 @@ void ShowHelp(Run& run) {
   console.TextColor(7);
   console.MarkFatalMessage();
   for (const char* row : kRows) console.WriteLine(row);
+  // The list alone leaves the sysop to find the typing error; the parameter
+  // as given comes from a batch file, so its control bytes go out as blanks.
+  const std::string given = run.arguments.empty() ? std::string() : common::BlankControls(run.arguments[0]);
+  console.WriteLine("HGEARS: \"" + given + "\" is not one of the door types above.");
   throw platform::RunEnded{1};
 }
 

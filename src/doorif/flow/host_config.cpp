@@ -6,6 +6,7 @@
 #include "doorif/run.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/no_file_reason.h"
 #include "platform/run_ended.h"
 
 namespace hgears {
@@ -29,7 +30,7 @@ void LoadHostConfig(Run& run) {
   if (!file) {
     console.MarkFatalMessage();
     console.WriteLine(std::string(common::kProductName) + " ERROR:  Cannot access " + cnfPath);
-    if (auto problem = run.Files().DriveProblem(cnfPath)) console.WriteLine(platform::AsSentence(*problem));
+    if (auto reason = platform::NoFileReason(run.Files(), cnfPath)) console.WriteLine(*reason);
     throw platform::RunEnded{1};
   }
 

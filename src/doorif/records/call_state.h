@@ -19,8 +19,10 @@ struct CallState {
   std::string firstName;
   std::string lastName;    // empty when field 3 is ";"
   std::string callerName;  // caller file's form, then the user record's
-  std::uint16_t callerBaud = 0;  // 0 for a local caller
-  std::uint16_t portBaud = 0;
+  // Whole speeds: 115200 stays 115200. A 16-bit binary field of a drop file
+  // holds 65535 for a larger one.
+  std::uint32_t callerBaud = 0;  // 0 for a local caller
+  std::uint32_t portBaud = 0;
   bool ansi = false;
   std::array<std::string, 16> ansiColour;  // 1 to 15; all empty without ANSI
   std::int16_t timeLimit = 0;

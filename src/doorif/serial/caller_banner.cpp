@@ -8,6 +8,7 @@
 #include "common/text_rules.h"
 #include "doorif/run.h"
 #include "doorif/serial/serial_driver.h"
+#include "platform/com_lines.h"
 #include "platform/machine.h"
 
 namespace hgears {
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kLightGrey = 7;
 constexpr int kLightRed = 12;
+constexpr int kYellow = 14;
 constexpr int kRefusalsPerCharacter = 10;
 
 // The banner's fixed texts, kept out of plain sight in the program.
@@ -78,6 +80,29 @@ void ReportLineFailure(Run& run, int port) {
   console.TextColor(kLightGrey);
 }
 
+// When GT.CNF's CM names a port without a line of its own while another port
+// has one (CM 1 with HGEARS_COM2=fd:3), the banner went to /dev/ttyS(n-1) or
+// nowhere: one line at column 7 of the cursor's row names both.
+void ReportPortMismatch(Run& run, int port, int colour) {
+  const std::vector<int> others = platform::OtherComLinesSet(run.services.environment, port);
+  if (others.empty()) return;
+  // "HGEARS_COM1,3,4": the line stays within the row, above the echo.
+  std::string set = "HGEARS_COM";
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    // Appended piece by piece: g++ 12 at -O3 takes "," + a std::string for
+    // an overlapping copy and stops the release build (-Wrestrict).
+    if (i > 0) set += ',';
+    set += std::to_string(others[i]);
+  }
+  platform::Console& console = run.Console();
+  console.GotoXY(7, console.WhereY());
+  console.TextColor(colour);
+  console.Write("  GT.CNF chose COM" + std::to_string(port) + ", which has no HGEARS_COM" +
+                std::to_string(port) + "; " + set + (others.size() == 1 ? " is set." : " are set."));
+  console.WriteLine();
+  console.TextColor(kLightGrey);
+}
+
 std::string ProductLine(const Run& run) {
   return Colour(run, run.host.colourHF) + std::string(common::kProductName) + " " +
          std::string(common::kVersion) + Colour(run, run.host.colourOF) + " of " +
@@ -116,7 +141,7 @@ void ShowCallerBanner(Run& run, bool oneLine) {
   platform::Console& console = run.Console();
   const int column = console.WhereX();
   const int row = console.WhereY();
-  const std::uint16_t baud = run.call.callerBaud;
+  const std::uint32_t baud = run.call.callerBaud;
   if (baud == 0) return;
 
   const auto port = run.host.portNumber;
@@ -129,6 +154,7 @@ void ShowCallerBanner(Run& run, bool oneLine) {
     console.TextColor(kLightGrey);
     if (serial != nullptr) serial->ClosePort(port);
     ReportLineFailure(run, port);
+    ReportPortMismatch(run, port, kLightRed);
     return;
   }
 
@@ -136,6 +162,8 @@ void ShowCallerBanner(Run& run, bool oneLine) {
   console.TextColor(run.host.colourWR);
   console.Write(" \x19 COM" + std::to_string(port) + ": " + std::to_string(baud) + " baud \x19 ");
   console.TextColor(kLightGrey);
+  console.GotoXY(7, 20);
+  ReportPortMismatch(run, port, kYellow);
   console.GotoXY(7, 21);
 
   std::vector<std::string> lines = {"", ""};

@@ -1,5 +1,8 @@
+#include <optional>
+
 #include "doorif/run.h"
 #include "doorif/settings/sysop_settings.h"
+#include "platform/file_system.h"
 
 namespace hgears {
 
@@ -13,20 +16,47 @@ void WriteRecord(Run& run) {
                            std::string_view(reinterpret_cast<const char*>(record.data()), record.size()));
 }
 
+// Up to one record's bytes from the start of the file.
+std::string ReadRecordBytes(platform::File& file) {
+  std::string bytes(kSettingsRecordSize, '\0');
+  std::size_t length = 0;
+  while (length < bytes.size()) {
+    const std::size_t got = file.Read(bytes.data() + length, bytes.size() - length);
+    if (got == 0) break;
+    length += got;
+  }
+  bytes.resize(length);
+  return bytes;
+}
+
+// A file too short to hold the settings is the sysop's all the same: it is
+// kept beside the new one, which replaces an earlier copy, and the console
+// says so.
+void KeepShortFile(Run& run, const std::string& bytes) {
+  const std::string path = SettingsPath(run);
+  run.Files().WriteNewFile(path + ".bak", bytes);
+  auto& console = run.Console();
+  console.WriteLine("HGEARS: " + path + " is too short to hold the settings (" + std::to_string(bytes.size()) +
+                    " of " + std::to_string(kSettingsRecordSize) + " bytes);");
+  console.WriteLine("        kept as " + path + ".bak and made anew with the defaults.");
+}
+
 }  // namespace
 
 void LoadSettings(Run& run) {
-  int error = 0;
-  // A missing, unreadable or short file is replaced by a new one, silently.
-  if (auto file = run.Files().TryOpen(SettingsPath(run), platform::OpenMode::kRead, &error)) {
-    std::array<std::uint8_t, kSettingsRecordSize> record{};
-    if (file->Size() >= kSettingsRecordSize) {
-      file->ReadExact(record.data(), record.size());
-      file->Close();
+  // A missing file is made anew with the defaults, silently. One that is
+  // there but cannot be read (another owner's, or no regular file) is the
+  // I/O-error stop: the sysop's settings are never replaced unseen.
+  if (std::optional<platform::File> file = run.Files().OpenIfExists(SettingsPath(run))) {
+    const std::string bytes = ReadRecordBytes(*file);
+    file->Close();
+    if (bytes.size() == kSettingsRecordSize) {
+      std::array<std::uint8_t, kSettingsRecordSize> record{};
+      for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<std::uint8_t>(bytes[i]);
       run.settings = DecodeSettings(record);
       return;
     }
-    file->Close();
+    KeepShortFile(run, bytes);
   }
   run.settings = DefaultSettings();
   WriteRecord(run);

@@ -1,6 +1,7 @@
 #include "doorif/settings/setup_menu.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "common/screen_ops.h"
@@ -11,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/run_ended.h"
+#include "platform/screen_window.h"
 
 namespace hgears {
 
@@ -19,6 +21,7 @@ namespace {
 constexpr int kLightGrey = 7;
 constexpr int kWhite = 15;
 constexpr int kBlack = 0;
+constexpr std::uint8_t kEscape = 0x1B;
 // Console line input on the PC takes at most 127 characters; that also keeps
 // the echo of a reply at row 23 from scrolling the screen.
 constexpr std::size_t kReplyLength = 127;
@@ -161,6 +164,39 @@ class KeyModeHold {
   platform::Keyboard& keyboard_;
 };
 
+// The whole screen for as long as the menu runs: in a terminal window smaller
+// than 80x25 a notice stands in its place, saying so, until the window is
+// made larger (or Q or Esc leaves the menu, LeftAtNotice).
+class ScreenHold {
+ public:
+  explicit ScreenHold(platform::Console& console) : window_(console.Window()) {
+    if (window_) window_->HoldScreen(SmallWindowNotice);
+  }
+  ~ScreenHold() { Release(); }
+  ScreenHold(const ScreenHold&) = delete;
+  ScreenHold& operator=(const ScreenHold&) = delete;
+
+  void Release() {
+    if (window_) window_->ReleaseScreen();
+    window_ = nullptr;
+  }
+
+ private:
+  static std::string SmallWindowNotice(platform::WindowSize size) {
+    return "HGEARS: the setup menu needs a terminal of 80x25; this one is " + std::to_string(size.columns) +
+           "x" + std::to_string(size.rows) + ".\nMake the window larger, or press Q or Esc to leave.";
+  }
+  platform::ScreenWindow* window_;
+};
+
+// Q or Esc typed at that notice.
+struct LeftAtNotice {};
+
+bool NoticeStands(Run& run) {
+  const platform::ScreenWindow* window = run.Console().Window();
+  return window && !window->ScreenShown();
+}
+
 // The terminal's mouse reports for as long as the menu runs.
 class MouseReports {
  public:
@@ -198,16 +234,28 @@ std::uint8_t ReadMenuKey(Run& run) {
     if (mouse) {
       auto input = mouse->ReadKeyOrCode();
       if (!input) EndOfInput(run);
-      if (input->code) return *input->code;
+      if (input->code) {
+        if (NoticeStands(run)) continue;
+        return *input->code;
+      }
       key = input->key;
     } else {
       key = keyboard.ReadKeyByte();
       if (!key) EndOfInput(run);
     }
-    if (*key != 0) return *key;
-    auto scanCode = keyboard.ReadKeyByte();
-    if (!scanCode) EndOfInput(run);
-    if (auto code = MenuCodeOfScanCode(*scanCode)) return *code;
+    if (*key == 0) {
+      auto scanCode = keyboard.ReadKeyByte();
+      if (!scanCode) EndOfInput(run);
+      if (NoticeStands(run)) continue;
+      if (auto code = MenuCodeOfScanCode(*scanCode)) return *code;
+      continue;
+    }
+    // At the notice of a window too small for the menu only these keys count.
+    if (NoticeStands(run)) {
+      if (*key == 'q' || *key == 'Q' || *key == kEscape) throw LeftAtNotice{};
+      continue;
+    }
+    return *key;
   }
 }
 
@@ -279,22 +327,32 @@ void EditSettings(Run& run) {
 void RunSetupMenu(Run& run) {
   KeyModeHold keyMode(run.services.keyboard);
   MouseReports mouseReports(run.services.mouse);
+  ScreenHold screenHold(run.Console());
+  const auto loaded = EncodeSettings(run.settings);
   auto& display = run.Display();
   auto& console = run.Console();
-  for (;;) {
-    DrawHeaderScreen(run);
-    common::PutText(display, 17, 12, run.host.colourHF, kBlack, "(C)onfigure Main Settings");
-    common::PutText(display, 17, 16, run.host.colourHF, kBlack, "(Q)uit to DOS");
-    common::PutText(display, 7, 21, kLightGrey, kBlack, "Enter Choice: ");
-    console.GotoXY(21, 21);
-    const std::uint8_t key = UpperCase(ReadMenuKey(run));
-    if (key == 'C') {
-      EditSettings(run);
-      common::ClearBox(display, 1, 9, 79, 25, kLightGrey, kBlack);
-    } else if (key == 'Q') {
-      SaveSettings(run);
-      throw platform::RunEnded{0};
+  try {
+    for (;;) {
+      DrawHeaderScreen(run);
+      common::PutText(display, 17, 12, run.host.colourHF, kBlack, "(C)onfigure Main Settings");
+      common::PutText(display, 17, 16, run.host.colourHF, kBlack, "(Q)uit to DOS");
+      common::PutText(display, 7, 21, kLightGrey, kBlack, "Enter Choice: ");
+      console.GotoXY(21, 21);
+      const std::uint8_t key = UpperCase(ReadMenuKey(run));
+      if (key == 'C') {
+        EditSettings(run);
+        common::ClearBox(display, 1, 9, 79, 25, kLightGrey, kBlack);
+      } else if (key == 'Q') {
+        SaveSettings(run);
+        throw platform::RunEnded{0};
+      }
     }
+  } catch (const LeftAtNotice&) {
+    // What was changed before the window became too small is kept, as the
+    // main menu's Q would keep it; with nothing changed the file stays as it is.
+    screenHold.Release();
+    if (EncodeSettings(run.settings) != loaded) SaveSettings(run);
+    throw platform::RunEnded{0};
   }
 }
 

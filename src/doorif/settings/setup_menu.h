@@ -12,7 +12,9 @@ namespace hgears {
 struct Run;
 
 // The main menu loop. Never returns: Q saves the settings and ends the run
-// with exit code 0.
+// with exit code 0. In a terminal window smaller than 80x25 a notice stands in
+// place of the menu until the window is made larger; Q or Esc there ends the
+// run with exit code 0, saving the settings only when they were changed.
 [[noreturn]] void RunSetupMenu(Run& run);
 // The settings form and its field editor; returns when the sysop presses Q
 // (nothing is saved then).
@@ -23,6 +25,7 @@ void ShowSettings(Run& run);
 std::string PromptNewValue(Run& run);
 // Waits for one key or mouse code and returns its one-byte code: ordinary keys
 // as they are, extended keys mapped above 127, other extended keys skipped.
+// While the small-window notice stands, every key but Q and Esc is skipped.
 std::uint8_t ReadMenuKey(Run& run);
 
 // The one-byte menu code of an extended key's scan code, or nullopt for a key

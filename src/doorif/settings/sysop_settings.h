@@ -18,7 +18,9 @@ SysopSettings DecodeSettings(const std::array<std::uint8_t, kSettingsRecordSize>
 std::array<std::uint8_t, kSettingsRecordSize> EncodeSettings(const SysopSettings& settings);
 
 // Loads run.settings from hgears.cnf, creating a new file with the defaults when
-// it is missing or shorter than one record.
+// it is missing or shorter than one record (a short one is first kept as
+// hgears.cnf.bak). A file that is there but cannot be read is the I/O-error
+// stop, and nothing is written.
 void LoadSettings(Run& run);
 // Prints "Saving settings into ..." at column 7, row 22 and writes the record.
 void SaveSettings(Run& run);

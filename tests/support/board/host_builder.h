@@ -1,6 +1,6 @@
 #pragma once
 // Builds a host directory as GT Power leaves it: GT.CNF, GTUSER.BBS, USER.CTL,
-// GTDDIR.BBS. Used by the tests and by the demo board tool.
+// GTDDIR.BBS. Used by the tests and by the board maker (hgears-mkboard).
 
 #include <string>
 #include <utility>

@@ -1,0 +1,78 @@
+#pragma once
+// The shipped examples run as a sysop runs them: from the tree the build
+// installed under installed/usr (share/doc/hatchgear/examples, with its
+// hgears and hgearlog first on PATH), against a board in the test's own
+// temporary directory, their settings given in the environment.
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "door_cycle_support.h"
+
+namespace examples_test {
+
+// Paths in the installed tree.
+std::string InstalledExample(const std::string& name);
+std::string InstalledBin();
+
+// The environment every example runs with: PATH with the installed programs
+// first, and the board of `board` as drive C: with its host directory.
+std::map<std::string, std::string> BoardEnvironment(const door_cycle::Board& board);
+
+// A long-running program (a front end) in a process group of its own, with
+// its standard output and error in `logPath`; `listening`, when not -1, is
+// handed to it as descriptor 3 with LISTEN_FDS=1 and LISTEN_PID set, as
+// systemd hands a socket unit's socket to its service. Ended, with all it
+// started, when the object goes.
+class FrontEnd {
+ public:
+  FrontEnd(std::vector<std::string> command, std::map<std::string, std::string> env,
+           const std::string& logPath, int listening = -1);
+  ~FrontEnd();
+  FrontEnd(const FrontEnd&) = delete;
+  FrontEnd& operator=(const FrontEnd&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The TCP port socat reports listening on in `log` (from -d -d), waiting
+// for the line to appear; 0 when it did not within 20 seconds.
+int SocatPort(const std::string& log);
+
+// A loopback listening socket on a port of the kernel's choice, and its port.
+int ListeningSocket(int& port);
+
+// A caller's connection to the port on the loopback address; -1 on failure.
+int Connect(int port);
+
+// Reads until `mark` has arrived (or the connection ends, or 20 seconds pass
+// without a byte), returns everything read.
+std::string ReadUntil(int fd, const std::string& mark);
+
+// The caller's side of the hello door: everything up to its prompt, then
+// Enter, then everything to the end of the connection.
+std::string TalkToHelloDoor(int port);
+
+// The three-line banner that the board's caller JOHN gets, with `minutes` in
+// the door (the minutes come from the clock, as the drop file tells them).
+std::string Banner(const std::string& minutes);
+
+// Line `number` (from 1) of a CR LF file.
+std::string DropFileLine(const std::string& path, std::size_t number);
+
+// The hello door's bytes for a caller with ANSI.
+std::string HelloDoorText(const std::string& name, const std::string& minutes);
+
+// A systemd unit's Environment= assignments, and its ExecStart= split into
+// words with ${NAME} expanded from `env` as systemd expands it, and a bare
+// command name found on the PATH of `env`.
+std::map<std::string, std::string> UnitEnvironment(const std::string& unitPath);
+std::vector<std::string> UnitExecStart(const std::string& unitPath, const std::map<std::string, std::string>& env);
+// The value of the first `key=` line of a unit or settings file.
+std::string UnitValue(const std::string& unitPath, const std::string& key);
+
+}  // namespace examples_test

@@ -1,0 +1,175 @@
+// hgears-mkboard: makes a small GT Power board to start from, in a new or
+// empty directory: the host directory with its configuration, the caller now
+// online, a user base of a handful of users, a door list, the settings, a
+// bulletin directory and two door directories. `make demo` runs the programs
+// on such a board.
+//
+//   hgears-mkboard DIRECTORY   ->  DIRECTORY/GT, DIRECTORY/DOORS/GAME, ...
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "common/program_info.h"
+#include "doorif/settings/sysop_settings.h"
+#include "support/board/host_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kProgram = "hgears-mkboard";
+
+std::string Help() {
+  return "Usage: hgears-mkboard DIRECTORY   makes a small GT Power board in DIRECTORY,\n"
+         "                                  which must be new or empty\n"
+         "       hgears-mkboard --help | -h | --version\n"
+         "\n"
+         "The board:\n"
+         "  DIRECTORY/GT            the host directory (GTPATH): GT.CNF, GTUSER.BBS with the\n"
+         "                          caller now online (JOHN DOE, remote at 2400 baud on\n"
+         "                          COM2), USER.CTL with five users, GTDDIR.BBS with three\n"
+         "                          doors, the settings hgears.cnf and GT.LOG\n"
+         "  DIRECTORY/GT/BULL       the bulletin directory (GT.CNF DD)\n"
+         "  DIRECTORY/DOORS/TRADER  door 1\n"
+         "  DIRECTORY/DOORS/GAME    doors 2 and 3\n"
+         "\n"
+         "Exit codes: 0 made, 1 the directory is not empty or cannot be written,\n"
+         "2 a wrong command line. See hgears-mkboard(1).\n";
+}
+
+// The error stream's line, for a command line that names no directory.
+int Usage(const std::string& problem) {
+  std::cerr << kProgram << ": " << problem << "\n"
+            << "Usage: hgears-mkboard DIRECTORY   (hgears-mkboard --help for more)\n";
+  return 2;
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw fs::filesystem_error("cannot write", path, std::make_error_code(std::errc::io_error));
+}
+
+// The caller logged on ten minutes ago, by the local clock.
+std::string LogonTimeTenMinutesAgo() {
+  const std::time_t then = std::time(nullptr) - 10 * 60;
+  std::tm local{};
+  localtime_r(&then, &local);
+  char text[8];
+  std::snprintf(text, sizeof text, "%d:%02d", local.tm_hour, local.tm_min);
+  return text;
+}
+
+hgears::UserRecord BoardUser(const std::string& name, const std::string& city, const std::string& phone,
+                             const std::string& lastCall, char logMark) {
+  hgears::UserRecord user = board::User(name, city);
+  user.phone = phone;
+  user.phone.resize(11, '\0');
+  user.lastCallDate = lastCall;
+  user.lastCallDate.resize(9, '\0');
+  user.logMark = static_cast<std::uint8_t>(logMark);
+  return user;
+}
+
+void MakeBoard(const fs::path& root) {
+  const fs::path gt = root / "GT";
+  for (const char* sub : {"GT", "GT/BULL", "DOORS/GAME", "DOORS/TRADER"}) fs::create_directories(root / sub);
+
+  const std::string hostDir = gt.string() + "/";
+  auto config = board::StandardGtCnf();
+  config.emplace_back("DD", (gt / "BULL").string());
+  board::WriteGtCnf(hostDir, config);
+
+  board::CallerLine caller;
+  caller.firstName = "JOHN";
+  caller.lastName = "DOE";
+  caller.baud = "2400,19200";
+  caller.graphics = "ANSI";
+  caller.timeLimit = "60";
+  caller.minutesToEvent = "120";
+  caller.logonTime = LogonTimeTenMinutesAgo();
+  board::WriteCallerFile(hostDir, caller);
+
+  board::WriteUserBase(hostDir, {
+                                    BoardUser("SYSOP", "THE BOARD", "5550000", "12/21/91", 'S'),
+                                    BoardUser("MARY SMITH", "SPRINGFIELD, IL", "2175551212", "12/19/91", 'N'),
+                                    BoardUser("BOB JONES", "DAYTON, OH", " 5554321", " 1-05-92", 'N'),
+                                    BoardUser("JOHN DOE", "ANYTOWN, USA", "5551234567", "12/20/91", 'N'),
+                                    BoardUser("ALICE COOPER", "DETROIT, MI", "3135550199", "11/30/91", 'N'),
+                                });
+
+  board::WriteDoorList(hostDir, {"1 [Galactic_Trader] " + (root / "DOORS/TRADER").string(),
+                                 "2 [Moon_Miner] " + (root / "DOORS/GAME").string(),
+                                 "3 [Tele-Arena] " + (root / "DOORS/GAME").string()});
+
+  hgears::SysopSettings settings = hgears::DefaultSettings();
+  settings.boardName = "The Demo Board";
+  settings.sysopFirstName = "DEMO";
+  settings.sysopLastName = "SYSOP";
+  settings.enhancedLog = 0;  // the logout writes its GT.LOG line
+  settings.keepLog = 1;
+  const auto record = hgears::EncodeSettings(settings);
+  WriteBytes(gt / "hgears.cnf", std::string(reinterpret_cast<const char*>(record.data()), record.size()));
+
+  WriteBytes(gt / "GT.LOG", "12-21 13:58   ; JOHN DOE logged on at 2400 baud\r\n");
+}
+
+// Why the board cannot go to `root`, or empty when it can: only a new or an
+// empty directory is taken, so no file of the sysop's is ever replaced.
+std::string Refusal(const fs::path& root) {
+  std::error_code error;
+  const fs::file_status status = fs::status(root, error);
+  if (!fs::exists(status)) return {};
+  if (!fs::is_directory(status)) return "exists and is not a directory";
+  const bool empty = fs::is_empty(root, error);
+  if (error) return "cannot be read (" + error.message() + ")";
+  return empty ? std::string() : "is not empty";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  switch (common::InfoRequestOf(argc, argv)) {
+    case common::InfoRequest::kHelp:
+      return common::PrintProgramInfo(Help());
+    case common::InfoRequest::kVersion:
+      return common::PrintProgramInfo(common::VersionText(kProgram));
+    case common::InfoRequest::kNone:
+      break;
+  }
+  int first = 1;
+  if (first < argc && std::string_view(argv[first]) == "--") ++first;  // a directory named like an option
+  if (argc - first != 1) return Usage(argc - first == 0 ? "no directory given" : "more than one directory given");
+  const std::string_view given = argv[first];
+  if (first == 1 && given.size() > 1 && given.front() == '-') {
+    return Usage("unknown option " + std::string(given) + " (a directory of that name goes after --)");
+  }
+  if (given.empty()) return Usage("the directory name is empty");
+
+  const fs::path root = fs::absolute(fs::path(given));
+  if (const std::string refusal = Refusal(root); !refusal.empty()) {
+    std::cerr << kProgram << ": " << root.string() << " " << refusal
+              << "; nothing was changed. Name a new or empty directory.\n";
+    return 1;
+  }
+  try {
+    MakeBoard(root);
+  } catch (const fs::filesystem_error& error) {
+    std::cerr << kProgram << ": cannot make the board: " << error.path1().string() << ": "
+              << error.code().message() << "\n";
+    return 1;
+  } catch (const std::exception& error) {
+    std::cerr << kProgram << ": cannot make the board: " << error.what() << "\n";
+    return 1;
+  }
+  std::cout << "hgears-mkboard: made a board in " << root.string() << "; its host directory, for GTPATH, is "
+            << (root / "GT").string() << "\n";
+  return std::cout.flush() ? 0 : 1;
+}
