@@ -38,6 +38,8 @@ void StartDoor(Board& board) {
 // The logout under strace with the expression `strace`.
 testing_support::ProgramResult StracedLogout(const Board& board, const std::vector<std::string>& strace) {
   testing_support::ProgramRun run = board.HgearsRun({"/OUT:1"}, kLogout);
+  // A sanitized build's leak check cannot run under strace, which traces it.
+  run.env["ASAN_OPTIONS"] = "detect_leaks=0:verify_asan_link_order=0";
   std::vector<std::string> command = {"strace", "-f", "-qq"};
   command.insert(command.end(), strace.begin(), strace.end());
   command.insert(command.end(), run.command.begin(), run.command.end());
@@ -51,16 +53,18 @@ std::vector<int> FileWrites() {
   Board board;
   StartDoor(board);
   const std::string trace = board.dir / "writes.trace";
-  EXPECT_EQ(StracedLogout(board, {"-o", trace, "-e", "trace=write"}).exitCode, 0);
+  EXPECT_EQ(StracedLogout(board, {"-y", "-o", trace, "-e", "trace=write"}).exitCode, 0);
   std::vector<int> fileWrites;
-  const std::regex write(R"((?:^|\s)write\((\d+),)");
+  // With -y each descriptor shows what it names: a file's path, or a pipe
+  // (the sanitizers' own probes in a sanitized build write to one).
+  const std::regex write(R"((?:^|\s)write\((\d+)(?:<([^>]*)>)?,)");
   int count = 0;
   std::istringstream lines(ReadFile(trace));
   for (std::string line; std::getline(lines, line);) {
     std::smatch match;
     if (!std::regex_search(line, match, write)) continue;
     ++count;
-    if (std::stoi(match[1]) > 2) fileWrites.push_back(count);
+    if (std::stoi(match[1]) > 2 && match[2].str().rfind('/', 0) == 0) fileWrites.push_back(count);
   }
   return fileWrites;
 }
