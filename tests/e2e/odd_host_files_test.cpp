@@ -15,6 +15,9 @@
 
 namespace {
 
+// A sanitized build's leak check cannot run under strace (ptrace): left out there.
+constexpr const char* kTracedAsan = "detect_leaks=0:verify_asan_link_order=0";
+
 using door_cycle::Board;
 using testing_support::Exists;
 using testing_support::ProgramResult;
@@ -160,6 +163,7 @@ TEST(OddHostFiles, ACallerFileOfGigabytesIsReadNoFurtherThanItsFirstLine) {
     ProgramRun run = board.HgearsRun({"GAP", "C:\\DOORS\\GAME"}, kStart);
     run.command.insert(run.command.begin(), {"strace", "-qq", "-o", "/dev/null", "-P", board.HostFile("GTUSER.BBS"),
                                              "-e", "trace=read", "-e", "inject=read:error=EIO:when=2+"});
+    run.env["ASAN_OPTIONS"] = kTracedAsan;
     run.timeoutSeconds = kNoHangSeconds;
     ProgramResult result = RunProgram(run);
     std::string output = result.output;
