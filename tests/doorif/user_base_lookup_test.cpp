@@ -5,7 +5,7 @@
 
 #include "common/text_rules.h"
 #include "doorif/caller/user_base.h"
-#include "doorif/flow/header_screen.h"
+#include "doorif/screen/header_screen.h"
 #include "doorif/run.h"
 #include "platform/run_ended.h"
 #include "support/board/host_builder.h"

@@ -9,7 +9,7 @@
 #include "doorif/doorlog/door_timer.h"
 #include "doorif/dropfiles/drop_file.h"
 #include "doorif/flow/door_types.h"
-#include "doorif/flow/header_screen.h"
+#include "doorif/screen/header_screen.h"
 #include "doorif/flow/host_config.h"
 #include "doorif/run.h"
 #include "doorif/settings/setup_menu.h"

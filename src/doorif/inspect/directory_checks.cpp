@@ -16,13 +16,15 @@ bool IsRegular(const platform::DirectoryEntry& entry) {
 
 std::string Roughly(std::int64_t nanoseconds) {
   const std::int64_t seconds = nanoseconds / 1'000'000'000;
-  auto count = [](std::int64_t n, const char* unit) {
-    return std::to_string(n) + " " + unit + (n == 1 ? "" : "s");
+  // In the largest unit that gives at least two, to the nearest.
+  auto count = [seconds](std::int64_t unit, const char* name) {
+    const std::int64_t n = (seconds + unit / 2) / unit;
+    return std::to_string(n) + " " + name + (n == 1 ? "" : "s");
   };
-  if (seconds < 120) return count(seconds, "second");
-  if (seconds < 2 * 3600) return count(seconds / 60, "minute");
-  if (seconds < 2 * 86400) return count(seconds / 3600, "hour");
-  return count(seconds / 86400, "day");
+  if (seconds < 120) return count(1, "second");
+  if (seconds < 2 * 3600) return count(60, "minute");
+  if (seconds < 2 * 86400) return count(3600, "hour");
+  return count(86400, "day");
 }
 
 std::vector<std::string> DirectoryFindings(std::string_view name,

@@ -26,7 +26,8 @@ std::size_t Columns(const std::string& text) {
   return columns;
 }
 
-// The text in pieces of at most `width` columns, cut between characters.
+// The text in pieces of at most `width` columns, cut between characters:
+// a value's every character stays where it is.
 std::vector<std::string> Wrapped(const std::string& text, std::size_t width) {
   if (width == 0 || Columns(text) <= width) return {text};
   std::vector<std::string> pieces(1);
@@ -41,6 +42,22 @@ std::vector<std::string> Wrapped(const std::string& text, std::size_t width) {
     columns += starts ? 1 : 0;
   }
   return pieces;
+}
+
+// A sentence in lines of at most `width` columns, broken at blanks.
+std::vector<std::string> WordWrapped(const std::string& text, std::size_t width) {
+  if (width == 0 || Columns(text) <= width) return {text};
+  std::vector<std::string> lines(1);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!lines.back().empty() && Columns(lines.back()) + 1 + Columns(word) > width) lines.emplace_back();
+    lines.back() += (lines.back().empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  return lines;
 }
 
 std::string RightAligned(const std::string& text, std::size_t width) {
@@ -63,13 +80,12 @@ std::string Position(const FieldRow& row, bool record) {
 }
 
 void AppendFindings(std::string& out, const std::vector<std::string>& findings, std::size_t indent,
-                    const TextStyle& style) {
+                    const TextStyle& style, const char* colour = kYellow) {
   const std::size_t width = style.width > indent + 2 ? style.width - indent - 2 : 0;
   for (const std::string& finding : findings) {
     bool first = true;
-    for (const std::string& piece : Wrapped(finding, width)) {
-      out +=
-          std::string(indent, ' ') + Painted(style, kYellow, (first ? "! " : "  ") + piece) + "\n";
+    for (const std::string& piece : WordWrapped(finding, width)) {
+      out += std::string(indent, ' ') + Painted(style, colour, (first ? "! " : "  ") + piece) + "\n";
       first = false;
     }
   }
@@ -114,7 +130,7 @@ void AppendRows(std::string& out, const FileReport& report, const TextStyle& sty
 std::string TextReport(const FileReport& report, const TextStyle& style) {
   std::string out = Painted(style, kBold, report.path) + "\n";
   if (!report.error.empty()) {
-    AppendFindings(out, {report.error}, 2, style);
+    AppendFindings(out, {report.error}, 2, style, kRed);
     return out;
   }
   out += "  " + report.format + "\n";

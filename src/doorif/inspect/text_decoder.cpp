@@ -9,6 +9,9 @@ namespace hgears::inspect {
 namespace {
 
 constexpr char kCtrlZ = '\x1A';
+// Past this many lines beyond its layout a file is no drop file a door start
+// wrote; the rest is counted, not listed.
+constexpr std::size_t kMostLinesPast = 64;
 
 enum class LineEnd { kCrLf, kLf, kCr, kNone };
 
@@ -117,7 +120,8 @@ void DecodeLines(FileReport& report, const layout::TextLayout& layout, std::stri
   const std::string_view text = BeforeCtrlZ(bytes);
   const std::vector<TextLine> lines = SplitLines(text);
   const std::vector<const layout::LineField*> fields = Flattened(layout);
-  for (std::size_t i = 0; i < std::max(lines.size(), fields.size()); ++i) {
+  const std::size_t shown = std::min(std::max(lines.size(), fields.size()), fields.size() + kMostLinesPast);
+  for (std::size_t i = 0; i < shown; ++i) {
     FieldRow row;
     row.at.line = i + 1;
     if (i >= fields.size()) {
@@ -136,6 +140,9 @@ void DecodeLines(FileReport& report, const layout::TextLayout& layout, std::stri
     report.findings.push_back("has " + std::to_string(lines.size()) +
                               (lines.size() == 1 ? " line" : " lines") + "; the layout has " +
                               std::to_string(fields.size()));
+  }
+  if (lines.size() > shown) {
+    report.findings.push_back("only the first " + std::to_string(kMostLinesPast) + " lines past the layout are shown");
   }
   ReportLineEnds(report, lines);
   const std::size_t afterEnd = bytes.size() - text.size();
