@@ -15,9 +15,6 @@
 
 namespace {
 
-// A sanitized build's leak check cannot run under strace (ptrace): left out there.
-constexpr const char* kTracedAsan = "detect_leaks=0:verify_asan_link_order=0";
-
 using door_cycle::Board;
 using testing_support::Exists;
 using testing_support::ProgramResult;

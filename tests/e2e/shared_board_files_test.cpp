@@ -19,9 +19,6 @@
 
 namespace {
 
-// A sanitized build's leak check cannot run under strace (ptrace): left out there.
-constexpr const char* kTracedAsan = "detect_leaks=0:verify_asan_link_order=0";
-
 using door_cycle::Board;
 using testing_support::Exists;
 using testing_support::ProgramRun;
@@ -249,7 +246,6 @@ TEST_F(SharedBoard, NamesTakenAheadForTheTemporariesNeitherBlockNorLoseAWrite) {
   ProgramRun dryRun = AsUser(board.HgearsRun({"GAP", "C:\\DOORS\\GAME"}, kStart), kNode);
   dryRun.env["ASAN_OPTIONS"] = kTracedAsan;
   dryRun.command.insert(dryRun.command.begin(), {"strace", "-f", "-qq", "-o", trace, "-e", "trace=getrandom,openat"});
-  dryRun.env["ASAN_OPTIONS"] = kTracedAsan;
   ASSERT_EQ(RunProgram(dryRun).exitCode, 0);
   const int call = FirstRandomOfATemporary(ReadFile(trace));
   ASSERT_GT(call, 0) << ReadFile(trace);
@@ -281,7 +277,6 @@ TEST_F(SharedBoard, NamesTakenAheadForTheTemporariesNeitherBlockNorLoseAWrite) {
   forced.command.insert(forced.command.begin(),
                         {"strace", "-f", "-qq", "-o", trace, "-e", "trace=getrandom,openat", "-e",
                          "inject=getrandom:retval=8:when=" + std::to_string(call)});
-  forced.env["ASAN_OPTIONS"] = kTracedAsan;
   auto start = RunProgram(forced);
   ASSERT_EQ(start.exitCode, 0) << start.output;
   const std::string log = ReadFile(trace);
