@@ -57,6 +57,10 @@ struct Run {
   std::string doorMinutesText;  // set by LogoutDoor for the door log
   LogoutLines logout;           // set by LogoutDoor: what the logout logs
   bool networkMode = false;     // set by OpenUserBase
+  // Console lines written before the header screen that the sysop must not
+  // miss (a settings file made anew): a drawn screen clears them, so Main
+  // shows them again below it when the run ends.
+  std::vector<std::string> startNotes;
 
   platform::Console& Console() { return services.console; }
   platform::Display& Display() { return services.console.GetDisplay(); }

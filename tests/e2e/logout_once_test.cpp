@@ -42,32 +42,34 @@ testing_support::ProgramResult StracedLogout(const Board& board, const std::vect
   command.insert(command.end(), strace.begin(), strace.end());
   command.insert(command.end(), run.command.begin(), run.command.end());
   run.command = command;
+  // A sanitized build's leak check cannot run under a tracer.
+  run.env["ASAN_OPTIONS"] = "verify_asan_link_order=0:detect_leaks=0";
   return testing_support::RunProgram(run);
 }
 
-// Which of a whole logout's writes go to files (the timer, GT.LOG, the door
-// log), counted among all its writes as strace counts them.
-std::vector<int> FileWrites() {
+// Where among a whole logout's writes, as strace counts them, stand the
+// writes of the timer's noted lines, of GT.LOG's line and of the door log's
+// record, known by their first bytes.
+std::vector<int> StepWrites() {
   Board board;
   StartDoor(board);
   const std::string trace = board.dir / "writes.trace";
   EXPECT_EQ(StracedLogout(board, {"-o", trace, "-e", "trace=write"}).exitCode, 0);
-  std::vector<int> fileWrites;
-  const std::regex write(R"((?:^|\s)write\((\d+),)");
+  const std::regex step(R"(write\(\d+, "(14\\r\\n5\\r\\nLOGOUT|12-21 14:17   ;|1 12 12 21 1991))");
+  std::vector<int> steps;
   int count = 0;
   std::istringstream lines(ReadFile(trace));
   for (std::string line; std::getline(lines, line);) {
-    std::smatch match;
-    if (!std::regex_search(line, match, write)) continue;
+    if (line.find("write(") == std::string::npos) continue;
     ++count;
-    if (std::stoi(match[1]) > 2) fileWrites.push_back(count);
+    if (std::regex_search(line, step)) steps.push_back(count);
   }
-  return fileWrites;
+  return steps;
 }
 
 TEST(LogoutOnce, StoppedAtEachStepAndRunAgainLogsTheSessionOnce) {
   if (!HaveStrace()) GTEST_SKIP() << "strace is not installed";
-  const std::vector<int> fileWrites = FileWrites();
+  const std::vector<int> fileWrites = StepWrites();
   ASSERT_EQ(fileWrites.size(), 3u);  // the timer's noted lines, GT.LOG, the door log
   struct Stop {
     std::string what, inject;

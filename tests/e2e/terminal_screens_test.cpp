@@ -286,3 +286,24 @@ TEST(TranscriptCharset, FollowsTheLocaleOrHgearsCharset) {
 }
 
 }  // namespace
+
+// A settings file made anew is told before the header screen clears the
+// terminal; the note stands again below the screen when the run ends.
+TEST_F(TerminalScreens, ASettingsFileMadeAnewIsToldAgainBelowTheScreen) {
+  const std::string settings = board.HostFile("hgears.cnf");
+  testing_support::WriteFile(settings, ReadFile(settings).substr(0, 100));
+  TmuxPane pane(Command({"GAP", "C:\\DOORS\\GAME"}));
+  const int prompt = PromptRow(pane, "0");
+  ASSERT_GT(prompt, 0);
+  // Below the status screen, before the prompt; the screen is 80 columns
+  // wide, so the note's long lines go on in the rows after them.
+  std::string below;
+  const auto rows = pane.Rows();
+  for (int row = 20; row < prompt; ++row) below += rows[static_cast<std::size_t>(row - 1)] + "\n";
+  for (const std::string& part : std::vector<std::string>{"HGEARS: " + settings.substr(0, 40), "is too short to hold the settings",
+                                 "        kept as ", ".bak and made anew with the"}) {
+    EXPECT_NE(below.find(part), std::string::npos) << part << "\n" << pane.Screen();
+  }
+  ExpectTheBoxWhole(pane);
+  EXPECT_EQ(pane.At(10, 11, 26), "JOHN DOE from ANYTOWN, USA") << pane.Screen();
+}

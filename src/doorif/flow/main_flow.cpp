@@ -16,6 +16,7 @@
 #include "doorif/settings/sysop_settings.h"
 #include "platform/dos_path.h"
 #include "platform/run_ended.h"
+#include "platform/screen.h"
 
 namespace hgears {
 
@@ -68,10 +69,39 @@ void RunLogout(Run& run) {
   EndDoorTimer(run);
 }
 
+// Shows the start's notes again below everything drawn when the run ends, in
+// whatever way it ends, where the header screen cleared them; in the
+// transcript they stand where they were written.
+class StartNotesAtEnd {
+ public:
+  explicit StartNotesAtEnd(Run& run) : run_(run) {}
+  StartNotesAtEnd(const StartNotesAtEnd&) = delete;
+  StartNotesAtEnd& operator=(const StartNotesAtEnd&) = delete;
+  ~StartNotesAtEnd() {
+    auto& console = run_.Console();
+    if (run_.startNotes.empty() || console.Transcribes()) return;
+    try {
+      // Right below the last row that shows something, not below the cursor
+      // a finished door start leaves on row 24, so the screen keeps its top.
+      const int last = console.GetDisplay().Cells().LastShownRow();
+      if (last < platform::Screen::kRows - 1) console.GotoXY(1, last + 1);
+      console.StartLineBelowScreen();
+      console.TextColor(7);
+      for (const std::string& line : run_.startNotes) console.WriteLine(line);
+    } catch (...) {
+      // Left unsaid rather than ending the run a second time while it ends.
+    }
+  }
+
+ private:
+  Run& run_;
+};
+
 }  // namespace
 
 void Main(Run& run) {
   auto& console = run.Console();
+  StartNotesAtEnd notes(run);
   console.WriteLine("Initializing...");
   run.services.keyboard.FlushTypeAhead();
   LoadHostConfig(run);

@@ -35,10 +35,10 @@ std::string ReadRecordBytes(platform::File& file) {
 void KeepShortFile(Run& run, const std::string& bytes) {
   const std::string path = SettingsPath(run);
   run.Files().WriteNewFile(path + ".bak", bytes);
-  auto& console = run.Console();
-  console.WriteLine("HGEARS: " + path + " is too short to hold the settings (" + std::to_string(bytes.size()) +
-                    " of " + std::to_string(kSettingsRecordSize) + " bytes);");
-  console.WriteLine("        kept as " + path + ".bak and made anew with the defaults.");
+  run.startNotes = {"HGEARS: " + path + " is too short to hold the settings (" + std::to_string(bytes.size()) +
+                        " of " + std::to_string(kSettingsRecordSize) + " bytes);",
+                    "        kept as " + path + ".bak and made anew with the defaults."};
+  for (const std::string& line : run.startNotes) run.Console().WriteLine(line);
 }
 
 }  // namespace
