@@ -64,14 +64,12 @@ std::array<DropFormat, 21> MakeFormats() {
       {"DOOR32.SYS", "DOOR32.SYS (11 lines)", &Door32SysLayout()},
       {"GT-WWIV.BAT", "GT-WWIV.BAT, the gateway to WWIV (1 line)", &WwivGateLayout()},
       {"GT-QBBS.BAT", "GT-QBBS.BAT, the gateway to QuickBBS (1 line)", &QbbsGateLayout()},
-      {"PCBOARD.SYS", "PCBOARD.SYS, PCBoard 12 (one 128-byte record)", nullptr,
-       &Pcboard12SysLayout()},
-      {"PCBOARD.SYS", "PCBOARD.SYS, PCBoard 14 (one 128-byte record)", nullptr,
-       &Pcboard14SysLayout()},
-      {"USERS", "USERS, PCBoard 12 (two 256-byte records)", nullptr, &Pcboard12UserLayout(), 2},
-      {"USERS", "USERS, PCBoard 14 (two 400-byte records)", nullptr, &Pcboard14UserLayout(), 2},
-      {"PCBOARD.DAT", "PCBOARD.DAT, PCBoard 12 (136 lines)", &Pcboard12DatLayout()},
-      {"PCBOARD.DAT", "PCBOARD.DAT, PCBoard 14 (152 lines)", &Pcboard14DatLayout()},
+      {"PCBOARD.SYS", "PCBOARD.SYS, PCBoard 12 (one 128-byte record)", nullptr, &Pcboard12SysLayout(), 1, true, 12},
+      {"PCBOARD.SYS", "PCBOARD.SYS, PCBoard 14 (one 128-byte record)", nullptr, &Pcboard14SysLayout(), 1, true, 14},
+      {"USERS", "USERS, PCBoard 12 (two 256-byte records)", nullptr, &Pcboard12UserLayout(), 2, true, 12},
+      {"USERS", "USERS, PCBoard 14 (two 400-byte records)", nullptr, &Pcboard14UserLayout(), 2, true, 14},
+      {"PCBOARD.DAT", "PCBOARD.DAT, PCBoard 12 (136 lines)", &Pcboard12DatLayout(), nullptr, 1, true, 12},
+      {"PCBOARD.DAT", "PCBOARD.DAT, PCBoard 14 (152 lines)", &Pcboard14DatLayout(), nullptr, 1, true, 14},
   }};
 }
 

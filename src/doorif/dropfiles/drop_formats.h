@@ -19,6 +19,7 @@ struct DropFormat {
   const layout::RecordLayout* record = nullptr;
   std::size_t records = 1;  // records in the file (USERS holds the sysop's and the caller's)
   bool writtenByHgears = true;
+  int pcboardVersion = 0;  // 12 or 14 for PCBoard's files, whose names both versions share
 
   // Lines of a text layout; bytes of a record file.
   std::size_t LineCount() const;

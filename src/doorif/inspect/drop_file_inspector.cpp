@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/text_rules.h"
 #include "doorif/inspect/record_decoder.h"
 #include "doorif/inspect/shown_text.h"
 #include "doorif/inspect/text_decoder.h"
@@ -39,33 +40,19 @@ int PcboardSysVersion(std::string_view bytes) {
   return twelve > fourteen ? 12 : 14;
 }
 
-int PcboardVersionOf(std::string_view fileName, std::string_view bytes,
-                     const Neighbours& neighbours) {
-  const std::string upper = [&] {
-    std::string name(fileName);
-    for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return name;
-  }();
-  if (upper == "PCBOARD.DAT") {
-    const std::string_view first = bytes.substr(0, bytes.find_first_of("\r\n"));
-    if (first.find("12.") != std::string_view::npos) return 12;
-    if (first.find("14.") != std::string_view::npos) return 14;
-    return 0;
-  }
-  if (upper == "USERS") {
+int PcboardVersionOf(std::string_view fileName, std::string_view bytes, const Neighbours& neighbours) {
+  const std::string name = common::UpperCase(fileName);
+  if (name == "PCBOARD.DAT") return PcboardDatVersion(bytes);
+  if (name == "USERS") {
     if (bytes.size() == 512) return 12;
     if (bytes.size() == 800) return 14;
     if (neighbours.pcboardVersion != 0) return neighbours.pcboardVersion;
     return bytes.size() % 400 == 0 ? 14 : bytes.size() % 256 == 0 ? 12 : 0;
   }
-  if (upper == "PCBOARD.SYS")
+  if (name == "PCBOARD.SYS") {
     return neighbours.pcboardVersion != 0 ? neighbours.pcboardVersion : PcboardSysVersion(bytes);
+  }
   return 0;
-}
-
-bool IsPcboardFormat(const DropFormat& format, int version) {
-  const std::string_view tag = version == 12 ? "PCBoard 12" : "PCBoard 14";
-  return format.title.find(tag) != std::string_view::npos;
 }
 
 // How near the file's shape comes to the format's: 0 is exact.
@@ -81,7 +68,7 @@ const DropFormat* BestByName(std::string_view name, std::string_view bytes,
   const DropFormat* best = nullptr;
   for (const DropFormat& format : DropFormats()) {
     if (!IsFileNameOf(format, name)) continue;
-    if (version != 0 && !IsPcboardFormat(format, version)) continue;
+    if (version != 0 && format.pcboardVersion != version) continue;
     // The first of equals wins: hgears's own layout before another board's.
     if (best == nullptr || Misfit(format, bytes, lines) < Misfit(*best, bytes, lines))
       best = &format;
@@ -97,7 +84,7 @@ const DropFormat* ByShape(std::string_view bytes) {
   for (const DropFormat& format : DropFormats()) {
     if (format.record != nullptr ? format.FileSize() != bytes.size() : format.LineCount() != lines)
       continue;
-    if (format.fileName == "PCBOARD.SYS" && !IsPcboardFormat(format, PcboardSysVersion(bytes)))
+    if (format.fileName == "PCBOARD.SYS" && format.pcboardVersion != PcboardSysVersion(bytes))
       continue;
     if (format.fileName == "GT-WWIV.BAT" && !StartsWith(bytes, "BBS ")) continue;
     if (format.fileName == "GT-QBBS.BAT" && !StartsWith(bytes, "QUICKBBS ")) continue;
@@ -108,6 +95,13 @@ const DropFormat* ByShape(std::string_view bytes) {
 }
 
 }  // namespace
+
+int PcboardDatVersion(std::string_view bytes) {
+  const std::string_view first = bytes.substr(0, bytes.find_first_of("\r\n"));
+  if (first.find("12.") != std::string_view::npos) return 12;
+  if (first.find("14.") != std::string_view::npos) return 14;
+  return 0;
+}
 
 bool IsBulletinName(std::string_view name) {
   if (name.size() > 4) {

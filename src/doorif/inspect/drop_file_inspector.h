@@ -16,6 +16,9 @@ struct Neighbours {
   int pcboardVersion = 0;
 };
 
+// The PCBoard version a PCBOARD.DAT's first line names, 0 for none.
+int PcboardDatVersion(std::string_view bytes);
+
 // A bulletin's name: the bulletin number, with or without ".CBS".
 bool IsBulletinName(std::string_view name);
 // A name some drop-file format is looked for under.

@@ -123,7 +123,11 @@ class Shower {
       return;
     }
     const std::string name = BaseName(hostPath);
-    FileReport report = inspect::InspectFile(name, *bytes, NeighboursIn(DirectoryOf(hostPath), entries));
+    // Only PCBoard's files share their names between versions.
+    const bool pcboard = platform::host::SameIgnoringCase(name, "PCBOARD.SYS") ||
+                         platform::host::SameIgnoringCase(name, "USERS");
+    FileReport report = inspect::InspectFile(
+        name, *bytes, pcboard ? NeighboursIn(DirectoryOf(hostPath), entries) : inspect::Neighbours{});
     report.path = inspect::HostText(path);
     if (!report.error.empty()) {
       Fail(path, report.error);
@@ -178,9 +182,7 @@ class Shower {
       }
       std::string failure;
       if (const auto bytes = Read(platform::host::Join(directory, entry.name), failure)) {
-        const std::string_view first = std::string_view(*bytes).substr(0, bytes->find_first_of("\r\n"));
-        if (first.find("12.") != std::string_view::npos) neighbours.pcboardVersion = 12;
-        if (first.find("14.") != std::string_view::npos) neighbours.pcboardVersion = 14;
+        if (const int version = inspect::PcboardDatVersion(*bytes)) neighbours.pcboardVersion = version;
       }
     }
     return neighbours;
