@@ -24,7 +24,7 @@
 #include "doorif/dropfiles/sfdoors_dat.h"
 #include "doorif/dropfiles/userinfo.h"
 #include "doorif/inspect/drop_file_inspector.h"
-#include "support/board/host_builder.h"
+#include "dropfiles_records.h"
 #include "support/fixed_clock.h"
 
 namespace {
@@ -44,32 +44,17 @@ struct Caller {
   testing_support::FixedClock clock{now};
 };
 
+// The remote ANSI caller of the writers' own tests.
 Caller Remote() {
+  const dropfiles_test::Records records = dropfiles_test::RemoteAnsiCaller();
   Caller c;
   c.what = "a remote ANSI caller";
-  c.call.firstName = "John";
-  c.call.lastName = "Doe";
-  c.call.callerName = "JOHN DOE";
-  c.call.callerBaud = 2400;
+  c.call = records.call;
   c.call.portBaud = 19200;
-  c.call.ansi = true;
-  c.call.minutesAllowed = 55;
-  c.call.minutesLeft = 45;
-  c.call.minutesUsed = 10;
-  c.call.logonTime = "14:00";
-  c.call.logonMinute = 840;
-  c.call.clockTime = " 2:10";
-  c.call.phoneText = "555-123-4567";
-  c.call.lastOnDate = "12/20/91";
-  c.call.recordNumber = 3;
-  c.host.hostDirectory = "C:\\GT\\";
+  c.host = records.host;
   c.host.currentDirectory = "C:\\";
-  c.host.portText = "2";
-  c.host.portNumber = 2;
-  c.settings.boardName = "The Hatch";
-  c.settings.sysopFirstName = "Ada";
-  c.settings.sysopLastName = "Byron";
-  c.user = board::User("JOHN DOE", "ANYTOWN, USA");
+  c.settings = records.settings;
+  c.user = records.user;
   return c;
 }
 
