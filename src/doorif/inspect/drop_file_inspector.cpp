@@ -36,7 +36,7 @@ int PcboardSysVersion(std::string_view bytes) {
   if (StartsWith(bytes.substr(13), "Local")) ++fourteen;
   if (bytes[127] == 'U') ++twelve;
   if (bytes[8] == ' ' && bytes[9] == ' ') ++twelve;
-  if (StartsWith(bytes.substr(10), "Loca") && bytes[14] != 'l') ++twelve;
+  if (StartsWith(bytes.substr(10), "Loca")) ++twelve;
   return twelve > fourteen ? 12 : 14;
 }
 
