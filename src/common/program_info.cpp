@@ -44,7 +44,9 @@ std::string EnvironmentHelp(std::string_view programLines) {
              "  GTPATH           the host directory (GT.CNF): C:\\GT or /srv/gt; required\n"
              "  HGEARS_DRIVE_x   host directory of DOS drive x: HGEARS_DRIVE_C=/srv/bbs/c\n")
       .append(programLines)
-      .append("  TERM, NO_COLOR   TERM=dumb or NO_COLOR set: the monochrome screen\n");
+      .append("  TERM, NO_COLOR   TERM=dumb or empty: plain lines; NO_COLOR set: no colours\n"
+              "  LANG, LC_ALL     the locale's character set: UTF-8 glyphs, else ASCII ones\n"
+              "  HGEARS_CHARSET   cp437: code page 437 as it is; utf-8, ascii: those sets\n");
 }
 
 int PrintProgramInfo(std::string_view text) {

@@ -41,20 +41,26 @@ std::optional<Charset> CharsetNamed(std::string_view name) {
 }
 
 Charset LocaleCharset(const std::string& localeName) {
-  if (localeName.empty()) return Charset::kAscii;
-  // A locale object of its own leaves the process's locale alone: nothing
-  // else in the programs changes with the sysop's locale.
+  if (localeName.empty() || localeName == "C" || localeName == "POSIX") return Charset::kAscii;
+  // language_TERRITORY.CODESET@modifier: a name that gives its character set
+  // is taken at its word, which also serves a locale the system lacks and
+  // spares a door start the loading of the locale's definition.
+  const std::size_t dot = localeName.find('.');
+  if (dot != std::string::npos) {
+    const std::size_t at = localeName.find('@', dot);
+    const std::string_view codeset =
+        std::string_view(localeName).substr(dot + 1, at == std::string::npos ? std::string::npos : at - dot - 1);
+    return IsUtf8(codeset) ? Charset::kUtf8 : Charset::kAscii;
+  }
+  // "en_US", "de_DE@euro": the system's definition says. A locale object of
+  // its own leaves the process's locale alone: nothing else in the programs
+  // changes with the sysop's locale.
   if (locale_t locale = newlocale(LC_CTYPE_MASK, localeName.c_str(), static_cast<locale_t>(0))) {
     const bool utf8 = IsUtf8(nl_langinfo_l(CODESET, locale));
     freelocale(locale);
     return utf8 ? Charset::kUtf8 : Charset::kAscii;
   }
-  // language_TERRITORY.CODESET@modifier
-  const std::size_t dot = localeName.find('.');
-  if (dot == std::string::npos) return Charset::kAscii;
-  const std::size_t at = localeName.find('@', dot);
-  const std::string_view codeset = std::string_view(localeName).substr(dot + 1, at == std::string::npos ? std::string::npos : at - dot - 1);
-  return IsUtf8(codeset) ? Charset::kUtf8 : Charset::kAscii;
+  return Charset::kAscii;  // a locale the system lacks falls back to C, as setlocale would
 }
 
 Charset CharsetOf(const Environment& environment) {

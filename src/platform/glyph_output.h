@@ -27,9 +27,10 @@ enum class Charset { kUtf8, kAscii, kCp437 };
 Charset CharsetOf(const Environment& environment);
 // The process's, found at the first call and kept for the run.
 Charset ProcessCharset();
-// A locale's: from the system's definition of the locale, or, for a locale the
-// system lacks, from the character set its name gives ("en_US.UTF-8").
-// "C", "POSIX" and an empty name are ASCII.
+// A locale's: the character set its name gives ("en_US.UTF-8", also for a
+// locale the system lacks), else the one the system's definition of the
+// locale gives ("en_US"). "C", "POSIX", an empty name and an unknown locale
+// without a character set in its name are ASCII.
 Charset LocaleCharset(const std::string& localeName);
 // The set an HGEARS_CHARSET value names, in any case and with or without
 // "-": cp437 (437, ibm437), utf-8, ascii; nullopt for anything else.

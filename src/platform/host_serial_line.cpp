@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -130,6 +131,12 @@ bool HostSerialLine::Open() {
   isSocket_ = S_ISSOCK(status.st_mode);
   isPipe_ = S_ISFIFO(status.st_mode);
   isTty_ = isatty(fd_) == 1;
+  // A device is read from, as a UART takes what arrives on its wire, and so
+  // is a file opened by its name here. An inherited socket, pipe or file is
+  // a front end's line that the door inherits next: what the caller typed
+  // stays there for it, and a file's offset stays where it was; a FIFO is
+  // some other program's pipe.
+  receives_ = S_ISCHR(status.st_mode) || (ownsFd_ && S_ISREG(status.st_mode));
   if (isTty_ && tcgetattr(fd_, &saved_) == 0) {
     haveSaved_ = true;
     termios live = saved_;
@@ -211,6 +218,11 @@ int HostSerialLine::QueuedOutput() const {
   return 0;
 }
 
+void HostSerialLine::HangUp(int error) {
+  hungUp_ = true;
+  hangUpError_ = error == EPIPE || error == ECONNRESET || error == ENOTCONN ? 0 : error;
+}
+
 std::size_t HostSerialLine::WriteSome(const std::uint8_t* data, std::size_t size) {
   for (;;) {
     const ssize_t written = isSocket_  ? send(fd_, data, size, MSG_NOSIGNAL)
@@ -220,8 +232,8 @@ std::size_t HostSerialLine::WriteSome(const std::uint8_t* data, std::size_t size
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
     // The other end is gone: what is sent from now on is dropped.
-    hungUp_ = true;
-    return size;
+    HangUp(written < 0 ? errno : EPIPE);
+    return 0;
   }
 }
 
@@ -232,11 +244,22 @@ void HostSerialLine::FlushOutput() {
     if (taken == 0) break;
     sent += taken;
   }
-  if (hungUp_) sent = outCount_;
+  if (hungUp_) {
+    dropped_ += outCount_ - sent;
+    sent = outCount_;
+  }
   std::copy(out_.begin() + static_cast<std::ptrdiff_t>(sent),
             out_.begin() + static_cast<std::ptrdiff_t>(outCount_), out_.begin());
   outCount_ -= sent;
   outSinceNs_ = MonotonicNanoseconds();
+}
+
+void HostSerialLine::WatchForHangup() {
+  if (isSocket_ || isPipe_) {
+    // Whether the other end is gone, without taking a byte of the caller's.
+    pollfd line{fd_, static_cast<short>(POLLIN | POLLRDHUP), 0};
+    if (poll(&line, 1, 0) == 1 && (line.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0) HangUp(0);
+  }
 }
 
 void HostSerialLine::ReadInput() {
@@ -251,14 +274,14 @@ void HostSerialLine::ReadInput() {
     if (got == 0) {
       // End of file: on a tty or socket the other end closed; anything else
       // (a file, say) just has no more to give.
-      if (isTty_ || isSocket_) hungUp_ = true;
+      if (isTty_ || isSocket_) HangUp(0);
       else inputEnded_ = true;
     } else if (errno == EINTR) {
       continue;
     } else if (errno == EBADF || errno == EINVAL) {
       inputEnded_ = true;  // open for writing only, like a pipe's writing end
     } else if (HangupError(errno)) {
-      hungUp_ = true;
+      HangUp(errno);
     }
     return;
   }
@@ -282,7 +305,11 @@ void HostSerialLine::Poll() {
                         MonotonicNanoseconds() - outSinceNs_ >= kGatherNs)) {
     FlushOutput();
   }
-  ReadInput();
+  if (receives_) {
+    ReadInput();
+  } else if (!hungUp_) {
+    WatchForHangup();
+  }
   ReadModem();
 }
 
@@ -293,7 +320,11 @@ bool HostSerialLine::CanTransmit() {
 }
 
 void HostSerialLine::Transmit(std::uint8_t byte) {
-  if (fd_ < 0 || hungUp_) return;
+  if (fd_ < 0) return;
+  if (hungUp_) {
+    ++dropped_;
+    return;
+  }
   if (outCount_ == 0) outSinceNs_ = MonotonicNanoseconds();
   // The UART hands on a byte only when the line can take it, and its holding
   // register once more at close, for which a cell is kept: there is room.
@@ -334,6 +365,30 @@ void HostSerialLine::RestoreDescriptor() {
 void HostSerialLine::GiveBackOnSignal(void* line) {
   auto* self = static_cast<HostSerialLine*>(line);
   if (self->fd_ >= 0) self->RestoreDescriptor();
+}
+
+SerialLine::Undelivered HostSerialLine::HandOn() {
+  int still = 0;
+  while (fd_ >= 0 && outCount_ > 0 && !hungUp_ && still < kCloseWaitMs) {
+    const std::size_t before = outCount_;
+    FlushOutput();
+    if (outCount_ == 0) break;
+    still = outCount_ < before ? 0 : still + 1;
+    SleepOneMs();
+  }
+  if (outCount_ > 0 && !hungUp_) {
+    dropped_ += outCount_;
+    outCount_ = 0;
+  }
+  Undelivered undelivered;
+  undelivered.bytes = dropped_;
+  if (dropped_ > 0) {
+    undelivered.why = hungUp_ ? (hangUpError_ == 0 ? Undelivered::Why::kClosed : Undelivered::Why::kError)
+                              : Undelivered::Why::kNoRoom;
+    undelivered.error = hungUp_ ? hangUpError_ : 0;
+  }
+  dropped_ = 0;
+  return undelivered;
 }
 
 void HostSerialLine::Close() {

@@ -15,8 +15,12 @@
 //   waits a bounded time for the rest. On a socket or pipe a byte the kernel
 //   has accepted counts as sent: it reaches the far end after we exit, so
 //   nothing waits for the peer to read; close hands on what is gathered.
-// - Received characters are taken no faster than the UART could receive them
-//   at its rate, so a line that never stops sending cannot hold a run up.
+// - Received characters are taken from a device (a tty, a pty, a serial
+//   port) no faster than the UART could receive them at its rate, so a line
+//   that never stops sending cannot hold a run up. From an inherited socket,
+//   pipe or file, and from a FIFO, nothing at all is read: what the caller
+//   types during the banner is the door's, and a file's offset is left as it
+//   was. Only whether the other end has gone is looked at.
 // - An inherited descriptor is left as found: same number, its flags put back,
 //   never shut down, so the door that inherits it next talks to the caller.
 
@@ -63,6 +67,11 @@ class HostSerialLine : public SerialLine {
   // HUPCL cleared and the descriptor's flags as they were, and closes the
   // device (an inherited descriptor stays open).
   void Close() override;
+  // What is gathered goes to the host, with a wait of about a second while
+  // it takes none; what it still will not take is dropped and counted, as are
+  // the bytes dropped since the other end went. A tty's output queue is not
+  // waited for: the bytes in it have reached the line.
+  Undelivered HandOn() override;
 
   // Bytes in a tty's output queue not yet sent; 0 for anything else.
   int QueuedOutput() const;
@@ -80,11 +89,15 @@ class HostSerialLine : public SerialLine {
   // does it too, so the door still finds the line as the front end left it.
   void RestoreDescriptor();
   static void GiveBackOnSignal(void* line);
-  // Bytes the host took of `data`: 0 when it would block, all of them when
-  // the other end is gone (they are dropped).
+  // Bytes the host took of `data`: 0 when it would block, or when the other
+  // end is gone (hungUp_ then tells).
   std::size_t WriteSome(const std::uint8_t* data, std::size_t size);
+  // The other end is gone, or the host refused the line with `error`.
+  void HangUp(int error);
   void FlushOutput();
   void ReadInput();
+  // For a line that is not read: whether its other end has closed.
+  void WatchForHangup();
   void ReadModem();
   void ApplyFormat(LineFormat format);
 
@@ -100,8 +113,11 @@ class HostSerialLine : public SerialLine {
   bool isTty_ = false;
   bool isSocket_ = false;
   bool isPipe_ = false;
+  bool receives_ = false;  // a device: received bytes are taken
   bool modemIoctls_ = false;
   bool hungUp_ = false;
+  int hangUpError_ = 0;     // why: 0 for a close of the other end, else the host's error
+  std::size_t dropped_ = 0;  // bytes handed on and dropped since the last HandOn
   bool inputEnded_ = false;  // end of file on something that is not a line, or not readable
   int savedFlags_ = -1;
   bool haveSaved_ = false;

@@ -59,6 +59,23 @@ class SerialLine {
   // line is given back as it was found.
   virtual void Close() {}
 
+  // What of the bytes handed to the line since the last call did not reach
+  // it, and why.
+  struct Undelivered {
+    enum class Why {
+      kNone,
+      kNoRoom,  // the line took none for about a second
+      kClosed,  // the other end has gone
+      kError,   // the host refused them with `error`
+    };
+    std::size_t bytes = 0;
+    Why why = Why::kNone;
+    int error = 0;
+  };
+  // Hands on what the line still holds, waiting a bounded time while the
+  // host takes none, drops what is left, and tells what did not go.
+  virtual Undelivered HandOn() { return {}; }
+
   // Brings the line's state in: takes what the other side sent, flushes what
   // waits to go out, reads the modem inputs. Called at each delivery point.
   virtual void Poll() {}

@@ -178,6 +178,30 @@ TEST_F(BannerTest, DeadPortAbandonsTheBannerInsteadOfHanging) {
   EXPECT_FALSE(driver_->Port(2).isOpen);
   EXPECT_TRUE(line_->Dtr());
   EXPECT_EQ(run_->Console().WhereY(), 12);
+  // The console says so: all but the byte in the UART stayed behind.
+  const std::string said = "  COM2: " + std::to_string(ThreeLineBanner(false).size() - 1) +
+                           " banner bytes did not reach the line: it took none for a second";
+  EXPECT_EQ(run_.Row(20).substr(6, said.size()), said);
+  EXPECT_EQ(run_.Screen().At(7, 20).attribute, 12);
+}
+
+// A line that stops taking bytes once the banner is queued: the drain gives
+// up after its second, and the console counts what stayed behind.
+TEST_F(BannerTest, BannerLeftInTheDrainIsCounted) {
+  line_->StallTransmitter(true);
+  hgears::ShowCallerBanner(run_.Run(), true);
+  const std::string banner = "\r\n\r\n \xFE Hatchgear v2.10 of 3/18/1991\r\n";
+  const std::string said = "  COM2: " + std::to_string(banner.size() - 1) +
+                           " banner bytes did not reach the line: it took none for a second";
+  EXPECT_EQ(run_.Row(20).substr(6, said.size()), said);
+  EXPECT_EQ(run_->Console().WhereX(), 30);  // the cursor is put back
+  EXPECT_EQ(run_->Console().WhereY(), 12);
+}
+
+TEST_F(BannerTest, ABannerThatWentOutSaysNothingMore) {
+  hgears::ShowCallerBanner(run_.Run(), false);
+  EXPECT_EQ(run_.Row(20), std::string(80, ' '));
+  EXPECT_EQ(run_.ConsoleText().find("did not reach"), std::string::npos);
 }
 
 // GT.CNF's CM and the HGEARS_COMn the sysop set name different ports: one

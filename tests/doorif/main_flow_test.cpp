@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "doorif/flow/header_screen.h"
+#include "doorif/screen/header_screen.h"
 #include "doorif/flow/host_config.h"
 #include "doorif/flow/main_flow.h"
 #include "doorif/run.h"

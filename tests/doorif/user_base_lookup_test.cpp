@@ -5,6 +5,7 @@
 
 #include "common/text_rules.h"
 #include "doorif/caller/user_base.h"
+#include "doorif/screen/header_screen.h"
 #include "doorif/run.h"
 #include "platform/run_ended.h"
 #include "support/board/host_builder.h"
@@ -283,13 +284,16 @@ TEST(NetworkLock, OnlyTheFirstRecordIsLocked) {
 
 TEST_F(NetworkMode, ThirtyRefusedAttemptsEndTheRun) {
   platform::File held = HoldLock();
+  hgears::DrawHeaderScreen(run.Run());
   EXPECT_EQ(Find(run), 1);
   // 29 waits for the next second between the 30 attempts.
   EXPECT_GE(run.clock.SleptMilliseconds(), 28000);
   EXPECT_LE(run.clock.SleptMilliseconds(), 29000);
-  // The refusal starts a line of its own under the caller's name.
+  // The refusal starts a line of its own after the caller's name, on the
+  // screen below the status screen's rule (row 19), not inside the box.
   EXPECT_NE(run.ConsoleText().find("John Doe\nHGEARS: Unable to lock "), std::string::npos) << run.ConsoleText();
-  EXPECT_EQ(run.Row(12).rfind("HGEARS: Unable to lock ", 0), 0u) << run.Row(12);
+  EXPECT_EQ(run.Row(20).rfind("HGEARS: Unable to lock ", 0), 0u) << run.Row(20);
+  EXPECT_EQ(run.Row(12).substr(4, 2), "\xB3 ");
   std::string text = run.ConsoleText();
   std::erase(text, '\n');
   EXPECT_NE(text.find("HGEARS: Unable to lock " + run->host.userBaseDirectory + "user.ctl!"), std::string::npos);

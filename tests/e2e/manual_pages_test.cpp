@@ -48,10 +48,10 @@ TEST(ManualPages, CarryTheVersionAndTheEnvironment) {
   EXPECT_NE(hgears.find(footer), std::string::npos);
   EXPECT_NE(hgearlog.find(footer), std::string::npos);
   for (const char* variable : {"GTPATH", "HGEARS_DRIVE_x", "HGEARS_COM1 .. HGEARS_COM4", "HGEARS_NAMES",
-                               "TERM, NO_COLOR"}) {
+                               "TERM, NO_COLOR", "LC_ALL, LC_CTYPE, LANG", "HGEARS_CHARSET"}) {
     EXPECT_NE(hgears.find("\n       " + std::string(variable)), std::string::npos) << variable;
   }
-  for (const char* variable : {"GTPATH", "HGEARS_DRIVE_x", "TERM, NO_COLOR"}) {
+  for (const char* variable : {"GTPATH", "HGEARS_DRIVE_x", "TERM, NO_COLOR", "LC_ALL, LC_CTYPE, LANG", "HGEARS_CHARSET"}) {
     EXPECT_NE(hgearlog.find("\n       " + std::string(variable)), std::string::npos) << variable;
   }
 }

@@ -15,9 +15,6 @@
 
 namespace {
 
-// A sanitized build's leak check cannot run under strace (ptrace): left out there.
-constexpr const char* kTracedAsan = "detect_leaks=0:verify_asan_link_order=0";
-
 using door_cycle::Board;
 using testing_support::Exists;
 using testing_support::ProgramResult;
@@ -28,6 +25,8 @@ using testing_support::WriteFile;
 namespace fs = std::filesystem;
 
 constexpr const char* kStart = "1991-12-21 14:05:09";
+// A sanitized build's leak check cannot run under strace, which traces it.
+constexpr const char* kTracedAsan = "detect_leaks=0:verify_asan_link_order=0";
 constexpr const char* kLogout = "1991-12-21 14:17:40";
 // Long enough for any run here; a run that waited for ever ends with 124.
 constexpr int kNoHangSeconds = 30;

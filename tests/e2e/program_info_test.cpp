@@ -43,7 +43,8 @@ TEST(ProgramInfo, HgearsHelpListsEveryDoorTypeAndTheEnvironment) {
       EXPECT_NE(result.output.find(line + std::string(row.title) + "\n"), std::string::npos) << row.keyword;
     }
     for (const char* variable :
-         {"\n  GTPATH ", "\n  HGEARS_DRIVE_x ", "\n  HGEARS_COM1..4 ", "\n  HGEARS_NAMES ", "\n  TERM, NO_COLOR "}) {
+         {"\n  GTPATH ", "\n  HGEARS_DRIVE_x ", "\n  HGEARS_COM1..4 ", "\n  HGEARS_NAMES ", "\n  TERM, NO_COLOR ",
+          "\n  LANG, LC_ALL ", "\n  HGEARS_CHARSET "}) {
       EXPECT_NE(result.output.find(variable), std::string::npos) << variable;
     }
     EXPECT_NE(result.output.find("See hgears(1)."), std::string::npos);

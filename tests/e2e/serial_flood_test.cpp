@@ -41,10 +41,19 @@ class FloodingCaller {
     if (slave_ >= 0) close(slave_);
     if (master_ >= 0) close(master_);
   }
-  // What reached the caller so far.
+  // What reached the caller: what the flooder read, and what the pty still
+  // passes on to this side once the door start has ended (its last bytes
+  // may be on their way when the flooder stops).
   std::string Received() {
     stop_ = true;
     if (flooder_.joinable()) flooder_.join();
+    pollfd ready{master_, POLLIN, 0};
+    while (poll(&ready, 1, 200) == 1) {
+      char buffer[4096];
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      received_.append(buffer, static_cast<std::size_t>(n));
+    }
     return received_;
   }
   bool Ready() const { return slave_ >= 0; }

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "line_support.h"
@@ -104,6 +105,88 @@ TEST(SerialLineKinds, PipeWhoseReaderIsGoneDoesNotEndTheRun) {
   close(ends[1]);
   ASSERT_EQ(start.exitCode, 0) << start.output;
   EXPECT_TRUE(testing_support::Exists(board.doorDir + "DOOR.SYS"));
+  EXPECT_NE(start.output.find("  COM2: " + std::to_string(ThreeLineBanner().size()) +
+                              " banner bytes did not reach the line: the other end has closed it\n"),
+            std::string::npos)
+      << start.output;
+}
+
+// What the caller typed while the banner went out stays on the line for the
+// door: not a byte is read from an inherited socket, pipe or file, and a
+// file keeps its offset.
+TEST(SerialLineKinds, TheCallersTypeaheadStaysForTheDoor) {
+  door_cycle::Board board;
+  line_test::PrepareBoard(board);
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  line_test::Inheritable(pair[0]);
+  ASSERT_EQ(write(pair[1], "Y\r", 2), 2);  // the caller answers before the door asks
+  auto start = DoorStart(board, "fd:" + std::to_string(pair[0]));
+  ASSERT_EQ(start.exitCode, 0) << start.output;
+  EXPECT_EQ(ReadToEnd(pair[1], 0), ThreeLineBanner());
+  EXPECT_EQ(ReadToEnd(pair[0], 0), "Y\r");  // the door reads it
+  close(pair[0]);
+  close(pair[1]);
+
+  // A pipe from the caller as the line: the bytes stay in it.
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  line_test::Inheritable(ends[0]);
+  ASSERT_EQ(write(ends[1], "Y\r", 2), 2);
+  std::filesystem::remove(board.HostFile("hgears.ndx"));
+  start = DoorStart(board, "fd:" + std::to_string(ends[0]));
+  ASSERT_EQ(start.exitCode, 0) << start.output;
+  close(ends[1]);
+  EXPECT_EQ(ReadToEnd(ends[0], 0), "Y\r");
+  close(ends[0]);
+
+  // A file: the banner is written where its offset stood, and the offset
+  // moves by the banner alone.
+  const std::string path = board.dir / "line.txt";
+  testing_support::WriteFile(path, "typed ahead");
+  const int file = open(path.c_str(), O_RDWR);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(lseek(file, 6, SEEK_SET), 6);
+  std::filesystem::remove(board.HostFile("hgears.ndx"));
+  start = DoorStart(board, "fd:" + std::to_string(file));
+  ASSERT_EQ(start.exitCode, 0) << start.output;
+  EXPECT_EQ(lseek(file, 0, SEEK_CUR), static_cast<off_t>(6 + ThreeLineBanner().size()));
+  EXPECT_EQ(testing_support::ReadFile(path), "typed " + ThreeLineBanner());
+  close(file);
+}
+
+// A line that takes no byte (a pipe already full, a caller that stopped
+// reading): after the bounded wait the door start goes on, and the console
+// says how much of the banner did not reach the line and why.
+TEST(SerialLineKinds, ABannerTheLineDidNotTakeIsReported) {
+  door_cycle::Board board;
+  line_test::PrepareBoard(board);
+  for (const bool socket : {false, true}) {
+    SCOPED_TRACE(socket ? "a socket whose caller stopped reading" : "a full pipe");
+    int ends[2];
+    ASSERT_EQ(socket ? socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) : pipe2(ends, O_CLOEXEC), 0);
+    const int line = socket ? ends[0] : ends[1];
+    const int caller = socket ? ends[1] : ends[0];
+    fcntl(line, F_SETFL, O_NONBLOCK);
+    const std::string filler(4096, 'x');
+    while (write(line, filler.data(), filler.size()) > 0) {
+    }
+    fcntl(line, F_SETFL, 0);
+    line_test::Inheritable(line);
+    std::filesystem::remove(board.HostFile("hgears.ndx"));
+    const auto start = DoorStart(board, "fd:" + std::to_string(line));
+    ASSERT_EQ(start.exitCode, 0) << start.output;
+    EXPECT_NE(testing_support::ReadFile(board.doorDir + "DOOR.SYS").find("\r\nJOHN DOE\r\n"), std::string::npos);
+    EXPECT_NE(start.output.find("COM2: 2400 baud"), std::string::npos) << start.output;
+    EXPECT_NE(start.output.find("  COM2: " + std::to_string(ThreeLineBanner().size()) +
+                                " banner bytes did not reach the line: it took none for a second\n"),
+              std::string::npos)
+        << start.output;
+    EXPECT_EQ(fcntl(line, F_GETFL) & O_NONBLOCK, 0);  // left as found
+    close(ends[0]);
+    close(ends[1]);
+    (void)caller;
+  }
 }
 
 // Every line that cannot be opened: the failure line, then the line and the

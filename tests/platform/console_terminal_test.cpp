@@ -52,5 +52,27 @@ TEST_F(ConsoleOnTerminal, StandardOutputIsDrawnWithItsOwnColours) {
   EXPECT_EQ(cells.At(1, 22), (Cell{'x', 0x0E}));
 }
 
+// The end of a run leaves the cursor below what the screen shows, for the
+// shell's prompt; a line end below row 25 when the screen is full.
+TEST_F(ConsoleOnTerminal, FinishLeavesTheCursorBelowTheScreen) {
+  console.GotoXY(5, 19);
+  console.Write("\xC4\xC4");
+  console.GotoXY(1, 19);
+  terminal.Clear();
+  console.Finish();
+  EXPECT_EQ(terminal.Text(), "\x1b[20;1H");
+  terminal.Clear();
+  console.Flush();  // nothing changed: the cursor stays there
+  EXPECT_EQ(terminal.Text(), "");
+
+  console.GotoXY(80, 25);
+  console.Write("x");  // the last cell: the screen scrolls, row 24 shows "x"
+  console.GotoXY(1, 25);
+  console.Write("y");
+  terminal.Clear();
+  console.Finish();
+  EXPECT_EQ(terminal.Text(), "\x1b[25;1H\r\n");
+}
+
 }  // namespace
 }  // namespace platform

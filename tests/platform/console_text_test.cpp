@@ -82,6 +82,28 @@ TEST_P(ConsoleText, GotoXYOffTheScreenIsIgnored) {
   EXPECT_EQ(console.WhereY(), 4);
 }
 
+// A message with no place of its own starts below everything shown: the row
+// under the last that shows a glyph or a background, scrolling from row 25.
+TEST_P(ConsoleText, ALineBelowTheScreenStartsUnderItsLastShownRow) {
+  display.WriteCell(5, 19, Cell{0xC4, 0x09});
+  display.WriteCell(9, 21, Cell{' ', 0x07});  // a blank shows nothing
+  console.GotoXY(40, 16);
+  console.StartLineBelowScreen();
+  EXPECT_EQ(console.WhereX(), 1);
+  EXPECT_EQ(console.WhereY(), 20);
+  console.GotoXY(1, 22);  // at the start of a row below already: it stays
+  console.StartLineBelowScreen();
+  EXPECT_EQ(console.WhereY(), 22);
+
+  display.WriteCell(3, 25, Cell{' ', 0x10});  // a blue background shows
+  console.TextColor(7);
+  console.StartLineBelowScreen();
+  EXPECT_EQ(console.WhereY(), 25);
+  EXPECT_EQ(At(5, 18), (Cell{0xC4, 0x09}));  // the screen moved up a row
+  EXPECT_EQ(At(3, 24), (Cell{' ', 0x10}));
+  EXPECT_EQ(Row(25), std::string(80, ' '));
+}
+
 INSTANTIATE_TEST_SUITE_P(BiosAndDirect, ConsoleText, ::testing::Bool());
 
 TEST(ConsoleColours, TextColorAndBackgroundKeepTheOtherBits) {

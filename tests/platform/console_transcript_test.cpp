@@ -109,6 +109,21 @@ TEST_F(Transcript, AFatalMessageAlsoGoesToTheErrorStreamFromItsMarkOn) {
   EXPECT_EQ(errors.Text(), "JOHN DOEHGEARS: Unable to open USER.CTL.\n\u263A\n");
 }
 
+// Off a terminal the line below the screen is the next line of the
+// transcript, as a line end would make it: a line in progress ends, and from
+// the middle of a row even an empty one.
+TEST_F(Transcript, ALineBelowTheScreenEndsTheLineInProgress) {
+  console.GotoXY(54, 17);
+  console.Write("[GAP Communications]");
+  console.StartLineBelowScreen();
+  console.WriteLine("Cannot open GTUSER.BBS");
+  console.GotoXY(30, 3);
+  console.StartLineBelowScreen();
+  console.StartLineBelowScreen();
+  console.Write("Runtime error 2");
+  EXPECT_EQ(Text(), "[GAP Communications]\nCannot open GTUSER.BBS\n\nRuntime error 2\n");
+}
+
 TEST(FatalMessageOnATerminal, StaysOnTheScreen) {
   Display display;
   StringOutputStream output(true), errors;

@@ -1,6 +1,7 @@
 // The process keyboard on a real pseudo-terminal and on a pipe.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include "platform/signal_restores.h"
 #include "platform/terminal_keyboard.h"
+#include "platform/window_size.h"
 
 namespace {
 
@@ -206,6 +208,26 @@ TEST(TerminalKeyboard, AStopGivesTheModesBackAndTheContinuationTakesThemAndRedra
   EXPECT_EQ(pty.Modes().c_lflag, before.c_lflag);
   platform::TakeTerminalBack();
   EXPECT_EQ(pty.Modes().c_lflag, before.c_lflag);
+}
+
+// A window that changes size while a key is awaited is drawn again, once for
+// however many changes came, while the change is watched.
+TEST(TerminalKeyboard, AChangeOfTheWindowsSizeRedraws) {
+  Pty pty;
+  ASSERT_GE(pty.master, 0);
+  ExitHooks hooks;
+  TerminalKeyboard keyboard(hooks, pty.slave);
+  int redraws = 0;
+  keyboard.SetResumeListener([&] { ++redraws; });
+  platform::WindowChangeWatch watch;
+  ASSERT_EQ(raise(SIGWINCH), 0);
+  ASSERT_EQ(raise(SIGWINCH), 0);
+  pty.Type("k");
+  EXPECT_EQ(ReadKeys(keyboard, 1), (std::vector<int>{'k'}));
+  EXPECT_EQ(redraws, 1);
+  pty.Type("j");
+  EXPECT_EQ(ReadKeys(keyboard, 1), (std::vector<int>{'j'}));
+  EXPECT_EQ(redraws, 1);
 }
 
 }  // namespace

@@ -86,6 +86,57 @@ TEST_F(Presenter, ControlBytesNeverReachTheTerminalRaw) {
   EXPECT_EQ(terminal.Text(), " •◘◙♪←⌂ \x1b[1;80Ha\x1b[2;1Hb\x1b[1;1H");
 }
 
+TEST_F(Presenter, AnAsciiTerminalGetsTheNearestAscii) {
+  TerminalPresenter presenter(terminal, false, Charset::kAscii);
+  PresentBlank(presenter);
+  const std::uint8_t glyphs[] = {0xDA, 0xC4, 0x19, 0xDB};  // a corner, a line, an arrow, a block
+  for (int column = 1; column <= 4; ++column) screen.At(column, 3) = Cell{glyphs[column - 1], 0x07};
+  presenter.Present(screen);
+  EXPECT_EQ(terminal.Text(), "\x1b[3;1H+-*#\x1b[1;1H");
+}
+
+// At the end the cursor goes to the start of the row below the last one that
+// shows something, and stays there for the shell.
+TEST_F(Presenter, LeavingTheScreenPutsTheCursorBelowItsLastShownRow) {
+  struct Case {
+    int lastRow;         // the lowest row with a glyph (0: none)
+    int column, row;     // the cursor
+    const char* leaves;  // what LeaveScreen sends
+  } cases[] = {
+      {19, 1, 19, "\x1b[20;1H"},
+      {19, 30, 20, "\x1b[20;1H"},
+      {23, 1, 24, ""},  // a door start's end: there already
+      {0, 5, 1, "\x1b[1;1H"},
+      {25, 1, 25, "\x1b[25;1H\r\n"},  // below the last row a line end makes a row
+  };
+  for (const Case& c : cases) {
+    Screen cells;
+    if (c.lastRow > 0) cells.At(70, c.lastRow) = Cell{'x', 0x07};
+    cells.cursorColumn = c.column;
+    cells.cursorRow = c.row;
+    TerminalPresenter presenter(terminal, false);
+    presenter.Present(cells);
+    terminal.Clear();
+    presenter.LeaveScreen();
+    EXPECT_EQ(terminal.Text(), c.leaves) << c.lastRow;
+    char bytes[16];
+    if (*c.leaves != '\0') {
+      EXPECT_EQ(std::string(bytes, presenter.LeaveScreenBytes(bytes)), c.leaves) << c.lastRow;
+    }
+    terminal.Clear();
+    presenter.Present(cells);  // nothing changed: the cursor stays below
+    EXPECT_EQ(terminal.Text(), "") << c.lastRow;
+  }
+  // A change afterwards is drawn with the cursor addressed anew.
+  TerminalPresenter presenter(terminal, false);
+  presenter.Present(screen);
+  presenter.LeaveScreen();
+  terminal.Clear();
+  screen.At(2, 2) = Cell{'y', 0x07};
+  presenter.Present(screen);
+  EXPECT_EQ(terminal.Text(), "\x1b[2;2Hy\x1b[1;1H");
+}
+
 TEST(PresenterRendition, ColoursMapToSgr) {
   struct Case {
     std::uint8_t attribute;

@@ -79,6 +79,17 @@ std::string Drain(platform::SerialLine& line, std::size_t count) {
   return got;
 }
 
+// What the line receives while it is polled for 20 ms.
+std::string PollAWhile(platform::SerialLine& line) {
+  std::string got;
+  for (int tries = 0; tries < 20; ++tries) {
+    line.Poll();
+    while (auto received = line.Receive()) got += static_cast<char>(received->byte);
+    usleep(1000);
+  }
+  return got;
+}
+
 // What the far end of a socket or pipe gets, polling the line meanwhile so
 // that gathered bytes go out, until `count` bytes came or a second went by.
 std::string ReadFarEnd(platform::SerialLine& line, int fd, std::size_t count) {
@@ -228,8 +239,9 @@ TEST(HostSerialLineTest, InheritedSocketIsLeftOpenWithItsFlagsAndSeesTheOtherEnd
     line.Transmit('A');
     line.Transmit('B');
     EXPECT_EQ(ReadFarEnd(line, pair[1], 2), "AB");
+    // What the caller types is not taken: it stays for the door.
     ASSERT_EQ(write(pair[1], "cd", 2), 2);
-    EXPECT_EQ(Drain(line, 2), "cd");
+    EXPECT_EQ(PollAWhile(line), "");
     EXPECT_TRUE(line.Modem().dcd);
     close(pair[1]);
     line.Poll();
@@ -238,7 +250,46 @@ TEST(HostSerialLineTest, InheritedSocketIsLeftOpenWithItsFlagsAndSeesTheOtherEnd
     EXPECT_TRUE(line.CanTransmit());
   }
   EXPECT_EQ(fcntl(pair[0], F_GETFL), flags);
+  char typed[4] = {};
+  EXPECT_EQ(read(pair[0], typed, sizeof typed), 2);
+  EXPECT_EQ(std::string(typed, 2), "cd");
   close(pair[0]);
+}
+
+// An inherited pipe or file is not read either: the pipe keeps the caller's
+// bytes, the file its offset; a pipe whose writer is gone is a hang-up.
+TEST(HostSerialLineTest, InheritedPipeOrFileIsNeverRead) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], "Y\r", 2), 2);
+  {
+    HostSerialLine line("fd:" + std::to_string(ends[0]));
+    ASSERT_TRUE(line.Open());
+    EXPECT_EQ(PollAWhile(line), "");
+    EXPECT_FALSE(line.HungUp());
+    close(ends[1]);
+    line.Poll();
+    EXPECT_TRUE(line.HungUp());
+  }
+  char typed[4] = {};
+  EXPECT_EQ(read(ends[0], typed, sizeof typed), 2);
+  close(ends[0]);
+
+  char path[] = "/tmp/hgears-line-XXXXXX";
+  const int file = mkstemp(path);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(write(file, "0123456789", 10), 10);
+  ASSERT_EQ(lseek(file, 3, SEEK_SET), 3);
+  {
+    HostSerialLine line("fd:" + std::to_string(file));
+    ASSERT_TRUE(line.Open());
+    EXPECT_EQ(PollAWhile(line), "");
+    EXPECT_FALSE(line.HungUp());
+    EXPECT_EQ(lseek(file, 0, SEEK_CUR), 3);
+  }
+  EXPECT_EQ(lseek(file, 0, SEEK_CUR), 3);
+  close(file);
+  unlink(path);
 }
 
 // A signal that ends the run cannot go through the exit hooks; the line's own

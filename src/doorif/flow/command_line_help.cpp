@@ -10,7 +10,12 @@ std::string CommandLineHelp() {
       "Usage: hgears DOORTYPE [DOORDIRECTORY]  door start: the drop files of DOORTYPE\n"
       "       hgears /OUT:n                    logout of door number n, after the door\n"
       "       hgears                           the setup menu (settings in hgears.cnf)\n"
+      "       hgears --show [--json] PATH...   what a door will read, below\n"
       "       hgears --help | -h | --version\n"
+      "\n"
+      "--show decodes every line and field of the drop files and bulletins named (or\n"
+      "of those in a directory named) and flags what is wrong in them; it needs no\n"
+      "GTPATH and writes nothing. --json: one JSON object per file, for scripts.\n"
       "\n"
       "Door types:\n";
   // From the table itself, so a door type added there is listed here too.
@@ -27,7 +32,8 @@ std::string CommandLineHelp() {
       "\n"
       "Exit codes: 0 done, 1 as the message says, else the DOS error number after\n"
       "\"Runtime error N at ...\" (2 file not found, 3 path not found, 5 access denied,\n"
-      "101 disk write error, ...). See hgears(1).\n";
+      "101 disk write error, ...). --show: 0 nothing flagged, 1 something flagged,\n"
+      "2 a file that could not be read or is of no known format. See hgears(1).\n";
   return help;
 }
 

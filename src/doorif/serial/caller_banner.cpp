@@ -44,6 +44,27 @@ std::string EmblemPiece(const Run& run, int line) {
          " \xDD";
 }
 
+// Why banner bytes did not reach the line, as the end of a sentence.
+std::string WhyUndelivered(const platform::SerialLine::Undelivered& undelivered) {
+  using Why = platform::SerialLine::Undelivered::Why;
+  if (undelivered.why == Why::kClosed) return "the other end has closed it";
+  if (undelivered.why == Why::kError) return std::strerror(undelivered.error);
+  return "it took none for a second";
+}
+
+// Where the failure line of an open would stand: how many bytes of the banner
+// the line did not get, and why, so that the port shown as open above is not
+// taken for a banner the caller saw.
+void ReportUndelivered(Run& run, int port, std::size_t bytes, const platform::SerialLine::Undelivered& why) {
+  platform::Console& console = run.Console();
+  console.GotoXY(7, 20);
+  console.TextColor(kLightRed);
+  console.Write("  COM" + std::to_string(port) + ": " + std::to_string(bytes) +
+                (bytes == 1 ? " banner byte" : " banner bytes") + " did not reach the line: " + WhyUndelivered(why));
+  console.WriteLine();
+  console.TextColor(kLightGrey);
+}
+
 // After the failure line: the host line behind the port and the system's
 // reason, when the line itself is what could not be opened.
 void ReportLineFailure(Run& run, int port) {
@@ -91,23 +112,28 @@ std::string ProductLine(const Run& run) {
 
 }  // namespace
 
-bool SendLine(Run& run, std::string_view text) {
+bool SendLine(Run& run, std::string_view text, std::size_t* unsent) {
   platform::Console& console = run.Console();
   console.GotoXY(4, console.WhereY());
   if (!text.empty()) console.WriteStandardOutput(std::string(text) + "\r\n");
   std::string line(text);
   line += "\r\n";
   SerialDriver* serial = run.services.serial;
+  if (unsent != nullptr) *unsent = line.size();
   if (serial == nullptr) return false;
   const auto port = run.host.portNumber;
-  for (char c : line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
     // A character the port keeps refusing means the port is unusable: give
     // up rather than hold the door start for ever.
     int refusals = 0;
-    while (!serial->SendChar(port, static_cast<std::uint8_t>(c))) {
-      if (++refusals == kRefusalsPerCharacter) return false;
+    while (!serial->SendChar(port, static_cast<std::uint8_t>(line[i]))) {
+      if (++refusals == kRefusalsPerCharacter) {
+        if (unsent != nullptr) *unsent = line.size() - i;
+        return false;
+      }
     }
   }
+  if (unsent != nullptr) *unsent = 0;
   return true;
 }
 
@@ -140,11 +166,10 @@ void ShowCallerBanner(Run& run, bool oneLine) {
   ReportPortMismatch(run, port, kYellow);
   console.GotoXY(7, 21);
 
-  // Each step goes on only while the port takes what it is given.
-  bool sending = SendLine(run, "") && SendLine(run, "");
-  if (sending && oneLine) {
-    SendLine(run, Colour(run, run.host.colourWU) + " \xFE " + ProductLine(run));
-  } else if (sending) {
+  std::vector<std::string> lines = {"", ""};
+  if (oneLine) {
+    lines.push_back(Colour(run, run.host.colourWU) + " \xFE " + ProductLine(run));
+  } else {
     const int hf = run.host.colourHF;
     const int of = run.host.colourOF;
     // The banner's own colours are the only sequences in it: the board's and
@@ -152,16 +177,33 @@ void ShowCallerBanner(Run& run, bool oneLine) {
     // line and in the echo on the sysop's screen alike.
     const std::string boardName = common::BlankControls(run.settings.boardName);
     const std::string firstName = common::BlankControls(run.call.firstName);
-    sending = SendLine(run, EmblemPiece(run, 1) + " " + ProductLine(run) + common::Unshift(kLineOneTail)) &&
-              SendLine(run, EmblemPiece(run, 2) + " " + Colour(run, hf) + boardName) &&
-              SendLine(run, EmblemPiece(run, 3) + " " + Colour(run, of) + common::Unshift(kMinutesLead) +
-                                " " + Colour(run, hf) + std::to_string(run.call.minutesLeft) +
-                                Colour(run, of) + " " + common::Unshift(kMinutesTail) +
-                                Colour(run, hf) + firstName + Colour(run, of) + ".") &&
-              SendLine(run, "");
+    lines.push_back(EmblemPiece(run, 1) + " " + ProductLine(run) + common::Unshift(kLineOneTail));
+    lines.push_back(EmblemPiece(run, 2) + " " + Colour(run, hf) + boardName);
+    lines.push_back(EmblemPiece(run, 3) + " " + Colour(run, of) + common::Unshift(kMinutesLead) + " " +
+                    Colour(run, hf) + std::to_string(run.call.minutesLeft) + Colour(run, of) + " " +
+                    common::Unshift(kMinutesTail) + Colour(run, hf) + firstName + Colour(run, of) + ".");
+    lines.push_back("");
+  }
+  // Each line goes out only while the port takes what it is given; the
+  // characters of a line it refused and of the lines after it never reach it.
+  std::size_t unsent = 0;
+  for (const std::string& line : lines) {
+    if (unsent > 0) {
+      unsent += line.size() + 2;
+      continue;
+    }
+    SendLine(run, line, &unsent);
   }
 
   serial->ClosePort(port);
+  // What the drain abandoned, and what the host line could not pass on.
+  std::size_t undelivered = unsent + serial->QueuedCount(port);
+  platform::SerialLine::Undelivered why;
+  if (platform::SerialLine* line = run.services.machine != nullptr ? run.services.machine->Line(port) : nullptr) {
+    why = line->HandOn();
+    undelivered += why.bytes;
+  }
+  if (undelivered > 0) ReportUndelivered(run, port, undelivered, why);
   console.GotoXY(column, row);
 }
 

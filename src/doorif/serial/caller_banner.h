@@ -5,6 +5,7 @@
 // caller), and the port is closed again with DTR left up so the caller stays
 // connected for the door. A local caller (callerBaud 0) gets nothing.
 
+#include <cstddef>
 #include <string_view>
 
 namespace hgears {
@@ -17,7 +18,8 @@ void ShowCallerBanner(Run& run, bool oneLine);
 
 // Echoes `text` locally through standard output (at column 4 of the cursor's
 // row) and sends it to the caller followed by CR LF. False when the port
-// refused a character too often and the rest was abandoned.
-bool SendLine(Run& run, std::string_view text);
+// refused a character too often and the rest was abandoned; `unsent` then
+// tells how many characters of the line (its CR LF included) were not sent.
+bool SendLine(Run& run, std::string_view text, std::size_t* unsent = nullptr);
 
 }  // namespace hgears

@@ -101,7 +101,8 @@ class SerialDriver {
   void SetDtr(int port, bool on);
   void SetRts(int port, bool on);
 
-  // Characters held by a port's rings.
+  // Characters held by a port's rings; for the transmit ring of a port
+  // closed since, the characters its drain abandoned (until it opens again).
   std::uint16_t ReceivedCount(int port) const;
   std::uint16_t QueuedCount(int port) const;
 

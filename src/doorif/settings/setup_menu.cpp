@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/screen_ops.h"
-#include "doorif/flow/header_screen.h"
+#include "doorif/screen/header_screen.h"
 #include "doorif/run.h"
 #include "doorif/settings/menu_input.h"
 #include "doorif/settings/sysop_settings.h"

@@ -1,4 +1,4 @@
-#include "doorif/flow/header_screen.h"
+#include "doorif/screen/header_screen.h"
 
 #include <array>
 #include <string>

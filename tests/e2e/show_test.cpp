@@ -1,0 +1,189 @@
+// hgears --show through the built program: every format hgears (and
+// hgearlog) writes, read back from the door directories of real door starts
+// without a finding; no board needed and no file written; the exit codes;
+// colours only on a terminal that shows them.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "door_cycle_support.h"
+#include "logrep/report_fixture.h"
+#include "support/program_runner.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::ProgramResult;
+using testing_support::ProgramRun;
+using testing_support::WriteFile;
+
+ProgramResult Show(std::vector<std::string> arguments, const std::string& workingDirectory,
+                   std::map<std::string, std::string> env = {}, bool terminal = false) {
+  ProgramRun run;
+  run.command = {testing_support::HgearsBinary(), "--show"};
+  run.command.insert(run.command.end(), arguments.begin(), arguments.end());
+  run.env = std::move(env);
+  run.workingDirectory = workingDirectory;
+  run.terminal = terminal;
+  run.separateErrors = !terminal;
+  run.timeoutSeconds = 30;
+  return testing_support::RunProgram(run);
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Names, sizes and modification times of everything under a directory.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    struct stat status {};
+    stat(entry.path().c_str(), &status);
+    files[entry.path().string()] = std::to_string(status.st_size) + "@" + std::to_string(status.st_mtim.tv_sec) +
+                                   "." + std::to_string(status.st_mtim.tv_nsec);
+  }
+  return files;
+}
+
+// The door directories of a board after every door type started: each file
+// name once in DOORS/ALL, the names two door types share in DOORS/OTHER;
+// the bulletins in GT/BULL.
+class ShowEveryFormat : public ::testing::Test {
+ protected:
+  ShowEveryFormat() {
+    board.WriteUsers({board::User("MARY ROE"), board::User("JOHN DOE")});
+    board.WriteGtCnf({{"DD", "C:\\GT\\BULL"}});
+    std::filesystem::create_directories(board.dir.Path() / "DOORS" / "ALL");
+    std::filesystem::create_directories(board.dir.Path() / "DOORS" / "OTHER");
+    std::filesystem::create_directories(board.dir.Path() / "GT" / "BULL");
+    for (const char* type : {"GAP", "RA", "WC", "UI", "GENERIC", "WWIVGATE", "QBBSGATE", "SF", "WWIV", "OO", "14",
+                             "DOOR32"}) {
+      EXPECT_EQ(board.Hgears({type, "C:\\DOORS\\ALL"}, "1991-12-21 14:10:00").exitCode, 0) << type;
+    }
+    for (const char* type : {"DRWY", "12"}) {
+      EXPECT_EQ(board.Hgears({type, "C:\\DOORS\\OTHER"}, "1991-12-21 14:10:00").exitCode, 0) << type;
+    }
+    board::WriteDoorList(board.hostDir, report_fixture::kDoorList);
+    WriteFile(board.hostDir + "hgeardor.log", report_fixture::kDoorLog);
+    ProgramRun report;
+    report.command = {testing_support::HgearlogBinary(), "100"};
+    report.env = {{"GTPATH", "C:\\GT"}, {"HGEARS_DRIVE_C", board.dir.Path().string()}};
+    report.workingDirectory = board.dir.Path().string();
+    EXPECT_EQ(testing_support::RunProgram(report).exitCode, 0);
+  }
+
+  door_cycle::Board board;
+};
+
+TEST_F(ShowEveryFormat, EveryFileReadsWithoutAFinding) {
+  const auto before = Snapshot(board.dir.Path());
+  // No GTPATH, no terminal, nothing but the paths.
+  const ProgramResult shown = Show({"DOORS/ALL", "DOORS/OTHER", "GT/BULL"}, board.dir.Path().string());
+  EXPECT_EQ(shown.exitCode, 0) << shown.output << shown.errors;
+  EXPECT_EQ(shown.errors, "");
+  for (const char* format :
+       {"DOOR.SYS, GAP layout (31 lines)", "DORINFOn.DEF (12 lines)", "EXITINFO.BBS, RemoteAccess",
+        "CALLINFO.BBS, Wildcat!", "USERINFO.TXT (5 lines)", "GENERIC.SYS, CKIT", "GT-WWIV.BAT", "GT-QBBS.BAT",
+        "SFDOORS.DAT, SpitFire", "CHAIN.TXT, WWIV", "BBSINFO.OO", "DOOR32.SYS (11 lines)",
+        "PCBOARD.SYS, PCBoard 14", "USERS, PCBoard 14", "PCBOARD.DAT, PCBoard 14", "DOOR.SYS, DOORWAY layout",
+        "PCBOARD.SYS, PCBoard 12", "USERS, PCBoard 12", "PCBOARD.DAT, PCBoard 12", "bulletin (plain)",
+        "bulletin (ANSI)"}) {
+    EXPECT_EQ(Count(shown.output, std::string("\n  ") + format), 1u) << format;
+  }
+  EXPECT_EQ(Count(shown.output, " ! "), 0u) << shown.output;
+  // The top door's bar, 50 light shades and a half block, as UTF-8 glyphs.
+  std::string bar;
+  for (int i = 0; i < 50; ++i) bar += "\xE2\x96\x91";
+  EXPECT_EQ(Count(shown.output, " (120/1): " + bar + "\xE2\x96\x8C\n"), 2u) << shown.output;
+  EXPECT_EQ(Snapshot(board.dir.Path()), before);  // nothing written
+
+  const ProgramResult json = Show({"--json", "DOORS/ALL", "DOORS/OTHER", "GT/BULL"}, board.dir.Path().string());
+  EXPECT_EQ(json.exitCode, 0);
+  EXPECT_EQ(Count(json.output, "\n"), 21u);
+  EXPECT_EQ(Count(json.output, "{\"path\":\"DOORS/"), 19u);
+  EXPECT_EQ(Count(json.output, "\"findings\":[]"), Count(json.output, "\"findings\":"));
+}
+
+// The ANSI bulletin keeps its colours on a terminal that shows them, as
+// sequences of our own making; elsewhere it is text alone.
+TEST_F(ShowEveryFormat, ColoursOnlyOnATerminalThatShowsThem) {
+  const std::string cwd = board.dir.Path().string();
+  const ProgramResult terminal = Show({"GT/BULL/100.CBS"}, cwd, {{"TERM", "xterm"}}, true);
+  EXPECT_EQ(terminal.exitCode, 0) << terminal.output;
+  EXPECT_NE(terminal.output.find("\x1b[0;93;40m"), std::string::npos) << terminal.output;  // yellow, HF 14
+  EXPECT_NE(terminal.output.find("\xE2\x96\x91"), std::string::npos);                     // the bar's light shade
+  for (const auto& env : std::vector<std::map<std::string, std::string>>{{{"TERM", "xterm"}, {"NO_COLOR", "1"}},
+                                                                         {{"TERM", "dumb"}}}) {
+    const ProgramResult plain = Show({"GT/BULL/100.CBS"}, cwd, env, true);
+    EXPECT_EQ(plain.output.find("\x1b["), std::string::npos) << plain.output;
+    EXPECT_NE(plain.output.find("\xE2\x96\x91"), std::string::npos);
+  }
+  const ProgramResult piped = Show({"GT/BULL/100.CBS"}, cwd, {{"TERM", "xterm"}});
+  EXPECT_EQ(piped.output.find('\x1b'), std::string::npos) << piped.output;
+}
+
+TEST(Show, ExitCodesSayWhatWasFound) {
+  testing_support::TempDir dir;
+  const std::string cwd = dir.Path().string();
+  WriteFile(dir / "DOOR.SYS", "JOHN DOE\r\n2\r\n2400\r\n45\r\nG\r\nA\r\n");
+  EXPECT_EQ(Show({"DOOR.SYS"}, cwd).exitCode, 0);
+
+  // Flagged: LF line ends, and a twin in other letters.
+  WriteFile(dir / "door.sys", "JOHN DOE\n2\n2400\n0\nG\nA\n");
+  const ProgramResult flagged = Show({"door.sys"}, cwd);
+  EXPECT_EQ(flagged.exitCode, 1) << flagged.output;
+  EXPECT_NE(flagged.output.find("  ! lines 1 to 6 end in LF alone, not CR LF\n"), std::string::npos) << flagged.output;
+  EXPECT_NE(flagged.output.find("  ! \"DOOR.SYS\" is here too"), std::string::npos);
+  EXPECT_NE(flagged.output.find("! no minutes left"), std::string::npos);
+  std::filesystem::remove(dir / "door.sys");
+
+  // Not read: a format hgears does not know, a FIFO, a path that is not there.
+  WriteFile(dir / "notes.txt", "hello\r\n");
+  mkfifo((dir / "pipe").c_str(), 0600);
+  const ProgramResult unread = Show({"notes.txt", "pipe", "gone/DOOR.SYS", "DOOR.SYS"}, cwd);
+  EXPECT_EQ(unread.exitCode, 2);
+  EXPECT_NE(unread.errors.find("hgears --show: notes.txt is no drop file or bulletin that hgears knows"),
+            std::string::npos)
+      << unread.errors;
+  EXPECT_NE(unread.errors.find("hgears --show: pipe is not a regular file"), std::string::npos);
+  EXPECT_NE(unread.errors.find("hgears --show: gone/DOOR.SYS cannot be found"), std::string::npos);
+  EXPECT_NE(unread.output.find("DOOR.SYS, DOORWAY layout"), std::string::npos);  // the others are still shown
+  EXPECT_EQ(Show({}, cwd).exitCode, 2);
+  EXPECT_EQ(Show({"--colour", "DOOR.SYS"}, cwd).exitCode, 2);
+}
+
+TEST(Show, HelpAndManualPageTellOfIt) {
+  ProgramRun help;
+  help.command = {testing_support::HgearsBinary(), "--help"};
+  EXPECT_NE(testing_support::RunProgram(help).output.find("hgears --show [--json] PATH..."), std::string::npos);
+  const std::string page = testing_support::ReadFile(std::string(HGEARS_MAN_DIR) + "/hgears.1");
+  EXPECT_NE(page.find("\n.SH WHAT A DOOR WILL READ\n"), std::string::npos);
+  EXPECT_NE(page.find(".B hgears \\-\\-show\n.RB [ \\-\\-json ]"), std::string::npos);
+}
+
+// A drop file left by an earlier door start beside the files of a later one.
+TEST(Show, LeftoverOfAnEarlierDoorStartIsFlagged) {
+  testing_support::TempDir dir;
+  WriteFile(dir / "DORINFO1.DEF", "B\r\nS\r\nL\r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\nJ\r\nD\r\nC\r\n1\r\n50\r\n45\r\n");
+  WriteFile(dir / "DOOR.SYS", "JOHN DOE\r\n2\r\n2400\r\n45\r\nG\r\nA\r\n");
+  const utimbuf hourAgo{time(nullptr) - 3600, time(nullptr) - 3600};
+  utime((dir / "DOOR.SYS").c_str(), &hourAgo);
+  const ProgramResult shown = Show({"."}, dir.Path().string());
+  EXPECT_EQ(shown.exitCode, 1);
+  EXPECT_NE(shown.output.find("./DOOR.SYS\n  DOOR.SYS, DOORWAY layout (6 lines)\n  ! is 60 minutes older than "
+                              "\"DORINFO1.DEF\" here: an earlier door start left it, and a door may read it first\n"),
+            std::string::npos)
+      << shown.output;
+  EXPECT_EQ(Count(shown.output, " ! "), 1u);
+}
+
+}  // namespace
