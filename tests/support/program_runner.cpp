@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace testing_support {
@@ -93,10 +95,31 @@ int ExitCode(pid_t pid) {
   return -1;
 }
 
+// faketime makes a semaphore and a shared memory object named by its own
+// process number (/dev/shm/sem.faketime_sem_PID, faketime_shm_PID) and
+// refuses to start when they are there. A faketime that was killed (a test
+// that ends its program by a signal, a timeout) leaves them behind, and a
+// later faketime that gets the same number fails. What belongs to no running
+// faketime goes before each run.
+void RemoveFaketimeLeftovers() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
+    const std::string name = entry.path().filename().string();
+    const std::size_t underscore = name.rfind('_');
+    if (name.find("faketime_") == std::string::npos || underscore == std::string::npos) continue;
+    const std::string pid = name.substr(underscore + 1);
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string comm;
+    std::ifstream("/proc/" + pid + "/comm") >> comm;
+    if (comm != "faketime") std::filesystem::remove(entry.path(), error);
+  }
+}
+
 }  // namespace
 
 ProgramResult RunProgram(const ProgramRun& run) {
   const auto command = FullCommand(run);
+  if (!run.fakeTime.empty()) RemoveFaketimeLeftovers();
   int inputPipe[2];
   if (pipe(inputPipe) != 0) throw std::runtime_error("pipe failed");
   ProgramResult result;
