@@ -36,7 +36,16 @@ constexpr uid_t kOtherNode = 1003;  // the node that wrote the files last
 constexpr gid_t kBoardGroup = 2000;
 
 // The run as `uid`, with a group of its own of that number and the board's.
+// faketime starts as that user too: a clock it shares as root is closed to
+// the program, whose libfaketime then makes one of its own on every start.
 ProgramRun AsUser(ProgramRun run, uid_t uid) {
+  if (!run.fakeTime.empty()) {
+    const std::vector<std::string> faketime = testing_support::FaketimeCommand(run.fakeTime);
+    run.command.insert(run.command.begin(), faketime.begin(), faketime.end());
+    run.fakeTime.clear();
+    // Its library comes before a sanitized build's runtime.
+    run.env.emplace("ASAN_OPTIONS", "verify_asan_link_order=0");
+  }
   const std::string id = std::to_string(uid);
   run.command.insert(run.command.begin(), {"setpriv", "--reuid=" + id, "--regid=" + id,
                                            "--groups=" + std::to_string(kBoardGroup), "--"});

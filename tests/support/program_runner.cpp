@@ -23,10 +23,8 @@ std::vector<std::string> FullCommand(const ProgramRun& run) {
   std::vector<std::string> command;
   if (run.timeoutSeconds > 0) command = {"timeout", "-k", "5", std::to_string(run.timeoutSeconds)};
   if (!run.fakeTime.empty()) {
-    command.push_back("faketime");
-    if (run.fakeTime[0] != '@') command.push_back("--exclude-monotonic");
-    command.push_back("-f");
-    command.push_back(run.fakeTime);
+    const std::vector<std::string> faketime = FaketimeCommand(run.fakeTime);
+    command.insert(command.end(), faketime.begin(), faketime.end());
   }
   command.insert(command.end(), run.command.begin(), run.command.end());
   return command;
@@ -95,12 +93,13 @@ int ExitCode(pid_t pid) {
   return -1;
 }
 
-// faketime makes a semaphore and a shared memory object named by its own
-// process number (/dev/shm/sem.faketime_sem_PID, faketime_shm_PID) and
-// refuses to start when they are there. A faketime that was killed (a test
-// that ends its program by a signal, a timeout) leaves them behind, and a
-// later faketime that gets the same number fails. What belongs to no running
-// faketime goes before each run.
+// faketime, and libfaketime in a process that finds no shared clock, make a
+// semaphore and a shared memory object named by their process number
+// (/dev/shm/sem.faketime_sem_PID, faketime_shm_PID) and refuse to start when
+// the name is taken. A process killed under faketime (a test that ends its
+// program by a signal or a timeout) leaves them behind, and a later one that
+// gets the same number fails before the program runs. What belongs to no
+// running process goes before each run.
 void RemoveFaketimeLeftovers() {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
@@ -109,17 +108,45 @@ void RemoveFaketimeLeftovers() {
     if (name.find("faketime_") == std::string::npos || underscore == std::string::npos) continue;
     const std::string pid = name.substr(underscore + 1);
     if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::string comm;
-    std::ifstream("/proc/" + pid + "/comm") >> comm;
-    if (comm != "faketime") std::filesystem::remove(entry.path(), error);
+    if (!std::filesystem::exists("/proc/" + pid, error)) std::filesystem::remove(entry.path(), error);
   }
 }
 
+// Whether faketime or its library refused to start over such a leftover
+// (whose process number was taken again meanwhile): the program never ran.
+bool FaketimeRefusedToStart(const ProgramResult& result) {
+  const std::string& text = result.output + result.errors;
+  return result.exitCode == 1 && (text.find("libfaketime: In ft_shm_create()") != std::string::npos ||
+                                  text.rfind("faketime: sem_open", 0) == 0 ||
+                                  text.rfind("faketime: shm_open", 0) == 0);
+}
+
+ProgramResult RunOnce(const ProgramRun& run, const std::vector<std::string>& command);
+
 }  // namespace
+
+std::vector<std::string> FaketimeCommand(const std::string& fakeTime) {
+  std::vector<std::string> command = {"faketime"};
+  if (fakeTime[0] != '@') command.push_back("--exclude-monotonic");
+  command.push_back("-f");
+  command.push_back(fakeTime);
+  return command;
+}
 
 ProgramResult RunProgram(const ProgramRun& run) {
   const auto command = FullCommand(run);
-  if (!run.fakeTime.empty()) RemoveFaketimeLeftovers();
+  ProgramResult result;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    RemoveFaketimeLeftovers();
+    result = RunOnce(run, command);
+    if (!FaketimeRefusedToStart(result)) break;
+  }
+  return result;
+}
+
+namespace {
+
+ProgramResult RunOnce(const ProgramRun& run, const std::vector<std::string>& command) {
   int inputPipe[2];
   if (pipe(inputPipe) != 0) throw std::runtime_error("pipe failed");
   ProgramResult result;
@@ -174,6 +201,8 @@ ProgramResult RunProgram(const ProgramRun& run) {
   result.exitCode = ExitCode(pid);
   return result;
 }
+
+}  // namespace
 
 std::string HgearsBinary() { return HGEARS_BINARY; }
 std::string HgearlogBinary() { return HGEARLOG_BINARY; }

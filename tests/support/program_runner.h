@@ -36,6 +36,11 @@ struct ProgramResult {
 
 ProgramResult RunProgram(const ProgramRun& run);
 
+// faketime and its options for a `fakeTime` as ProgramRun takes it, for a
+// command that must start faketime itself further along (after setpriv, so
+// that its shared clock belongs to the user the program runs as).
+std::vector<std::string> FaketimeCommand(const std::string& fakeTime);
+
 // The paths of the built programs.
 std::string HgearsBinary();
 std::string HgearlogBinary();
