@@ -9,21 +9,25 @@ FUZZ_SECONDS ?= 30
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure build demo test test-sanitized fuzz bench release install package clean
+.PHONY: all deps build demo test test-sanitized fuzz bench release install package clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps
 
-configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHGEARS_WERROR=ON >/dev/null
+# The build tree of `make build`, `make test` and `make demo`.
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHGEARS_WERROR=ON >/dev/null
 
-build: configure
+build: deps
+	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Only what the demo runs: the two programs and the board maker, no tests.
-demo: configure
+# Only what the demo runs: the two programs and the board maker, no tests,
+# and only the packages that building them takes.
+demo:
+	@bash scripts/install-deps --demo
+	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS) --target hgears hgearlog hgears-mkboard
 	@bash scripts/demo $(BUILD)
 

@@ -1,4 +1,6 @@
-// A caller file of any content gives a call state without crashing.
+// A caller file of any content gives a call state without crashing, and its
+// first line, read no further than it needs, is the one a line-by-line
+// reading finds.
 #include <unistd.h>
 
 #include <cstddef>
@@ -10,6 +12,7 @@
 #include "doorif/caller/call_state.h"
 #include "doorif/run.h"
 #include "doorif/settings/sysop_settings.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -55,5 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (field.size() > 30) __builtin_trap();
   }
   if (run.call.callerMark.size() > 1) __builtin_trap();
+
+  platform::File whole = files.Open(HostDirectory() + "GTUSER.BBS", platform::OpenMode::kRead);
+  std::string line;
+  platform::LineReader(whole, 255).Next(line);
+  platform::File first = files.Open(HostDirectory() + "GTUSER.BBS", platform::OpenMode::kRead);
+  if (platform::ReadFirstLine(first, 255) != line || first.Position() > 255) __builtin_trap();
   return 0;
 }

@@ -1,11 +1,14 @@
 // Any bytes as the door timer file: the start time read from it, and the
 // minutes to any logout time, keep the door log's form (at most five digits,
-// never 0 minutes).
+// never 0 minutes); the lines a stopped logout noted in it are read whole or
+// not at all.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "doorif/doorlog/door_timer.h"
 #include "platform/file_system.h"
@@ -24,6 +27,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string text = hgears::DoorMinutesText(hgears::DoorMinutes(start, hour, minute));
       if (text.empty() || text.size() > 5 || text == "0") std::abort();
     }
+  }
+  // The lines a stopped logout noted are taken whole or not at all: written
+  // back with the start, they read the same, and so does the start.
+  if (const std::optional<hgears::LogoutLines> noted = hgears::ReadRecordedLogout(file)) {
+    const std::string text = hgears::DoorTimerText(start, &*noted);
+    const int again = memfd_create("hgeardor.tim", MFD_CLOEXEC);
+    if (again < 0) return 0;
+    if (write(again, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();
+    platform::File copy(again, "hgeardor.tim");
+    copy.Seek(0);
+    const hgears::DoorStart startAgain = hgears::ReadDoorTimer(copy);
+    const std::optional<hgears::LogoutLines> back = hgears::ReadRecordedLogout(copy);
+    if (startAgain.hour != start.hour || startAgain.minute != start.minute || !back ||
+        back->doorNumber != noted->doorNumber || back->doorMinutesText != noted->doorMinutesText ||
+        back->consoleLine != noted->consoleLine || back->hostLogLine != noted->hostLogLine ||
+        back->doorLogRecord != noted->doorLogRecord || back->hostLogSize != noted->hostLogSize ||
+        back->doorLogSize != noted->doorLogSize)
+      std::abort();
   }
   return 0;
 }

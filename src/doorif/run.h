@@ -10,6 +10,7 @@
 #include "doorif/records/call_state.h"
 #include "doorif/records/host_config.h"
 #include "doorif/records/invocation.h"
+#include "doorif/records/logout_lines.h"
 #include "doorif/records/sysop_settings.h"
 #include "doorif/records/user_record.h"
 #include "platform/clock.h"
@@ -54,6 +55,7 @@ struct Run {
   CallState call;
   UserRecord user;
   std::string doorMinutesText;  // set by LogoutDoor for the door log
+  LogoutLines logout;           // set by LogoutDoor: what the logout logs
   bool networkMode = false;     // set by OpenUserBase
 
   platform::Console& Console() { return services.console; }

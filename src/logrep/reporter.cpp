@@ -1,6 +1,8 @@
 #include "logrep/reporter.h"
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "logrep/bulletins.h"
 #include "logrep/door_list.h"
@@ -42,12 +44,27 @@ void LoadDoorList(const ReporterServices& services, const ReporterConfig& config
   }
 }
 
+// Whether no file of any kind has the name (rather than one that cannot be
+// read as the log).
+bool NothingAt(const platform::FileSystem& files, const std::string& path) {
+  const platform::FileSystem::Resolution resolution = files.Resolve(path);
+  std::error_code error;
+  return resolution.dosError == 0 &&
+         std::filesystem::symlink_status(resolution.hostPath, error).type() == std::filesystem::file_type::not_found;
+}
+
 std::string LoadDoorLog(const ReporterServices& services, const ReporterConfig& config, DoorTable& table) {
   const std::string path = config.hostDirectory + "hgeardor.log";
   std::optional<platform::File> log = services.files.OpenIfExists(path);
   if (!log) {
     services.console.MarkFatalMessage();
     services.console.WriteLine("ERROR: Cannot access " + path);
+    if (auto problem = services.files.DriveProblem(path)) {
+      services.console.WriteLine(platform::AsSentence(*problem));
+    } else if (NothingAt(services.files, path)) {
+      // A new board: hgears creates the log at its first door start.
+      services.console.WriteLine("No door has been started on this board yet; the first door start creates it.");
+    }
     throw platform::RunEnded{1};
   }
   std::string fromDate = CompileDoorLog(*log, table);

@@ -126,15 +126,19 @@ DirectoryScan ScanDirectory(const std::string& directory, const std::string& nam
 }
 
 // Random hexadecimal digits from the kernel; should it have none to give
-// without waiting (early in a boot), from the clock and the process, which
-// still differ between runs. A name taken all the same is tried again.
+// without waiting (early in a boot), from the clocks, the process and where
+// its stack lies, which still differ between runs. A name taken all the same
+// is tried again.
 std::string RandomPart() {
   std::uint64_t value = 0;
   if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
     static std::atomic<std::uint64_t> counter{0};
-    timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    value = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+    timespec wall {}, monotonic {};
+    ::clock_gettime(CLOCK_REALTIME, &wall);
+    ::clock_gettime(CLOCK_MONOTONIC, &monotonic);
+    value = static_cast<std::uint64_t>(wall.tv_nsec) ^ (static_cast<std::uint64_t>(wall.tv_sec) << 30) ^
+            (static_cast<std::uint64_t>(monotonic.tv_nsec) << 11) ^
+            static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&wall)) ^
             (static_cast<std::uint64_t>(::getpid()) << 16) ^ (counter++ * 0x9E3779B97F4A7C15ULL);
     value ^= value >> 31;
     value *= 0xBF58476D1CE4E5B9ULL;

@@ -3,6 +3,7 @@
 #include "doorif/doorlog/door_timer.h"
 #include "doorif/run.h"
 #include "platform/run_ended.h"
+#include "support/temp_dir.h"
 #include "support/test_run.h"
 
 namespace {
@@ -61,6 +62,98 @@ TEST(DoorTimer, StartThenLogoutAcrossMidnight) {
   EXPECT_EQ(run->Console().TextAttribute() & 0x0F, 14);
 }
 
+// Before it logs anything, a logout notes its lines in the timer file after
+// the start; run again, it takes them from there, whatever the clock says
+// by then. A logout of another door makes lines of its own.
+TEST(DoorTimer, ALogoutNotesItsLinesAndALaterRunTakesThemUp) {
+  TestRun run;
+  run->host.hostDirectory = run.HostDir();
+  run->call.callerName = "JOHN DOE";
+  run->call.callerMark = "M";
+  WriteFile(run.HostFile("hgeardor.log"), "I I 12 21 1991 6 14 5 9 JOHN DOE N\r\n");
+  WriteFile(run.HostFile("hgeardor.tim"), "14\r\n5\r\n");
+  run.clock.SetTime(14, 17, 40);
+  EXPECT_EQ(hgears::LogoutDoor(run.Run(), 2), "12-21 14:17   ; [Hatchgear]:  Door #2, 12 min");
+  const std::string noted =
+      "14\r\n5\r\nLOGOUT 2 12 0 36\r\n"
+      "    JOHN DOE: 12-21 14:17 - Door #2, 12 minutes\r\n"
+      "12-21 14:17   ; [Hatchgear]:  Door #2, 12 min\r\n"
+      "2 12 12 21 1991 6 14 17 40 JOHN DOE M\r\n";
+  EXPECT_EQ(ReadFile(run.HostFile("hgeardor.tim")), noted);
+  EXPECT_FALSE(run->logout.resumed);
+
+  for (const std::int16_t door : {std::int16_t{2}, std::int16_t{3}}) {
+    TestRun again;
+    again->host.hostDirectory = again.HostDir();
+    again->call.callerName = "MARY SMITH";  // the caller file of a later call
+    WriteFile(again.HostFile("hgeardor.tim"), noted);
+    again.clock.SetTime(16, 0, 0);
+    const std::string line = hgears::LogoutDoor(again.Run(), door);
+    if (door == 2) {
+      EXPECT_TRUE(again->logout.resumed);
+      EXPECT_EQ(line, "12-21 14:17   ; [Hatchgear]:  Door #2, 12 min");
+      EXPECT_EQ(again->doorMinutesText, "12");
+      EXPECT_EQ(again->logout.doorLogRecord, "2 12 12 21 1991 6 14 17 40 JOHN DOE M");
+      EXPECT_EQ(again->logout.doorLogSize, 36u);
+      EXPECT_NE(again.ConsoleText().find("\n    JOHN DOE: 12-21 14:17 - Door #2, 12 minutes\n"
+                                         "    An earlier logout of door #2 stopped: only its missing lines are logged.\n"),
+                std::string::npos)
+          << again.ConsoleText();
+      EXPECT_EQ(ReadFile(again.HostFile("hgeardor.tim")), noted);  // left as it is
+    } else {
+      EXPECT_FALSE(again->logout.resumed);
+      EXPECT_EQ(line, "12-21 16:00   ; [Hatchgear]:  Door #3, 115 min");
+      EXPECT_TRUE(ReadFile(again.HostFile("hgeardor.tim")).starts_with("14\r\n5\r\nLOGOUT 3 115 0 0\r\n"));
+    }
+  }
+}
+
+// The timer file's noted lines are taken only whole and in their form; the
+// start reads the same from a timer file with them.
+TEST(DoorTimer, NotedLinesAreTakenOnlyWhole) {
+  hgears::LogoutLines lines;
+  lines.doorNumber = -7;
+  lines.doorMinutesText = "65516";
+  lines.consoleLine = "    A B: 12-21 14:17 - Door #-7, 65516 minutes";
+  lines.hostLogLine = "12-21 14:17   ; [Hatchgear]:  Door #-7, 65516 min";
+  lines.doorLogRecord = "-7 65516 12 21 1991 6 14 17 40 A B \xE9";
+  lines.hostLogSize = 18446744073709551615u;
+  lines.doorLogSize = 4;
+  const std::string text = hgears::DoorTimerText({23, 50}, &lines);
+  testing_support::TempDir dir;
+  const platform::FileSystem files({}, dir.Path().string());
+  auto read = [&](const std::string& bytes) {
+    WriteFile(dir / "hgeardor.tim", bytes);
+    platform::File file = files.Open(dir / "hgeardor.tim", platform::OpenMode::kRead);
+    const hgears::DoorStart start = hgears::ReadDoorTimer(file);
+    EXPECT_EQ(start.hour, 23);
+    EXPECT_EQ(start.minute, 50);
+    return hgears::ReadRecordedLogout(file);
+  };
+  const auto back = read(text);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->doorNumber, -7);
+  EXPECT_EQ(back->doorMinutesText, "65516");
+  EXPECT_EQ(back->consoleLine, lines.consoleLine);
+  EXPECT_EQ(back->hostLogLine, lines.hostLogLine);
+  EXPECT_EQ(back->doorLogRecord, lines.doorLogRecord);
+  EXPECT_EQ(back->hostLogSize, lines.hostLogSize);
+  EXPECT_EQ(back->doorLogSize, 4u);
+
+  const std::string head = "23\r\n50\r\n";
+  const std::string tail = "\r\nconsole\r\nhost\r\nrecord\r\n";
+  for (const std::string& bad : {head, head + "LOGOUT 1 2 3 4\r\nconsole\r\nhost\r\n",  // cut short
+                                head + "LOGOUT 1 2 3 4\r\nconsole\r\nhost\r\n\r\n",  // no record
+                                head + "LOGOUT 1 2 3" + tail, head + "LOGOUT 1 2 3 4 5" + tail,
+                                head + "LOGOUT  1 2 3 4" + tail, head + "logout 1 2 3 4" + tail,
+                                head + "LOGOUT 40000 2 3 4" + tail, head + "LOGOUT x 2 3 4" + tail,
+                                head + "LOGOUT 01 2 3 4" + tail, head + "LOGOUT 1 2 -3 4" + tail,
+                                head + "LOGOUT 1 2 3 18446744073709551616" + tail}) {
+    EXPECT_FALSE(read(bad).has_value()) << bad;
+  }
+  EXPECT_TRUE(read(head + "LOGOUT 1 2 3 4" + tail).has_value());
+}
+
 TEST(DoorTimer, DamagedTimerFileCountsFromMidnight) {
   struct Case {
     const char* bytes;
@@ -93,20 +186,16 @@ TEST(DoorTimer, LogoutWithoutTimerFileEndsWithOne) {
             std::string::npos);
 }
 
-TEST(DoorTimer, HostLogGetsEightyCharactersInTheLogDirectory) {
+TEST(DoorTimer, HostLogGetsEightyCharactersInTheLogDirectoryCreatedWhenMissing) {
   TestRun run;
   run->host.hostDirectory = run.HostDir();
   WriteFile(run.HostFile("GT.LOG"), "old\r\n");
   hgears::AppendHostLog(run.Run(), std::string(100, 'x'));
   EXPECT_EQ(ReadFile(run.HostFile("GT.LOG")), "old\r\n" + std::string(80, 'x') + "\r\n");
 
-  run->host.hostLogDirectory = run.dir.WithSlash();  // no GT.LOG there: the I/O-error stop
-  try {
-    hgears::AppendHostLog(run.Run(), "line");
-    FAIL() << "no I/O-error stop";
-  } catch (const platform::IoFailure& failure) {
-    EXPECT_EQ(failure.DosError(), 2);
-  }
+  run->host.hostLogDirectory = run.dir.WithSlash();  // no GT.LOG there yet: it is created
+  hgears::AppendHostLog(run.Run(), "line");
+  EXPECT_EQ(ReadFile(run.dir / "GT.LOG"), "line\r\n");
 }
 
 }  // namespace

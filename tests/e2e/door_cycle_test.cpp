@@ -204,7 +204,8 @@ TEST(DoorCycle, LogSettings) {
     EXPECT_EQ(Lines(ReadFile(board.HostFile("hgeardor.log"))).size(), 2u);
     EXPECT_NE(logout.output.find("Door #1, 12 minutes"), std::string::npos);
   }
-  // enhancedLog off and no GT.LOG: the I/O-error stop, no door log record.
+  // enhancedLog off and no GT.LOG yet (a new board, or the host's log
+  // rotated away): GT.LOG is created with the line, as the door log is.
   {
     Board board;
     auto settings = hgears::DefaultSettings();
@@ -213,8 +214,10 @@ TEST(DoorCycle, LogSettings) {
     board.WriteUsers({board::User("JOHN DOE")});
     ASSERT_EQ(board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kStart).exitCode, 0);
     auto logout = board.Hgears({"/OUT:1"}, kLogout);
-    EXPECT_EQ(logout.exitCode, 2) << logout.output;
-    EXPECT_EQ(Lines(ReadFile(board.HostFile("hgeardor.log"))).size(), 1u);
+    EXPECT_EQ(logout.exitCode, 0) << logout.output;
+    EXPECT_EQ(ReadFile(board.HostFile("GT.LOG")), "12-21 14:17   ; [Hatchgear]:  Door #1, 12 min\r\n");
+    EXPECT_EQ(Lines(ReadFile(board.HostFile("hgeardor.log"))).size(), 2u);
+    EXPECT_FALSE(Exists(board.HostFile("hgeardor.tim")));
   }
 }
 

@@ -96,7 +96,10 @@ TEST_F(HgearlogReport, FailuresExitWithOneAndLeaveTheBulletinsAlone) {
   std::filesystem::remove(host + "hgeardor.log");
   const ProgramResult noLog = Run();
   EXPECT_EQ(noLog.exitCode, 1);
-  EXPECT_NE(noLog.output.find("ERROR: Cannot access C:\\GT\\hgeardor.log\n"), std::string::npos) << noLog.output;
+  EXPECT_NE(noLog.output.find("ERROR: Cannot access C:\\GT\\hgeardor.log\n"
+                              "No door has been started on this board yet; the first door start creates it.\n"),
+            std::string::npos)
+      << noLog.output;
   EXPECT_EQ(BulletinNames(), (std::vector<std::string>{"100"}));
   EXPECT_EQ(ReadFile(bull + "100"), "old");
 }

@@ -40,6 +40,15 @@ void StartDoor(Board& board, bool enhancedLog) {
   EXPECT_EQ(start.exitCode, 0) << start.output;
 }
 
+// The logout's lines as the first attempt fixed them, at 14:17:40.
+constexpr const char* kHostLogLine = "12-21 14:17   ; [Hatchgear]:  Door #1, 12 min";
+// Later than that: a logout run again logs the first attempt's lines.
+constexpr const char* kLater = "1991-12-21 15:30:00";
+
+// A logout stopped by a fault keeps its timer, with the lines it was about to
+// log noted after the start; run again once the fault is fixed, it logs each
+// line once, as the first attempt made it. GT.LOG itself is created when
+// missing, but every other fault of it stops the logout as before.
 TEST(NothingLost, ALogoutStoppedByAFaultKeepsItsTimerAndLogsOnceWhenRunAgain) {
   struct Case {
     const char* fault;
@@ -48,61 +57,118 @@ TEST(NothingLost, ALogoutStoppedByAFaultKeepsItsTimerAndLogsOnceWhenRunAgain) {
     std::function<void(Board&)> force, fix;
   };
   const std::string log = "hgeardor.log";
+  auto swapForDirectory = [](const std::string& path) {
+    fs::rename(path, path + ".saved");
+    fs::create_directory(path);
+  };
+  auto swapBack = [](const std::string& path) {
+    fs::remove(path);
+    fs::rename(path + ".saved", path);
+  };
   const Case cases[] = {
-      {"GT.LOG missing", false, 2, [](Board&) {},
-       [](Board& b) { WriteFile(b.HostFile("GT.LOG"), ""); }},
-      {"door log a directory", true, 5,
-       [&](Board& b) {
-         fs::rename(b.HostFile(log), b.HostFile("saved.log"));
-         fs::create_directory(b.HostFile(log));
+      {"GT.LOG read-only", false, 5, [](Board& b) { fs::permissions(b.HostFile("GT.LOG"), fs::perms::owner_read); },
+       [](Board& b) { fs::permissions(b.HostFile("GT.LOG"), fs::perms::owner_read | fs::perms::owner_write); }},
+      {"GT.LOG a directory", false, 5, [&](Board& b) { swapForDirectory(b.HostFile("GT.LOG")); },
+       [&](Board& b) { swapBack(b.HostFile("GT.LOG")); }},
+      {"LO directory missing", false, 3,
+       [](Board& b) {
+         fs::create_directory(b.dir.Path() / "LOGS");
+         b.WriteGtCnf({{"LO", b.dir / "LOGS"}});
+         fs::remove_all(b.dir.Path() / "LOGS");
        },
-       [&](Board& b) {
-         fs::remove(b.HostFile(log));
-         fs::rename(b.HostFile("saved.log"), b.HostFile(log));
+       [](Board& b) {
+         fs::create_directory(b.dir.Path() / "LOGS");
+         WriteFile(b.dir / "LOGS/GT.LOG", "");
        }},
+      {"door log a directory", true, 5, [&](Board& b) { swapForDirectory(b.HostFile(log)); },
+       [&](Board& b) { swapBack(b.HostFile(log)); }},
       {"door log read-only", true, 5, [&](Board& b) { fs::permissions(b.HostFile(log), fs::perms::owner_read); },
+       [&](Board& b) { fs::permissions(b.HostFile(log), fs::perms::owner_read | fs::perms::owner_write); }},
+      // GT.LOG is written, the door log is not: run again, only the door log
+      // gets its line.
+      {"door log read-only after GT.LOG", false, 5,
+       [&](Board& b) { fs::permissions(b.HostFile(log), fs::perms::owner_read); },
        [&](Board& b) { fs::permissions(b.HostFile(log), fs::perms::owner_read | fs::perms::owner_write); }},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
     Board board;
     StartDoor(board, c.enhancedLog);
+    if (!c.enhancedLog) WriteFile(board.HostFile("GT.LOG"), "12-21 14:05   ; JOHN DOE logged on\r\n");
     c.force(board);
     auto failed = board.Hgears({"/OUT:1"}, kLogout);
-    EXPECT_EQ(failed.exitCode, c.dosError) << c.fault << "\n" << failed.output;
-    EXPECT_EQ(ReadFile(board.HostFile("hgeardor.tim")), "14\r\n5\r\n") << c.fault;
+    EXPECT_EQ(failed.exitCode, c.dosError) << failed.output;
+    EXPECT_TRUE(ReadFile(board.HostFile("hgeardor.tim")).starts_with("14\r\n5\r\nLOGOUT 1 12 "));
 
     c.fix(board);
-    auto again = board.Hgears({"/OUT:1"}, kLogout);
-    ASSERT_EQ(again.exitCode, 0) << c.fault << "\n" << again.output;
-    EXPECT_FALSE(Exists(board.HostFile("hgeardor.tim"))) << c.fault;
-    EXPECT_EQ(Lines(ReadFile(board.HostFile(log))), (std::vector<std::string>{kStartRecord, kLogoutRecord}))
-        << c.fault;
+    auto again = board.Hgears({"/OUT:1"}, kLater);
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_NE(again.output.find("    JOHN DOE: 12-21 14:17 - Door #1, 12 minutes\n"
+                                "    An earlier logout of door #1 stopped: only its missing lines are logged.\n"),
+              std::string::npos)
+        << again.output;
+    EXPECT_FALSE(Exists(board.HostFile("hgeardor.tim")));
+    EXPECT_EQ(Lines(ReadFile(board.HostFile(log))), (std::vector<std::string>{kStartRecord, kLogoutRecord}));
     if (!c.enhancedLog) {
-      EXPECT_EQ(ReadFile(board.HostFile("GT.LOG")), "12-21 14:17   ; [Hatchgear]:  Door #1, 12 min\r\n");
+      const std::string hostLog = Exists(board.dir / "LOGS/GT.LOG") ? board.dir / "LOGS/GT.LOG" : board.HostFile("GT.LOG");
+      const std::string before = hostLog == board.HostFile("GT.LOG") ? "12-21 14:05   ; JOHN DOE logged on\r\n" : "";
+      EXPECT_EQ(ReadFile(hostLog), before + kHostLogLine + "\r\n");
     }
+    // Run once more, the logout has ended: nothing is logged again.
+    EXPECT_EQ(board.Hgears({"/OUT:1"}, kLater).exitCode, 1);
+    EXPECT_EQ(Lines(ReadFile(board.HostFile(log))).size(), 2u);
   }
 }
 
-TEST(NothingLost, ALogoutRecordTornByAFullDiskIsNotGluedToTheNextOne) {
-  Board board;
-  StartDoor(board, true);
-  board.fileSizeLimit = 50;  // the door log holds 36 bytes; the logout record stops halfway
-  auto full = board.Hgears({"/OUT:1"}, kLogout);
-  EXPECT_EQ(full.exitCode, 101) << full.output;
-  EXPECT_NE(full.output.find("Runtime error 101 at write (" + board.HostFile("hgeardor.log") +
-                             ").\n  disk write error (File too large): " + board.HostFile("hgeardor.log") + "\n"),
-            std::string::npos)
-      << full.output;
-  EXPECT_TRUE(Exists(board.HostFile("hgeardor.tim")));
+// A full disk tears the logout record; run again once there is room, the
+// logout ends the torn piece with the rest of its own record: one whole
+// record. When another line came after the piece, the piece stays on its own
+// (the reporter does not count it) and the whole record follows.
+TEST(NothingLost, ALogoutRecordTornByAFullDiskIsCompletedWhenRunAgain) {
+  for (const bool lineAfter : {false, true}) {
+    SCOPED_TRACE(lineAfter ? "a line after the piece" : "the piece at the end");
+    Board board;
+    StartDoor(board, true);
+    // Earlier records make the log longer than the timer file with its noted
+    // lines, so that the limit tears the record and leaves the timer whole.
+    std::string earlier;
+    for (int n = 0; n < 10; ++n) earlier += std::string(kStartRecord) + "\r\n";
+    const std::string log = earlier + ReadFile(board.HostFile("hgeardor.log"));
+    WriteFile(board.HostFile("hgeardor.log"), log);
+    board.fileSizeLimit = log.size() + 14;
+    auto full = board.Hgears({"/OUT:1"}, kLogout);
+    EXPECT_EQ(full.exitCode, 101) << full.output;
+    EXPECT_NE(full.output.find("Runtime error 101 at write (" + board.HostFile("hgeardor.log") +
+                               ").\n  disk write error (File too large): " + board.HostFile("hgeardor.log") + "\n"),
+              std::string::npos)
+        << full.output;
+    const std::string piece = std::string(kLogoutRecord).substr(0, 14);
+    ASSERT_EQ(ReadFile(board.HostFile("hgeardor.log")), log + piece);
+    std::string expected = log;
+    if (lineAfter) {
+      WriteFile(board.HostFile("hgeardor.log"), log + piece + "\r\n" + kStartRecord + "\r\n");
+      expected += piece + "\r\n" + kStartRecord + "\r\n";
+    }
 
-  board.fileSizeLimit = 0;
-  ASSERT_EQ(board.Hgears({"/OUT:1"}, kLogout).exitCode, 0);
-  const auto lines = Lines(ReadFile(board.HostFile("hgeardor.log")));
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], kStartRecord);
-  EXPECT_EQ(lines[1], std::string(kLogoutRecord).substr(0, 14));  // the torn piece, on its own
-  EXPECT_EQ(lines[2], kLogoutRecord);
-  EXPECT_FALSE(Exists(board.HostFile("hgeardor.tim")));
+    board.fileSizeLimit = 0;
+    auto again = board.Hgears({"/OUT:1"}, kLater);
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(ReadFile(board.HostFile("hgeardor.log")), expected + kLogoutRecord + "\r\n");
+    EXPECT_FALSE(Exists(board.HostFile("hgeardor.tim")));
+
+    // The reporter counts the door once, with its 12 minutes.
+    fs::create_directories(board.dir.Path() / "BULL");
+    board.WriteGtCnf({{"DD", "C:\\BULL"}});
+    board::WriteDoorList(board.hostDir, {"GAME [Game] C:\\DOORS\\GAME"});
+    testing_support::ProgramRun report;
+    report.command = {testing_support::HgearlogBinary(), "100"};
+    report.env = {{"GTPATH", "C:\\GT"}, {"HGEARS_DRIVE_C", board.dir.Path().string()}, {"TERM", "dumb"}};
+    report.workingDirectory = board.dir.Path().string();
+    report.fakeTime = kLater;
+    ASSERT_EQ(testing_support::RunProgram(report).exitCode, 0);
+    EXPECT_NE(ReadFile(board.dir / "BULL/100").find("Game (12/1)"), std::string::npos)
+        << ReadFile(board.dir / "BULL/100");
+  }
 }
 
 TEST(NothingLost, AFullDiskKeepsTheOldDropFileWholeAndLeavesNoNewOne) {

@@ -153,6 +153,16 @@ TEST_F(Reporter, FailuresPrintTheirLinesAndLeaveTheBulletinsAlone) {
        "           C:\\GT\\DOORS\\\n"},
       {"no door log", [](Reporter& r) { std::filesystem::remove(r.host + "HGEARDOR.LOG"); }, {"100"},
        "    Parsing HGEARDOR.LOG and compiling door information...\n"
+       "ERROR: Cannot access C:\\GT\\hgeardor.log\n"
+       "No door has been started on this board yet; the first door start creates it.\n"},
+      // Something else by that name is not a new board.
+      {"door log a directory",
+       [](Reporter& r) {
+         std::filesystem::remove(r.host + "HGEARDOR.LOG");
+         std::filesystem::create_directory(r.host + "HGEARDOR.LOG");
+       },
+       {"100"},
+       "    Parsing HGEARDOR.LOG and compiling door information...\n"
        "ERROR: Cannot access C:\\GT\\hgeardor.log\n"},
   };
   for (auto& c : cases) {

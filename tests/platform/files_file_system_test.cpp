@@ -74,7 +74,8 @@ TEST_F(FileSystemTest, OpenIfExistsOpensWhatFileExistsFinds) {
   const std::pair<const char*, std::string> odd[] = {{"C:\\GT\\FIFO", dir / "GT/FIFO (a FIFO)"},
                                                      {"C:\\GT\\zero", dir / "GT/ZERO (a character device)"}};
   for (const auto& [text, explained] : odd) {
-    IoFailure failure = FailureOf([&] { files.OpenIfExists(text); });
+    // clang 14 captures no structured binding in a lambda.
+    IoFailure failure = FailureOf([&, name = text] { files.OpenIfExists(name); });
     EXPECT_EQ(failure.Message(), std::string("Runtime error 5 at open (") + text + ").");
     EXPECT_EQ(failure.Explanation(), "  access denied: " + explained);
   }

@@ -1,6 +1,7 @@
 #include "doorif/doorlog/door_log.h"
 
 #include "common/text_rules.h"
+#include "doorif/doorlog/append_once.h"
 #include "doorif/run.h"
 #include "platform/file_system.h"
 
@@ -49,13 +50,21 @@ std::string BuildLogoutRecord(const platform::DateTime& now, std::int16_t doorNu
          DateAndTimeWords(now) + NameAndMark(callerName, callerMark);
 }
 
+std::string DoorLogPath(const Run& run) { return run.host.hostDirectory + std::string(kDoorLogFile); }
+
 void AppendDoorLog(Run& run, char kind) {
   if (run.settings.keepLog == 0) return;
+  const bool logout = kind == 'O' || kind == 'o';
+  if (logout && !run.logout.doorLogRecord.empty()) {
+    AppendLineOnce(run.Files(), DoorLogPath(run), run.logout.doorLogRecord,
+                   run.logout.resumed ? std::optional(run.logout.doorLogSize) : std::nullopt);
+    return;
+  }
   std::string record;
   const platform::DateTime now = run.Clock().Now();
   if (kind == 'I' || kind == 'i') {
     record = BuildDoorStartRecord(now, run.call.callerName, static_cast<char>(run.user.logMark));
-  } else if (kind == 'O' || kind == 'o') {
+  } else if (logout) {
     record = BuildLogoutRecord(now, run.invocation.doorNumber, run.doorMinutesText,
                                run.call.callerName, run.call.callerMark);
   } else {
@@ -63,8 +72,7 @@ void AppendDoorLog(Run& run, char kind) {
   }
   // Created without truncation when missing, so that a node creating the log
   // never wipes a line another node appended a moment before.
-  run.Files().AppendToFile(run.host.hostDirectory + std::string(kDoorLogFile), record,
-                           platform::OpenMode::kAppendOrCreate);
+  run.Files().AppendToFile(DoorLogPath(run), record, platform::OpenMode::kAppendOrCreate);
 }
 
 }  // namespace hgears

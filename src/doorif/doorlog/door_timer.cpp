@@ -1,8 +1,14 @@
 #include "doorif/doorlog/door_timer.h"
 
+#include <charconv>
+#include <climits>
+#include <cstdint>
+
 #include "common/integer_rule.h"
 #include "common/product.h"
 #include "common/text_rules.h"
+#include "doorif/doorlog/append_once.h"
+#include "doorif/doorlog/door_log.h"
 #include "doorif/run.h"
 #include "platform/file_system.h"
 #include "platform/run_ended.h"
@@ -54,18 +60,100 @@ std::string BuildHostLogLine(std::string_view dateText, std::string_view timeTex
          std::string(doorMinutesText) + " min";
 }
 
-void StartDoorTimer(Run& run) {
-  const platform::DateTime now = run.Clock().Now();
-  run.Files().WriteNewFile(run.host.hostDirectory + std::string(kTimerFile),
-                           std::to_string(now.hour) + "\r\n" + std::to_string(now.minute) + "\r\n");
+namespace {
+
+constexpr std::string_view kLogoutMark = "LOGOUT";
+// Longer than any line a logout records: the name is at most 255 characters.
+constexpr std::size_t kRecordedLineLength = 1024;
+
+std::optional<std::uint64_t> SizeOf(std::string_view text) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
 }
 
-std::string LogoutDoor(Run& run, std::int16_t doorNumber) {
+// The lines of a logout begun now.
+LogoutLines NewLogout(Run& run, DoorStart start, std::int16_t doorNumber) {
   const platform::DateTime now = run.Clock().Now();
   const std::string dateText = LogDateText(now);
   const std::string timeText = LogTimeText(now);
-  auto& console = run.Console();
+  LogoutLines lines;
+  lines.doorNumber = doorNumber;
+  lines.doorMinutesText = DoorMinutesText(DoorMinutes(start, now.hour, now.minute));
+  // The name is the caller file's: as a blank, a control byte in it can
+  // neither break the sysop's log of the console into two lines nor move the
+  // cursor on the screen.
+  lines.consoleLine = "    " + common::BlankControls(run.call.callerName) + ": " + dateText + " " + timeText +
+                      " - Door #" + std::to_string(doorNumber) + ", " + lines.doorMinutesText + " minutes";
+  lines.hostLogLine = BuildHostLogLine(dateText, timeText, doorNumber, lines.doorMinutesText);
+  std::string record =
+      BuildLogoutRecord(now, doorNumber, lines.doorMinutesText, run.call.callerName, run.call.callerMark);
+  record.resize(record.size() - 2);  // its CR LF
+  lines.doorLogRecord = std::move(record);
+  lines.hostLogSize = LogSize(run.Files(), HostLogPath(run));
+  lines.doorLogSize = LogSize(run.Files(), DoorLogPath(run));
+  return lines;
+}
 
+}  // namespace
+
+std::string DoorTimerText(DoorStart start, const LogoutLines* logout) {
+  std::string text = std::to_string(start.hour) + "\r\n" + std::to_string(start.minute) + "\r\n";
+  if (logout == nullptr) return text;
+  text += std::string(kLogoutMark) + " " + std::to_string(logout->doorNumber) + " " + logout->doorMinutesText +
+          " " + std::to_string(logout->hostLogSize) + " " + std::to_string(logout->doorLogSize) + "\r\n";
+  for (const std::string* line : {&logout->consoleLine, &logout->hostLogLine, &logout->doorLogRecord}) {
+    text += *line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::optional<LogoutLines> ReadRecordedLogout(platform::File& file) {
+  file.Seek(0);
+  platform::LineReader reader(file, kRecordedLineLength);
+  std::string lines[6];
+  for (std::string& line : lines) {
+    if (!reader.Next(line) || line.size() >= kRecordedLineLength) return std::nullopt;
+  }
+  // Five words, each after a single blank.
+  std::string_view head = lines[2];
+  std::string_view words[5];
+  std::size_t count = 0;
+  for (; count < 5 && !head.empty(); ++count) {
+    const std::size_t end = std::min(head.find(' '), head.size());
+    words[count] = head.substr(0, end);
+    head.remove_prefix(std::min(end + 1, head.size()));
+  }
+  const bool fiveWords = count == 5 && head.empty() && lines[2].back() != ' ';
+  const std::optional<std::int32_t> door = common::ParseInteger(words[1]);
+  const std::optional<std::uint64_t> hostLogSize = SizeOf(words[3]);
+  const std::optional<std::uint64_t> doorLogSize = SizeOf(words[4]);
+  if (!fiveWords || words[0] != kLogoutMark || !door || *door < INT16_MIN || *door > INT16_MAX ||
+      words[1] != std::to_string(*door) || words[2].empty() || !SizeOf(words[2]) || !hostLogSize ||
+      !doorLogSize || lines[5].empty()) {
+    return std::nullopt;
+  }
+  LogoutLines logout;
+  logout.doorNumber = static_cast<std::int16_t>(*door);
+  logout.doorMinutesText = std::string(words[2]);
+  logout.hostLogSize = *hostLogSize;
+  logout.doorLogSize = *doorLogSize;
+  logout.consoleLine = std::move(lines[3]);
+  logout.hostLogLine = std::move(lines[4]);
+  logout.doorLogRecord = std::move(lines[5]);
+  return logout;
+}
+
+void StartDoorTimer(Run& run) {
+  const platform::DateTime now = run.Clock().Now();
+  run.Files().WriteNewFile(run.host.hostDirectory + std::string(kTimerFile),
+                           DoorTimerText({now.hour, now.minute}));
+}
+
+std::string LogoutDoor(Run& run, std::int16_t doorNumber) {
+  auto& console = run.Console();
   const std::string timerPath = run.host.hostDirectory + std::string(kTimerFile);
   int error = 0;
   std::optional<platform::File> file =
@@ -80,27 +168,41 @@ std::string LogoutDoor(Run& run, std::int16_t doorNumber) {
     throw platform::RunEnded{1};
   }
   const DoorStart start = ReadDoorTimer(*file);
+  std::optional<LogoutLines> recorded = ReadRecordedLogout(*file);
   file->Close();
 
-  run.doorMinutesText = DoorMinutesText(DoorMinutes(start, now.hour, now.minute));
+  if (recorded && recorded->doorNumber == doorNumber) {
+    run.logout = std::move(*recorded);
+    run.logout.resumed = true;
+  } else {
+    // Before anything is logged: a logout that cannot note what it is
+    // about to log stops here, with nothing logged and the start kept.
+    run.logout = NewLogout(run, start, doorNumber);
+    run.Files().WriteNewFile(timerPath, DoorTimerText(start, &run.logout));
+  }
+  run.doorMinutesText = run.logout.doorMinutesText;
+
   console.WriteLine();
   console.TextColor(run.host.colourHF);
-  // The name is the caller file's: as a blank, a control byte in it can
-  // neither break the sysop's log of the console into two lines nor move the
-  // cursor on the screen.
-  console.WriteLine("    " + common::BlankControls(run.call.callerName) + ": " + dateText + " " +
-                    timeText + " - Door #" + std::to_string(doorNumber) + ", " +
-                    run.doorMinutesText + " minutes");
-  return BuildHostLogLine(dateText, timeText, doorNumber, run.doorMinutesText);
+  console.WriteLine(run.logout.consoleLine);
+  if (run.logout.resumed) {
+    console.WriteLine("    An earlier logout of door #" + std::to_string(doorNumber) +
+                      " stopped: only its missing lines are logged.");
+  }
+  return run.logout.hostLogLine;
 }
 
 void EndDoorTimer(Run& run) { run.Files().Delete(run.host.hostDirectory + std::string(kTimerFile)); }
 
-void AppendHostLog(Run& run, std::string_view hostLogLine) {
+std::string HostLogPath(const Run& run) {
   const std::string& directory = run.host.hostLogDirectory.empty() ? run.host.hostDirectory
                                                                    : run.host.hostLogDirectory;
-  run.Files().AppendToFile(directory + "GT.LOG",
-                           std::string(common::Left(hostLogLine, kHostLogWidth)) + "\r\n");
+  return directory + "GT.LOG";
+}
+
+void AppendHostLog(Run& run, std::string_view hostLogLine) {
+  AppendLineOnce(run.Files(), HostLogPath(run), common::Left(hostLogLine, kHostLogWidth),
+                 run.logout.resumed ? std::optional(run.logout.hostLogSize) : std::nullopt);
 }
 
 }  // namespace hgears

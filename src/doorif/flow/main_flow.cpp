@@ -56,11 +56,15 @@ void RunLogout(Run& run) {
   ReadCallerFile(run);
   run.invocation.doorNumber =
       common::Integer16Of(std::string_view(run.invocation.doorType).substr(kLogoutPrefix.size()));
+  // LogoutDoor notes the lines in the timer file before they are logged, and
+  // a logout run again after a stop takes them up from there: each append
+  // below leaves out a line an earlier run has written already.
   const std::string hostLogLine = LogoutDoor(run, run.invocation.doorNumber);
   if (run.settings.enhancedLog == 0) AppendHostLog(run, hostLogLine);
   AppendDoorLog(run, 'O');
-  // Only now: a logout stopped by a missing GT.LOG or a full disk keeps the
-  // door's start, and runs again once the fault is fixed.
+  // Only now: a logout stopped by a fault (a read-only GT.LOG, a full disk)
+  // or a signal keeps the door's start and its noted lines, and runs again
+  // once the fault is fixed.
   EndDoorTimer(run);
 }
 

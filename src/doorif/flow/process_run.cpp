@@ -1,13 +1,18 @@
 #include "doorif/flow/process_run.h"
 
+#include <unistd.h>
+
 #include <optional>
+#include <string_view>
 
 #include "common/program_info.h"
 #include "doorif/flow/command_line_help.h"
 #include "doorif/flow/main_flow.h"
+#include "doorif/inspect/show_command.h"
 #include "doorif/run.h"
 #include "doorif/serial/serial_driver.h"
 #include "platform/machine.h"
+#include "platform/output_streams.h"
 #include "platform/run_to_end.h"
 #include "platform/mouse.h"
 #include "platform/run_ended.h"
@@ -16,6 +21,14 @@
 namespace hgears {
 
 int RunProcess(int argc, char** argv) {
+  // What a door will read: like --help it needs no GTPATH, no board and no
+  // terminal, and it writes no file.
+  if (argc >= 2 && std::string_view(argv[1]) == "--show") {
+    platform::FdOutputStream out(STDOUT_FILENO);
+    platform::FdOutputStream errors(STDERR_FILENO);
+    return ShowFiles(std::vector<std::string>(argv + 2, argv + argc), platform::Environment::FromProcess(), out,
+                     errors);
+  }
   // Answered before the console takes the terminal or anything is read, so
   // they work without GTPATH and print plain text.
   switch (common::InfoRequestOf(argc, argv)) {

@@ -67,7 +67,12 @@ void ReportPortMismatch(Run& run, int port, int colour) {
   if (others.empty()) return;
   // "HGEARS_COM1,3,4": the line stays within the row, above the echo.
   std::string set = "HGEARS_COM";
-  for (std::size_t i = 0; i < others.size(); ++i) set += (i > 0 ? "," : "") + std::to_string(others[i]);
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    // Appended piece by piece: g++ 12 at -O3 takes "," + a std::string for
+    // an overlapping copy and stops the release build (-Wrestrict).
+    if (i > 0) set += ',';
+    set += std::to_string(others[i]);
+  }
   platform::Console& console = run.Console();
   console.GotoXY(7, console.WhereY());
   console.TextColor(colour);

@@ -1,0 +1,55 @@
+#include "doorif/inspect/directory_checks.h"
+
+#include "doorif/inspect/drop_file_inspector.h"
+#include "doorif/inspect/shown_text.h"
+#include "platform/host_names.h"
+
+namespace hgears::inspect {
+
+namespace {
+
+bool IsRegular(const platform::DirectoryEntry& entry) {
+  return entry.info.kind == platform::PathInfo::Kind::kRegular;
+}
+
+}  // namespace
+
+std::string Roughly(std::int64_t nanoseconds) {
+  const std::int64_t seconds = nanoseconds / 1'000'000'000;
+  auto count = [](std::int64_t n, const char* unit) {
+    return std::to_string(n) + " " + unit + (n == 1 ? "" : "s");
+  };
+  if (seconds < 120) return count(seconds, "second");
+  if (seconds < 2 * 3600) return count(seconds / 60, "minute");
+  if (seconds < 2 * 86400) return count(seconds / 3600, "hour");
+  return count(seconds / 86400, "day");
+}
+
+std::vector<std::string> DirectoryFindings(std::string_view name,
+                                           const std::vector<platform::DirectoryEntry>& entries) {
+  std::vector<std::string> findings;
+  const platform::DirectoryEntry* self = nullptr;
+  for (const platform::DirectoryEntry& entry : entries) {
+    if (entry.name == name) {
+      self = &entry;
+    } else if (platform::host::SameIgnoringCase(entry.name, name)) {
+      findings.push_back(
+          "\"" + HostText(entry.name) +
+          "\" is here too: the same name in other letters, and a door may read either");
+    }
+  }
+  if (self == nullptr || !IsRegular(*self) || !IsDropFileName(name)) return findings;
+  const platform::DirectoryEntry* newest = nullptr;
+  for (const platform::DirectoryEntry& entry : entries) {
+    if (!IsRegular(entry) || !IsDropFileName(entry.name)) continue;
+    if (newest == nullptr || entry.info.modifiedNs > newest->info.modifiedNs) newest = &entry;
+  }
+  if (newest != nullptr && newest->info.modifiedNs - self->info.modifiedNs > kOneDoorStartNs) {
+    findings.push_back("is " + Roughly(newest->info.modifiedNs - self->info.modifiedNs) +
+                       " older than " + "\"" + HostText(newest->name) +
+                       "\" here: an earlier door start left it, and a door may read it first");
+  }
+  return findings;
+}
+
+}  // namespace hgears::inspect

@@ -1,0 +1,46 @@
+#pragma once
+// What the inspector found in one file: its format, a row per line or field,
+// and what is wrong with the file as a whole.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "doorif/inspect/field_decoder.h"
+
+namespace hgears::inspect {
+
+struct Position {
+  std::size_t line = 0;    // a text file's line, from 1; 0 in a record file
+  std::size_t offset = 0;  // a record file's byte offset and the field's width
+  std::size_t width = 0;
+  std::size_t record = 0;  // which record, from 1, in a file of several; else 0
+};
+
+struct FieldRow {
+  Position at;
+  std::string name;
+  Value value;
+  bool missing = false;  // the file ends before the line or field
+};
+
+struct FileReport {
+  std::string path;    // as the report names the file
+  std::string format;  // what it was read as
+  std::vector<FieldRow> rows;
+  std::vector<std::string> findings;  // about the file as a whole
+  bool bulletin = false;
+  std::string bulletinBytes;  // a bulletin's bytes, drawn when the report is written
+  std::string error;          // why the file could not be read or was not recognised
+
+  // True when anything at all is flagged.
+  bool Flagged() const {
+    if (!findings.empty()) return true;
+    for (const FieldRow& row : rows) {
+      if (!row.value.findings.empty()) return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace hgears::inspect

@@ -1,0 +1,50 @@
+#include "doorif/inspect/report_json.h"
+
+#include "doorif/inspect/bulletin_view.h"
+#include "doorif/inspect/shown_text.h"
+
+namespace hgears::inspect {
+
+namespace {
+
+std::string List(const std::vector<std::string>& texts) {
+  std::string list = "[";
+  for (std::size_t i = 0; i < texts.size(); ++i) list += (i == 0 ? "" : ",") + JsonUtf8(texts[i]);
+  return list + "]";
+}
+
+std::string Field(const FieldRow& row) {
+  std::string field = "{";
+  if (row.at.line != 0) {
+    field += "\"line\":" + std::to_string(row.at.line);
+  } else {
+    field += "\"offset\":" + std::to_string(row.at.offset) +
+             ",\"width\":" + std::to_string(row.at.width);
+    if (row.at.record != 0) field += ",\"record\":" + std::to_string(row.at.record);
+  }
+  field += ",\"name\":" + JsonUtf8(row.name);
+  if (row.missing) return field + ",\"missing\":true}";
+  if (row.value.number) {
+    field += ",\"value\":" + std::to_string(*row.value.number);
+  } else {
+    field += ",\"value\":" + JsonString(row.value.text);
+  }
+  return field + ",\"shown\":" + JsonUtf8(row.value.shown) +
+         ",\"findings\":" + List(row.value.findings) + "}";
+}
+
+}  // namespace
+
+std::string JsonReport(const FileReport& report) {
+  std::string out = "{\"path\":" + JsonUtf8(report.path);
+  if (!report.error.empty()) return out + ",\"error\":" + JsonUtf8(report.error) + "}\n";
+  out += ",\"format\":" + JsonUtf8(report.format) + ",\"findings\":" + List(report.findings);
+  if (report.bulletin)
+    return out + ",\"lines\":" + List(BulletinLines(report.bulletinBytes, false)) + "}\n";
+  out += ",\"fields\":[";
+  for (std::size_t i = 0; i < report.rows.size(); ++i)
+    out += (i == 0 ? "" : ",") + Field(report.rows[i]);
+  return out + "]}\n";
+}
+
+}  // namespace hgears::inspect

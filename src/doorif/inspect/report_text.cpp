@@ -1,0 +1,131 @@
+#include "doorif/inspect/report_text.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "doorif/inspect/bulletin_view.h"
+
+namespace hgears::inspect {
+
+namespace {
+
+constexpr const char* kBold = "\x1b[1m";
+constexpr const char* kYellow = "\x1b[33m";
+constexpr const char* kRed = "\x1b[1;31m";
+constexpr const char* kReset = "\x1b[0m";
+constexpr std::size_t kMostNameWidth = 34;
+
+std::string Painted(const TextStyle& style, const char* colour, const std::string& text) {
+  return style.colour ? colour + text + kReset : text;
+}
+
+// Columns a UTF-8 text takes: one a character.
+std::size_t Columns(const std::string& text) {
+  std::size_t columns = 0;
+  for (char c : text) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return columns;
+}
+
+// The text in pieces of at most `width` columns, cut between characters.
+std::vector<std::string> Wrapped(const std::string& text, std::size_t width) {
+  if (width == 0 || Columns(text) <= width) return {text};
+  std::vector<std::string> pieces(1);
+  std::size_t columns = 0;
+  for (char c : text) {
+    const bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (starts && columns == width) {
+      pieces.emplace_back();
+      columns = 0;
+    }
+    pieces.back() += c;
+    columns += starts ? 1 : 0;
+  }
+  return pieces;
+}
+
+std::string RightAligned(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string LeftAligned(const std::string& text, std::size_t width) {
+  const std::size_t columns = Columns(text);
+  return columns >= width ? text : text + std::string(width - columns, ' ');
+}
+
+bool IsRecordFile(const FileReport& report) {
+  return !report.rows.empty() && report.rows.front().at.line == 0;
+}
+
+std::string Position(const FieldRow& row, bool record) {
+  if (!record) return RightAligned(std::to_string(row.at.line), 4);
+  return RightAligned(std::to_string(row.at.offset), 6) +
+         RightAligned(std::to_string(row.at.width), 6);
+}
+
+void AppendFindings(std::string& out, const std::vector<std::string>& findings, std::size_t indent,
+                    const TextStyle& style) {
+  const std::size_t width = style.width > indent + 2 ? style.width - indent - 2 : 0;
+  for (const std::string& finding : findings) {
+    bool first = true;
+    for (const std::string& piece : Wrapped(finding, width)) {
+      out +=
+          std::string(indent, ' ') + Painted(style, kYellow, (first ? "! " : "  ") + piece) + "\n";
+      first = false;
+    }
+  }
+}
+
+void AppendRows(std::string& out, const FileReport& report, const TextStyle& style) {
+  const bool record = IsRecordFile(report);
+  std::size_t nameWidth = 5;
+  for (const FieldRow& row : report.rows)
+    nameWidth = std::max(nameWidth, std::min(Columns(row.name), kMostNameWidth));
+  const std::string heading = record ? "offset width" : "line";
+  out +=
+      Painted(style, kBold, "  " + heading + "  " + LeftAligned("field", nameWidth) + "  value") +
+      "\n";
+  const std::size_t valueColumn = 2 + heading.size() + 2 + nameWidth + 2;
+  const std::size_t valueWidth = style.width > valueColumn + 8 ? style.width - valueColumn : 0;
+  std::size_t recordShown = 0;
+  for (const FieldRow& row : report.rows) {
+    if (row.at.record != recordShown) {
+      recordShown = row.at.record;
+      out += Painted(style, kBold, "  record " + std::to_string(recordShown)) + "\n";
+    }
+    const std::string value = row.missing ? "(missing: the file ends before it)" : row.value.shown;
+    std::string lead =
+        "  " + Position(row, record) + "  " + LeftAligned(row.name, nameWidth) + "  ";
+    // A name past its column pushes the value on; the next line starts at the column.
+    if (Columns(lead) > valueColumn) {
+      out += lead + "\n";
+      lead = std::string(valueColumn, ' ');
+    }
+    bool first = true;
+    for (const std::string& piece : Wrapped(value, valueWidth)) {
+      out += (first ? lead : std::string(valueColumn, ' ')) + piece + "\n";
+      first = false;
+    }
+    AppendFindings(out, row.value.findings, valueColumn, style);
+  }
+}
+
+}  // namespace
+
+std::string TextReport(const FileReport& report, const TextStyle& style) {
+  std::string out = Painted(style, kBold, report.path) + "\n";
+  if (!report.error.empty()) {
+    AppendFindings(out, {report.error}, 2, style);
+    return out;
+  }
+  out += "  " + report.format + "\n";
+  AppendFindings(out, report.findings, 2, style);
+  if (report.bulletin) {
+    for (const std::string& line : BulletinLines(report.bulletinBytes, style.colour))
+      out += line + "\n";
+    return out;
+  }
+  AppendRows(out, report, style);
+  return out;
+}
+
+}  // namespace hgears::inspect

@@ -1,0 +1,261 @@
+#include "doorif/inspect/show_command.h"
+
+#include <cstring>
+#include <optional>
+
+#include "doorif/inspect/directory_checks.h"
+#include "doorif/inspect/drop_file_inspector.h"
+#include "doorif/inspect/report_json.h"
+#include "doorif/inspect/report_text.h"
+#include "doorif/inspect/shown_text.h"
+#include "platform/directory_listing.h"
+#include "platform/file_system.h"
+#include "platform/host_names.h"
+#include "platform/run_ended.h"
+#include "platform/video_bios_model.h"
+
+namespace hgears {
+
+namespace {
+
+using inspect::FileReport;
+
+constexpr int kClean = 0;
+constexpr int kFlagged = 1;
+constexpr int kNotRead = 2;
+
+// No drop file or bulletin comes near this; a larger file is not read.
+constexpr std::size_t kLargestFile = 1 << 20;
+constexpr std::size_t kTerminalWidth = 80;
+
+struct Options {
+  bool json = false;
+  std::vector<std::string> paths;
+};
+
+std::string BaseName(const std::string& hostPath) {
+  const std::size_t slash = hostPath.find_last_of('/');
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+std::string DirectoryOf(const std::string& hostPath) {
+  const std::size_t slash = hostPath.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+// A name in a directory given as `directory`, in the form it was given.
+std::string Within(const std::string& directory, const std::string& name) {
+  const bool dos = directory.find('\\') != std::string::npos || (directory.size() >= 2 && directory[1] == ':');
+  const char separator = dos ? '\\' : '/';
+  if (!directory.empty() && (directory.back() == separator || (dos && directory.back() == ':'))) {
+    return directory + name;
+  }
+  return directory + separator + name;
+}
+
+std::string Reason(const platform::IoFailure& failure) {
+  std::string reason = platform::dos::Meaning(failure.DosError());
+  if (failure.hostError != 0) reason += std::string(" (") + std::strerror(failure.hostError) + ")";
+  return reason;
+}
+
+class Shower {
+ public:
+  Shower(const platform::Environment& environment, platform::OutputStream& out, platform::OutputStream& errors,
+         const platform::FileSystem& files, bool json)
+      : out_(out), errors_(errors), files_(files), json_(json) {
+    const auto term = environment.Get("TERM");
+    const auto noColor = environment.Get("NO_COLOR");
+    style_.colour = out.IsTerminal() &&
+                    !platform::TerminalHasNoColours(term ? term->c_str() : nullptr, noColor ? noColor->c_str() : nullptr);
+    style_.width = out.IsTerminal() ? kTerminalWidth : 0;
+  }
+
+  void Show(const std::string& path) {
+    const platform::FileSystem::Resolution resolution = files_.Resolve(path);
+    if (resolution.dosError != 0) {
+      const auto problem = files_.DriveProblem(path);
+      Fail(path, problem ? *problem : "cannot be found (" + platform::dos::Meaning(resolution.dosError) + ")");
+      return;
+    }
+    int error = 0;
+    const auto info = platform::InfoOf(resolution.hostPath, &error);
+    if (!info) {
+      Fail(path, std::string("cannot be found (") + std::strerror(error) + ")");
+    } else if (info->kind == platform::PathInfo::Kind::kDirectory) {
+      ShowDirectory(path, resolution.hostPath);
+    } else if (info->kind == platform::PathInfo::Kind::kRegular) {
+      const auto entries = platform::ListDirectory(DirectoryOf(resolution.hostPath));
+      ShowFile(path, resolution.hostPath, entries ? *entries : std::vector<platform::DirectoryEntry>{});
+    } else {
+      Fail(path, "is not a regular file (a device or a FIFO), so it is not read");
+    }
+  }
+
+  int ExitCode() const { return notRead_ ? kNotRead : flagged_ ? kFlagged : kClean; }
+
+ private:
+  void ShowDirectory(const std::string& path, const std::string& hostPath) {
+    int error = 0;
+    const auto entries = platform::ListDirectory(hostPath, &error);
+    if (!entries) {
+      Fail(path, std::string("cannot be read (") + std::strerror(error) + ")");
+      return;
+    }
+    bool any = false;
+    for (const platform::DirectoryEntry& entry : *entries) {
+      if (entry.info.kind != platform::PathInfo::Kind::kRegular) continue;
+      if (!inspect::IsDropFileName(entry.name) && !inspect::IsBulletinName(entry.name)) continue;
+      any = true;
+      ShowFile(Within(path, entry.name), platform::host::Join(hostPath, entry.name), *entries);
+    }
+    if (!any) Fail(path, "holds no drop file or bulletin");
+  }
+
+  void ShowFile(const std::string& path, const std::string& hostPath,
+                const std::vector<platform::DirectoryEntry>& entries) {
+    std::string failure;
+    const auto bytes = Read(hostPath, failure);
+    if (!bytes) {
+      Fail(path, failure);
+      return;
+    }
+    const std::string name = BaseName(hostPath);
+    FileReport report = inspect::InspectFile(name, *bytes, NeighboursIn(DirectoryOf(hostPath), entries));
+    report.path = inspect::HostText(path);
+    if (!report.error.empty()) {
+      Fail(path, report.error);
+      return;
+    }
+    for (std::string& finding : inspect::DirectoryFindings(name, entries)) report.findings.push_back(std::move(finding));
+    flagged_ = flagged_ || report.Flagged();
+    Write(report);
+  }
+
+  std::optional<std::string> Read(const std::string& hostPath, std::string& failure) const {
+    try {
+      std::optional<platform::File> file = files_.OpenIfExists(hostPath);
+      if (!file) {
+        failure = "is no longer a regular file there";
+        return std::nullopt;
+      }
+      std::string bytes;
+      char block[64 * 1024];
+      while (bytes.size() <= kLargestFile) {
+        const std::size_t got = file->Read(block, sizeof block);
+        if (got == 0) break;
+        bytes.append(block, got);
+      }
+      file->Close();
+      if (bytes.size() > kLargestFile) {
+        failure = "is larger than 1 MiB, more than any drop file or bulletin holds, so it is not read";
+        return std::nullopt;
+      }
+      return bytes;
+    } catch (const platform::IoFailure& io) {
+      failure = "cannot be read: " + Reason(io);
+      return std::nullopt;
+    }
+  }
+
+  // The PCBoard version the PCBOARD.DAT or USERS beside a file is in.
+  inspect::Neighbours NeighboursIn(const std::string& directory,
+                                   const std::vector<platform::DirectoryEntry>& entries) const {
+    inspect::Neighbours neighbours;
+    for (const platform::DirectoryEntry& entry : entries) {
+      if (entry.info.kind != platform::PathInfo::Kind::kRegular) continue;
+      if (platform::host::SameIgnoringCase(entry.name, "USERS")) {
+        if (entry.info.size == 512) neighbours.pcboardVersion = 12;
+        if (entry.info.size == 800) neighbours.pcboardVersion = 14;
+      }
+    }
+    for (const platform::DirectoryEntry& entry : entries) {
+      if (entry.info.kind != platform::PathInfo::Kind::kRegular ||
+          !platform::host::SameIgnoringCase(entry.name, "PCBOARD.DAT")) {
+        continue;
+      }
+      std::string failure;
+      if (const auto bytes = Read(platform::host::Join(directory, entry.name), failure)) {
+        const std::string_view first = std::string_view(*bytes).substr(0, bytes->find_first_of("\r\n"));
+        if (first.find("12.") != std::string_view::npos) neighbours.pcboardVersion = 12;
+        if (first.find("14.") != std::string_view::npos) neighbours.pcboardVersion = 14;
+      }
+    }
+    return neighbours;
+  }
+
+  void Fail(const std::string& path, const std::string& why) {
+    notRead_ = true;
+    const std::string shownPath = inspect::HostText(path);
+    errors_.Write("hgears --show: " + shownPath + " " + why + "\n");
+    if (json_) {
+      FileReport report;
+      report.path = shownPath;
+      report.error = why;
+      out_.Write(inspect::JsonReport(report));
+    }
+  }
+
+  void Write(const FileReport& report) {
+    if (json_) {
+      out_.Write(inspect::JsonReport(report));
+      return;
+    }
+    out_.Write((shownAny_ ? "\n" : "") + inspect::TextReport(report, style_));
+    shownAny_ = true;
+  }
+
+  platform::OutputStream& out_;
+  platform::OutputStream& errors_;
+  const platform::FileSystem& files_;
+  bool json_;
+  inspect::TextStyle style_;
+  bool shownAny_ = false;
+  bool flagged_ = false;
+  bool notRead_ = false;
+};
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, platform::OutputStream& errors) {
+  Options options;
+  bool optionsEnd = false;
+  for (const std::string& argument : arguments) {
+    if (!optionsEnd && argument == "--") {
+      optionsEnd = true;
+    } else if (!optionsEnd && argument == "--json") {
+      options.json = true;
+    } else if (!optionsEnd && argument.size() > 1 && argument[0] == '-') {
+      errors.Write("hgears --show: unknown option " + inspect::HostText(argument) +
+                   "; usage: hgears --show [--json] PATH...\n");
+      return std::nullopt;
+    } else {
+      options.paths.push_back(argument);
+    }
+  }
+  if (options.paths.empty()) {
+    errors.Write(
+        "hgears --show: name a drop file, a bulletin or a directory; usage: hgears --show [--json] PATH...\n");
+    return std::nullopt;
+  }
+  return options;
+}
+
+}  // namespace
+
+int ShowFiles(const std::vector<std::string>& arguments, const platform::Environment& environment,
+              platform::OutputStream& out, platform::OutputStream& errors) {
+  const std::optional<Options> options = ParseOptions(arguments, errors);
+  if (!options) return kNotRead;
+  std::optional<platform::FileSystem> files;
+  try {
+    files.emplace(platform::FileSystem::FromProcess(environment));
+  } catch (const platform::IoFailure& failure) {
+    errors.Write("hgears --show: the current directory cannot be read: " + Reason(failure) + "\n");
+    return kNotRead;
+  }
+  Shower shower(environment, out, errors, *files, options->json);
+  for (const std::string& path : options->paths) shower.Show(path);
+  return shower.ExitCode();
+}
+
+}  // namespace hgears

@@ -1,0 +1,32 @@
+#pragma once
+// Bytes from a file as text a terminal or a script can take: nothing of a
+// file reaches the output raw. Control bytes become escapes, the PC's 8-bit
+// characters their code page 437 glyphs.
+
+#include <string>
+#include <string_view>
+
+namespace hgears::inspect {
+
+// For the report: printable ASCII as it is, `"` and `\` escaped, control
+// bytes (0 to 31, 127) and 255 (an invisible blank) as \xNN, the other bytes
+// from 128 on as their glyphs.
+std::string Escaped(std::string_view bytes);
+// The same in double quotes.
+std::string Quoted(std::string_view bytes);
+
+// A host's path or file name for the report: UTF-8 as it stands, control
+// characters (C0, DEL, C1) and bytes that are no UTF-8 as \xNN.
+std::string HostText(std::string_view name);
+
+// A JSON string, quotes included: the glyphs of the 8-bit bytes in UTF-8,
+// control bytes as \u00NN.
+std::string JsonString(std::string_view bytes);
+
+// A JSON string of a text that is UTF-8 already (the report's own texts).
+std::string JsonUtf8(std::string_view text);
+
+// The glyph of a code page 437 byte, appended as the console draws it.
+void AppendGlyph(std::string& out, unsigned char byte);
+
+}  // namespace hgears::inspect

@@ -1,0 +1,149 @@
+#include "doorif/inspect/text_decoder.h"
+
+#include <vector>
+
+#include "doorif/inspect/shown_text.h"
+
+namespace hgears::inspect {
+
+namespace {
+
+constexpr char kCtrlZ = '\x1A';
+
+enum class LineEnd { kCrLf, kLf, kCr, kNone };
+
+struct TextLine {
+  std::string_view text;
+  LineEnd end;
+};
+
+std::vector<TextLine> SplitLines(std::string_view bytes) {
+  std::vector<TextLine> lines;
+  std::size_t start = 0;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    const char c = bytes[at];
+    if (c != '\r' && c != '\n') continue;
+    LineEnd end = c == '\n' ? LineEnd::kLf : LineEnd::kCr;
+    const std::string_view text = bytes.substr(start, at - start);
+    if (c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') {
+      end = LineEnd::kCrLf;
+      ++at;
+    }
+    lines.push_back({text, end});
+    start = at + 1;
+  }
+  if (start < bytes.size()) lines.push_back({bytes.substr(start), LineEnd::kNone});
+  return lines;
+}
+
+std::string_view BeforeCtrlZ(std::string_view bytes) {
+  return bytes.substr(0, bytes.find(kCtrlZ));
+}
+
+// "3", "3 and 5", "3 to 7, 9": line numbers, runs joined.
+std::string LineList(const std::vector<std::size_t>& numbers) {
+  std::string list;
+  for (std::size_t i = 0; i < numbers.size();) {
+    std::size_t j = i;
+    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+    if (!list.empty()) list += ", ";
+    list += std::to_string(numbers[i]);
+    if (j > i) list += (j == i + 1 ? ", " : " to ") + std::to_string(numbers[j]);
+    i = j + 1;
+  }
+  return list;
+}
+
+void ReportLineEnds(FileReport& report, const std::vector<TextLine>& lines) {
+  std::vector<std::size_t> lf;
+  std::vector<std::size_t> cr;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].end == LineEnd::kLf) lf.push_back(i + 1);
+    if (lines[i].end == LineEnd::kCr) cr.push_back(i + 1);
+  }
+  auto say = [&report](const std::vector<std::size_t>& numbers, const char* what) {
+    if (numbers.empty()) return;
+    report.findings.push_back((numbers.size() == 1 ? "line " : "lines ") + LineList(numbers) +
+                              (numbers.size() == 1 ? " ends" : " end") + " in " + what +
+                              ", not CR LF");
+  };
+  say(lf, "LF alone");
+  say(cr, "CR alone");
+  if (!lines.empty() && lines.back().end == LineEnd::kNone) {
+    report.findings.push_back("the last line (" + std::to_string(lines.size()) +
+                              ") has no line end");
+  }
+}
+
+// The layout's lines one by one, a run of `count` lines as that many.
+std::vector<const layout::LineField*> Flattened(const layout::TextLayout& layout) {
+  std::vector<const layout::LineField*> fields;
+  for (auto part : {layout.lines, layout.more}) {
+    for (const layout::LineField& line : part) {
+      for (std::uint16_t i = 0; i < line.count; ++i) fields.push_back(&line);
+    }
+  }
+  return fields;
+}
+
+Value DecodeLine(std::string_view text, const layout::LineField& field) {
+  const std::string_view prefix = field.prefix;
+  const std::string_view suffix = field.suffix;
+  const bool framed = text.size() >= prefix.size() + suffix.size() &&
+                      text.substr(0, prefix.size()) == prefix &&
+                      text.substr(text.size() - suffix.size()) == suffix;
+  if (!framed) {
+    Value value = DecodeText(text, layout::Meaning{});
+    value.findings.push_back("is not " + std::string(prefix) + "<" +
+                             (prefix.empty() ? "value" : "n") + ">" + std::string(suffix));
+    return value;
+  }
+  Value value = DecodeText(text.substr(prefix.size(), text.size() - prefix.size() - suffix.size()),
+                           field.meaning);
+  if (!prefix.empty() || !suffix.empty()) {
+    value.shown = Escaped(prefix) + value.shown + Escaped(suffix);
+    value.text = std::string(text);
+  }
+  return value;
+}
+
+}  // namespace
+
+std::size_t CountLines(std::string_view bytes) {
+  return SplitLines(BeforeCtrlZ(bytes)).size();
+}
+
+void DecodeLines(FileReport& report, const layout::TextLayout& layout, std::string_view bytes) {
+  const std::string_view text = BeforeCtrlZ(bytes);
+  const std::vector<TextLine> lines = SplitLines(text);
+  const std::vector<const layout::LineField*> fields = Flattened(layout);
+  for (std::size_t i = 0; i < std::max(lines.size(), fields.size()); ++i) {
+    FieldRow row;
+    row.at.line = i + 1;
+    if (i >= fields.size()) {
+      row.name = "(a line past the layout)";
+      row.value = DecodeText(lines[i].text, layout::Meaning{});
+    } else if (i >= lines.size()) {
+      row.name = fields[i]->name;
+      row.missing = true;
+    } else {
+      row.name = fields[i]->name;
+      row.value = DecodeLine(lines[i].text, *fields[i]);
+    }
+    report.rows.push_back(std::move(row));
+  }
+  if (lines.size() != fields.size()) {
+    report.findings.push_back("has " + std::to_string(lines.size()) +
+                              (lines.size() == 1 ? " line" : " lines") + "; the layout has " +
+                              std::to_string(fields.size()));
+  }
+  ReportLineEnds(report, lines);
+  const std::size_t afterEnd = bytes.size() - text.size();
+  if (afterEnd > 1) {
+    report.findings.push_back("a Ctrl-Z at byte " + std::to_string(text.size()) +
+                              " ends the text; the " + std::to_string(afterEnd - 1) +
+                              " bytes after it are never read");
+  }
+}
+
+}  // namespace hgears::inspect
