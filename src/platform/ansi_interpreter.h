@@ -9,7 +9,7 @@
 // state starts at light grey on black and is kept between calls, as is a
 // sequence cut between two calls.
 //
-// Given a transcript (standard output is not a terminal), the interpreter
+// Given a transcript (the screen is not drawn on standard output), the interpreter
 // tells it what it draws and where lines end, so the transcript holds the text
 // as a reader of the screen sees it: sequences interpreted, never passed on.
 

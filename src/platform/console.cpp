@@ -195,7 +195,7 @@ std::optional<std::string> Console::ReadLine(Keyboard& keyboard, std::size_t max
 void Console::WriteStandardOutput(std::string_view bytes) {
   // The cells show the text either way, as the screen of the PC would. Off a
   // terminal the transcript takes it as drawn: a log or a pipe reads the text
-  // a caller reads, in UTF-8, and never gets an escape or a bell.
+  // a caller reads, in its own character set, and never gets an escape or a bell.
   Transcript* transcript = transcribing_ ? &impl_->transcript : nullptr;
   impl_->interpreter.Feed(bytes, display_.Cells(), transcript);
   display_.Refresh();

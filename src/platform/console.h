@@ -66,8 +66,8 @@ class Console {
   // Text the program sends to standard output on purpose (the local echo of
   // the caller banner): a small ANSI interpreter draws it into the cells at the
   // cursor, with colours of its own (the console's TextAttribute stays); when
-  // standard output is not a terminal the transcript gets the text as drawn,
-  // like the console's own lines (sequences interpreted, glyphs as UTF-8).
+  // the transcript is written it gets the text as drawn, like the console's
+  // own lines (sequences interpreted, glyphs in the reader's character set).
   void WriteStandardOutput(std::string_view bytes);
 
   // Ends a pending transcript line and lets the presenter catch up. Every
@@ -100,11 +100,11 @@ class Console {
   ScreenWindow* Window() const { return window_; }
   void SetWindow(ScreenWindow* window) { window_ = window; }
 
-  // Where a fatal message is copied when standard output is not a terminal:
-  // standard error, unless it is the same file or pipe (null: nowhere).
+  // Where a fatal message is copied when the transcript is written: standard
+  // error, unless it is the same file, pipe or terminal (null: nowhere).
   void SetErrorStream(OutputStream* errors) { errors_ = errors; }
   // What the console writes from here to the end of the run is the message of
-  // a fatal condition or a runtime error: off a terminal its lines also go to
+  // a fatal condition or a runtime error: in the transcript its lines also go to
   // the error stream, so a sysop who sends standard output to a log still
   // sees why the run stopped.
   void MarkFatalMessage();

@@ -19,7 +19,9 @@ std::string NameKey(std::string_view name) {
   return key;
 }
 
-bool IsUtf8(std::string_view codeset) { return NameKey(codeset) == "utf8"; }
+bool IsUtf8(std::string_view codeset) {
+  return NameKey(codeset) == "utf8";
+}
 
 // The locale that LC_CTYPE takes from the environment, by POSIX's order.
 std::string CtypeLocaleName(const Environment& environment) {
@@ -49,7 +51,8 @@ Charset LocaleCharset(const std::string& localeName) {
   if (dot != std::string::npos) {
     const std::size_t at = localeName.find('@', dot);
     const std::string_view codeset =
-        std::string_view(localeName).substr(dot + 1, at == std::string::npos ? std::string::npos : at - dot - 1);
+        std::string_view(localeName)
+            .substr(dot + 1, at == std::string::npos ? std::string::npos : at - dot - 1);
     return IsUtf8(codeset) ? Charset::kUtf8 : Charset::kAscii;
   }
   // "en_US", "de_DE@euro": the system's definition says. A locale object of

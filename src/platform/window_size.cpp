@@ -17,13 +17,16 @@ static_assert(std::atomic<int>::is_always_lock_free, "a signal handler changes i
 
 struct sigaction replaced {};
 
-void NoteChange(int) { changed.store(1); }
+void NoteChange(int) {
+  changed.store(1);
+}
 
 }  // namespace
 
 std::optional<WindowSize> TerminalWindowSize(int fd) {
   winsize size{};
-  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return std::nullopt;
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+    return std::nullopt;
   return WindowSize{size.ws_col, size.ws_row};
 }
 
@@ -39,8 +42,12 @@ WindowChangeWatch::WindowChangeWatch() {
   sigaction(SIGWINCH, &action, &replaced);
 }
 
-WindowChangeWatch::~WindowChangeWatch() { sigaction(SIGWINCH, &replaced, nullptr); }
+WindowChangeWatch::~WindowChangeWatch() {
+  sigaction(SIGWINCH, &replaced, nullptr);
+}
 
-bool TakeWindowChanged() { return changed.exchange(0) != 0; }
+bool TakeWindowChanged() {
+  return changed.exchange(0) != 0;
+}
 
 }  // namespace platform

@@ -60,8 +60,9 @@ ino_t Inode(const std::string& path) {
 struct SmallWindowMenu {
   testing_support::TestRun test;
   ResizingWindow window;
-  hgears::Run run{hgears::Services{test->services.environment, test->services.clock, test->services.files,
-                                   test->services.console, window, test->services.exitHooks}};
+  hgears::Run run{hgears::Services{test->services.environment, test->services.clock,
+                                   test->services.files, test->services.console, window,
+                                   test->services.exitHooks}};
   SmallWindowMenu() {
     board::WriteGtCnf(test.HostDir(), board::StandardGtCnf());
     hgears::LoadHostConfig(test.Run());
@@ -110,7 +111,8 @@ TEST(SetupMenuSmallWindow, LeavingAtTheNoticeWithNothingChangedWritesNothing) {
 TEST(SetupMenuSmallWindow, LeavingAtTheNoticeKeepsTheChanges) {
   SmallWindowMenu menu;
   EXPECT_EQ(menu.Menu("cT<q"), 0);
-  EXPECT_NE(menu.test.ConsoleText().find("Saving settings into " + menu.SettingsPath()), std::string::npos);
+  EXPECT_NE(menu.test.ConsoleText().find("Saving settings into " + menu.SettingsPath()),
+            std::string::npos);
   const std::string saved = ReadFile(menu.SettingsPath());
   std::array<std::uint8_t, hgears::kSettingsRecordSize> record{};
   ASSERT_EQ(saved.size(), record.size());

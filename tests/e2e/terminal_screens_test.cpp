@@ -42,13 +42,15 @@ class TerminalScreens : public ::testing::Test {
   // hgears with the parameters and the environment (TERM=screen and LANG=C.UTF-8
   // unless `env` says otherwise), then the exit code after "PROMPT" where the
   // cursor was left, as a shell's prompt would stand.
-  std::string Command(const std::vector<std::string>& parameters, std::map<std::string, std::string> env = {}) const {
+  std::string Command(const std::vector<std::string>& parameters,
+                      std::map<std::string, std::string> env = {}) const {
     env.emplace("TERM", "screen");
     env.emplace("LANG", "C.UTF-8");
     std::string gtpath = board.hostDir;
     gtpath.pop_back();
-    std::string command = "cd " + Quoted(board.dir.Path().string()) + " && env -i PATH=/usr/bin:/bin GTPATH=" +
-                          Quoted(gtpath) + " HGEARS_DRIVE_C=" + Quoted(board.dir.Path().string()) +
+    std::string command = "cd " + Quoted(board.dir.Path().string()) +
+                          " && env -i PATH=/usr/bin:/bin GTPATH=" + Quoted(gtpath) +
+                          " HGEARS_DRIVE_C=" + Quoted(board.dir.Path().string()) +
                           " HGEARS_COM2=" + Quoted(board.com2);
     for (const auto& [name, value] : env) command += " " + name + "=" + Quoted(value);
     command += " " + Quoted(testing_support::HgearsBinary());
@@ -75,9 +77,11 @@ class TerminalScreens : public ::testing::Test {
     const int prompt = PromptRow(pane, "0");
     ASSERT_GE(prompt, 2);
     const auto rows = pane.Rows();
-    EXPECT_NE(std::find(rows.begin(), rows.end(), "Tel#: 555-123-4567"), rows.end()) << pane.Screen();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Tel#: 555-123-4567"), rows.end())
+        << pane.Screen();
     const std::string& last = rows[static_cast<std::size_t>(prompt - 2)];
-    EXPECT_NE(last.find(" minutes left after other adjustments"), std::string::npos) << pane.Screen();
+    EXPECT_NE(last.find(" minutes left after other adjustments"), std::string::npos)
+        << pane.Screen();
   }
   // The status box's frame as the door start draws it.
   void ExpectTheBoxWhole(TmuxPane& pane) {
@@ -106,14 +110,25 @@ TEST_F(TerminalScreens, MessagesThatEndARunStandBelowTheStatusScreen) {
   };
   const std::string host = board.hostDir;
   const Case cases[] = {
-      {"a drop file that cannot be created", {"GAP", "C:\\NO\\SUCH"}, [](Board&) {}, "3",
+      {"a drop file that cannot be created",
+       {"GAP", "C:\\NO\\SUCH"},
+       [](Board&) {},
+       "3",
        {"Runtime error 3 at create (C:\\NO\\SUCH\\DOOR.SYS).", "  path not found"}},
-      {"no user base", {"GAP", "C:\\DOORS\\GAME"}, [](Board& b) { std::filesystem::remove(b.HostFile("USER.CTL")); },
-       "2", {"Runtime error 2 at open (" + host + "user.ctl)."}},
-      {"no caller file at a door start", {"GAP", "C:\\DOORS\\GAME"},
-       [](Board& b) { std::filesystem::remove(b.HostFile("GTUSER.BBS")); }, "1",
+      {"no user base",
+       {"GAP", "C:\\DOORS\\GAME"},
+       [](Board& b) { std::filesystem::remove(b.HostFile("USER.CTL")); },
+       "2",
+       {"Runtime error 2 at open (" + host + "user.ctl)."}},
+      {"no caller file at a door start",
+       {"GAP", "C:\\DOORS\\GAME"},
+       [](Board& b) { std::filesystem::remove(b.HostFile("GTUSER.BBS")); },
+       "1",
        {"Cannot open " + host + "GTUSER.BBS.  Exiting w/errorlevel 1"}},
-      {"no door timer at a logout", {"/OUT:3"}, [](Board&) {}, "1",
+      {"no door timer at a logout",
+       {"/OUT:3"},
+       [](Board&) {},
+       "1",
        {"    Unable to find " + host + "hgeardor.tim; unable to log out door 3"}},
   };
   for (const Case& c : cases) {
@@ -176,7 +191,8 @@ TEST_F(TerminalScreens, ATerminalThatCannotPlaceTheCursorGetsThePlainTranscript)
   // The setup menu too: its console lines one after the other (the menu's
   // choices are direct-video drawings, left out), keys as typed.
   TmuxPane pane(Command({}, {{"TERM", "dumb"}}));
-  ASSERT_TRUE(pane.WaitForText("Hatchgear doors for GT Power"));  // the type-ahead was discarded before
+  ASSERT_TRUE(
+      pane.WaitForText("Hatchgear doors for GT Power"));  // the type-ahead was discarded before
   pane.Text("q");
   EXPECT_NE(PromptRow(pane, "0"), 0);
   EXPECT_TRUE(pane.WaitForText("Saving settings into " + board.hostDir + "hgears.cnf"));
@@ -234,7 +250,10 @@ TEST_F(TerminalScreens, TheSetupMenuWaitsForAWindowOf80x25) {
 
 TEST_F(TerminalScreens, GlyphsFollowTheLocale) {
   const std::map<std::string, std::string> asciiLocales[] = {
-      {{"LANG", "C"}}, {{"LANG", "POSIX"}}, {{"LANG", "en_US.ISO-8859-1"}}, {{"LANG", "C.UTF-8"}, {"LC_ALL", "C"}},
+      {{"LANG", "C"}},
+      {{"LANG", "POSIX"}},
+      {{"LANG", "en_US.ISO-8859-1"}},
+      {{"LANG", "C.UTF-8"}, {"LC_ALL", "C"}},
       {{"LANG", "C.UTF-8"}, {"LC_CTYPE", "de_DE.ISO-8859-1"}}};
   for (const auto& env : asciiLocales) {
     SCOPED_TRACE(env.rbegin()->second);
@@ -243,7 +262,7 @@ TEST_F(TerminalScreens, GlyphsFollowTheLocale) {
     EXPECT_EQ(pane.At(4, 10, 4), " +--");
     EXPECT_EQ(pane.At(5, 11, 1), "|");
     EXPECT_EQ(pane.At(54, 17, 22), "[GAP Communications]-+");
-    EXPECT_EQ(pane.At(5, 1, 1), "#");  // the logo's blocks
+    EXPECT_EQ(pane.At(5, 1, 1), "#");    // the logo's blocks
     EXPECT_EQ(pane.At(25, 14, 1), "+");  // the corner after the logon time
     const std::string screen = pane.Screen();
     for (unsigned char c : screen) ASSERT_LT(c, 0x80) << screen;
@@ -281,7 +300,8 @@ TEST(TranscriptCharset, FollowsTheLocaleOrHgearsCharset) {
     for (const auto& [name, value] : c.env) run.env[name] = value;
     const auto result = testing_support::RunProgram(run);
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_NE(result.output.find(c.corner), std::string::npos) << testing::PrintToString(c.env) << result.output;
+    EXPECT_NE(result.output.find(c.corner), std::string::npos)
+        << testing::PrintToString(c.env) << result.output;
   }
 }
 

@@ -23,7 +23,9 @@ bool Poll(Done done) {
 
 }  // namespace
 
-bool HaveTmux() { return !Shell("command -v tmux").empty(); }
+bool HaveTmux() {
+  return !Shell("command -v tmux").empty();
+}
 
 std::string Quoted(const std::string& text) {
   std::string quoted = "'";
@@ -36,7 +38,8 @@ std::string Shell(const std::string& command) {
   if (FILE* pipe = popen(command.c_str(), "r")) {
     std::array<char, 4096> buffer;
     std::size_t got;
-    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), got);
+    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+      output.append(buffer.data(), got);
     pclose(pipe);
   }
   return output;
@@ -48,18 +51,26 @@ TmuxPane::TmuxPane(const std::string& command, int columns, int rows)
        " -s pane " + Quoted(command));
 }
 
-TmuxPane::~TmuxPane() { Tmux("kill-server"); }
+TmuxPane::~TmuxPane() {
+  Tmux("kill-server");
+}
 
-void TmuxPane::Keys(const std::string& keys) { Tmux("send-keys -t pane " + keys); }
+void TmuxPane::Keys(const std::string& keys) {
+  Tmux("send-keys -t pane " + keys);
+}
 
-void TmuxPane::Text(const std::string& text) { Tmux("send-keys -t pane -l " + Quoted(text)); }
+void TmuxPane::Text(const std::string& text) {
+  Tmux("send-keys -t pane -l " + Quoted(text));
+}
 
 void TmuxPane::Resize(int columns, int rows) {
   rows_ = rows;
   Tmux("resize-window -t pane -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
 
-std::string TmuxPane::MouseModes() { return Tmux("display-message -p -t pane '#{mouse_any_flag}#{mouse_sgr_flag}'"); }
+std::string TmuxPane::MouseModes() {
+  return Tmux("display-message -p -t pane '#{mouse_any_flag}#{mouse_sgr_flag}'");
+}
 
 std::vector<std::string> TmuxPane::Rows() {
   std::vector<std::string> rows;
@@ -82,18 +93,22 @@ std::string TmuxPane::At(int column, int row, std::size_t length) {
     }
   }
   std::string text;
-  for (std::size_t i = static_cast<std::size_t>(column - 1); i < static_cast<std::size_t>(column - 1) + length; ++i)
+  for (std::size_t i = static_cast<std::size_t>(column - 1);
+       i < static_cast<std::size_t>(column - 1) + length; ++i)
     text += i < cells.size() ? cells[i] : " ";
   return text;
 }
 
-std::string TmuxPane::Screen() { return Tmux("capture-pane -p -t pane"); }
+std::string TmuxPane::Screen() {
+  return Tmux("capture-pane -p -t pane");
+}
 
 bool TmuxPane::WaitFor(int column, int row, const std::string& text) {
   std::size_t cells = 0;  // the text's characters, not its bytes
   for (unsigned char c : text) cells += (c & 0xC0) != 0x80;
   if (Poll([&] { return At(column, row, cells) == text; })) return true;
-  ADD_FAILURE() << "\"" << text << "\" not at " << column << "," << row << "; the screen:\n" << Screen();
+  ADD_FAILURE() << "\"" << text << "\" not at " << column << "," << row << "; the screen:\n"
+                << Screen();
   return false;
 }
 

@@ -33,12 +33,12 @@ TEST(GlyphOutput, TheNearestAscii) {
   struct Case {
     std::string cp437, ascii;
   } cases[] = {
-      {"\xDA\xC4\xBF\xB3\xC0\xD9", "+-+|++"},          // the status box
+      {"\xDA\xC4\xBF\xB3\xC0\xD9", "+-+|++"},                      // the status box
       {"\xC9\xCD\xBB\xBA\xC8\xBC\xC5\xCE\xB4\xC3", "+-+|++++++"},  // double lines, joints
-      {"\xDB\xDC\xDF\xDD\xDE\xB0\xB1\xB2", "########"},  // blocks and shades
-      {"\x19\x18\x07\x01\x7F\xFE", "******"},            // arrows, bullet, face, house, square
-      {"\x80\x82\xE1\x9C\xF8", "*****"},                 // letters and signs beyond ASCII
-      {std::string("\x00 \xFF", 3), "   "},                // the blanks
+      {"\xDB\xDC\xDF\xDD\xDE\xB0\xB1\xB2", "########"},            // blocks and shades
+      {"\x19\x18\x07\x01\x7F\xFE", "******"},  // arrows, bullet, face, house, square
+      {"\x80\x82\xE1\x9C\xF8", "*****"},       // letters and signs beyond ASCII
+      {std::string("\x00 \xFF", 3), "   "},    // the blanks
       {"Tel#: 555", "Tel#: 555"},
   };
   for (const auto& c : cases) EXPECT_EQ(GlyphText(c.cp437, Charset::kAscii), c.ascii) << c.ascii;

@@ -324,29 +324,38 @@ void EditSettings(Run& run) {
   }
 }
 
+namespace {
+
+// The main menu, until its Q saves and ends the run.
+[[noreturn]] void MainMenu(Run& run) {
+  auto& display = run.Display();
+  auto& console = run.Console();
+  for (;;) {
+    DrawHeaderScreen(run);
+    common::PutText(display, 17, 12, run.host.colourHF, kBlack, "(C)onfigure Main Settings");
+    common::PutText(display, 17, 16, run.host.colourHF, kBlack, "(Q)uit to DOS");
+    common::PutText(display, 7, 21, kLightGrey, kBlack, "Enter Choice: ");
+    console.GotoXY(21, 21);
+    const std::uint8_t key = UpperCase(ReadMenuKey(run));
+    if (key == 'C') {
+      EditSettings(run);
+      common::ClearBox(display, 1, 9, 79, 25, kLightGrey, kBlack);
+    } else if (key == 'Q') {
+      SaveSettings(run);
+      throw platform::RunEnded{0};
+    }
+  }
+}
+
+}  // namespace
+
 void RunSetupMenu(Run& run) {
   KeyModeHold keyMode(run.services.keyboard);
   MouseReports mouseReports(run.services.mouse);
   ScreenHold screenHold(run.Console());
   const auto loaded = EncodeSettings(run.settings);
-  auto& display = run.Display();
-  auto& console = run.Console();
   try {
-    for (;;) {
-      DrawHeaderScreen(run);
-      common::PutText(display, 17, 12, run.host.colourHF, kBlack, "(C)onfigure Main Settings");
-      common::PutText(display, 17, 16, run.host.colourHF, kBlack, "(Q)uit to DOS");
-      common::PutText(display, 7, 21, kLightGrey, kBlack, "Enter Choice: ");
-      console.GotoXY(21, 21);
-      const std::uint8_t key = UpperCase(ReadMenuKey(run));
-      if (key == 'C') {
-        EditSettings(run);
-        common::ClearBox(display, 1, 9, 79, 25, kLightGrey, kBlack);
-      } else if (key == 'Q') {
-        SaveSettings(run);
-        throw platform::RunEnded{0};
-      }
-    }
+    MainMenu(run);
   } catch (const LeftAtNotice&) {
     // What was changed before the window became too small is kept, as the
     // main menu's Q would keep it; with nothing changed the file stays as it is.
