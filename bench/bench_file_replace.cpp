@@ -5,7 +5,8 @@
 //
 //   bench_file_replace [directory] [door starts]
 //
-// The directory (default: a new one under /tmp, removed afterwards) should lie
+// The directory (default, or an empty name: a new one under /tmp, removed
+// afterwards; a named one keeps all but the benchmark's files) should lie
 // on the file system of the board's host and door directories: the sync is
 // what the disk makes of it, free on tmpfs, a few milliseconds on a disk.
 
@@ -77,14 +78,22 @@ double PerDoorStart(const std::string& directory, int starts,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A directory of the sysop's choice (a network share, say) is where the
+  // files are written; none, or an empty name, is a temporary directory of
+  // the benchmark's own, never the root.
   std::string directory;
-  bool own = argc < 2;
+  const bool own = argc < 2 || argv[1][0] == '\0';
   if (own) {
     char pattern[] = "/tmp/hgears-bench-XXXXXX";
     Check(::mkdtemp(pattern) != nullptr, "mkdtemp");
     directory = pattern;
   } else {
     directory = argv[1];
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error)) {
+      std::fprintf(stderr, "bench_file_replace: %s is not a directory\n", directory.c_str());
+      return 2;
+    }
   }
   const int starts = argc > 2 ? std::atoi(argv[2]) : 200;
   const platform::FileSystem files(platform::DriveMap{}, directory);
@@ -101,6 +110,11 @@ int main(int argc, char** argv) {
   std::printf("  new file renamed over, no sync:     %8.3f ms\n", renamed);
   std::printf("  new file synced, then renamed over: %8.3f ms\n", synced);
   std::printf("  FileSystem::WriteNewFile (now):     %8.3f ms\n", now);
-  if (own) std::filesystem::remove_all(directory);
+  if (own) {
+    std::filesystem::remove_all(directory);
+  } else {
+    // The directory is the sysop's: only the benchmark's own files go.
+    for (const Piece& piece : DoorStartFiles()) std::filesystem::remove(directory + "/" + piece.name);
+  }
   return 0;
 }
