@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "doorif/inspect/drop_file_inspector.h"
+#include "doorif/inspect/file_decoder.h"
 #include "doorif/inspect/report_json.h"
 #include "doorif/inspect/report_text.h"
 

@@ -1,6 +1,6 @@
 #include "doorif/inspect/directory_checks.h"
 
-#include "doorif/inspect/drop_file_inspector.h"
+#include "doorif/inspect/file_decoder.h"
 #include "doorif/inspect/shown_text.h"
 #include "platform/host_names.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "doorif/inspect/directory_checks.h"
-#include "doorif/inspect/drop_file_inspector.h"
+#include "doorif/inspect/file_decoder.h"
 #include "doorif/inspect/report_json.h"
 #include "doorif/inspect/report_text.h"
 #include "doorif/inspect/shown_text.h"

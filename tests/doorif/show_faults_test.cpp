@@ -8,7 +8,7 @@
 
 #include "doorif/dropfiles/door_sys.h"
 #include "doorif/dropfiles/exitinfo.h"
-#include "doorif/inspect/drop_file_inspector.h"
+#include "doorif/inspect/file_decoder.h"
 #include "doorif/inspect/shown_text.h"
 #include "dropfiles_records.h"
 

@@ -9,7 +9,7 @@
 #include "doorif/dropfiles/door_sys.h"
 #include "doorif/inspect/bulletin_view.h"
 #include "doorif/inspect/directory_checks.h"
-#include "doorif/inspect/drop_file_inspector.h"
+#include "doorif/inspect/file_decoder.h"
 #include "doorif/inspect/report_json.h"
 #include "doorif/inspect/report_text.h"
 #include "dropfiles_records.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "doorif/inspect/drop_file_inspector.h"
+#include "doorif/inspect/file_decoder.h"
 #include "support/temp_dir.h"
 
 namespace {

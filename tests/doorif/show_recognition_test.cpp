@@ -5,7 +5,7 @@
 #include <string>
 
 #include "doorif/dropfiles/drop_formats.h"
-#include "doorif/inspect/drop_file_inspector.h"
+#include "doorif/inspect/file_decoder.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "doorif/dropfiles/pcboard14.h"
 #include "doorif/dropfiles/sfdoors_dat.h"
 #include "doorif/dropfiles/userinfo.h"
-#include "doorif/inspect/drop_file_inspector.h"
+#include "doorif/inspect/file_decoder.h"
 #include "dropfiles_records.h"
 #include "support/fixed_clock.h"
 

@@ -1,4 +1,4 @@
-#include "doorif/inspect/drop_file_inspector.h"
+#include "doorif/inspect/file_decoder.h"
 
 #include <algorithm>
 #include <cstdint>
