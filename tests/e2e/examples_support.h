@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "door_cycle_support.h"
+#include "line_support.h"
 
 namespace examples_test {
 
@@ -39,15 +40,12 @@ class FrontEnd {
   pid_t pid_ = -1;
 };
 
-// The TCP port socat reports listening on in `log` (from -d -d), waiting
-// for the line to appear; 0 when it did not within 20 seconds.
-int SocatPort(const std::string& log);
+using line_test::SocatPort;
 
 // A loopback listening socket on a port of the kernel's choice, and its port.
 int ListeningSocket(int& port);
 
-// A caller's connection to the port on the loopback address; -1 on failure.
-int Connect(int port);
+using line_test::Connect;
 
 // Reads until `mark` has arrived (or the connection ends, or 20 seconds pass
 // without a byte), returns everything read.

@@ -1,8 +1,15 @@
 #include "line_support.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
 
 namespace line_test {
 
@@ -65,5 +72,31 @@ int FreeDescriptor() {
 }
 
 void Inheritable(int fd) { fcntl(fd, F_SETFD, 0); }
+
+int Connect(int port) {
+  const int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  if (connect(caller, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(caller);
+    return -1;
+  }
+  return caller;
+}
+
+int SocatPort(const std::string& log) {
+  const std::string mark = "listening on AF=2 127.0.0.1:";
+  for (int tries = 0; tries < 2000; ++tries) {
+    const std::string text = testing_support::Exists(log) ? testing_support::ReadFile(log) : "";
+    const std::size_t at = text.find(mark);
+    if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
+      return std::stoi(text.substr(at + mark.size()));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return 0;
+}
 
 }  // namespace line_test

@@ -33,6 +33,13 @@ std::string ReadToEnd(int fd, int limitMs = 5000);
 // starts (the lowest free one).
 int FreeDescriptor();
 
+// The port socat listens on, from its log (-d -d -lf LOG); 0 when it did not
+// say within 20 seconds.
+int SocatPort(const std::string& log);
+
+// A caller's connection to the port on the loopback address; -1 on failure.
+int Connect(int port);
+
 // Clears close-on-exec, so a program the test starts inherits the descriptor.
 void Inheritable(int fd);
 

@@ -42,8 +42,6 @@ testing_support::ProgramResult StracedLogout(const Board& board, const std::vect
   command.insert(command.end(), strace.begin(), strace.end());
   command.insert(command.end(), run.command.begin(), run.command.end());
   run.command = command;
-  // A sanitized build's leak check cannot run under a tracer.
-  run.env["ASAN_OPTIONS"] = "verify_asan_link_order=0:detect_leaks=0";
   return testing_support::RunProgram(run);
 }
 

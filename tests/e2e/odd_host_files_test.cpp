@@ -25,8 +25,6 @@ using testing_support::WriteFile;
 namespace fs = std::filesystem;
 
 constexpr const char* kStart = "1991-12-21 14:05:09";
-// A sanitized build's leak check cannot run under strace, which traces it.
-constexpr const char* kTracedAsan = "detect_leaks=0:verify_asan_link_order=0";
 constexpr const char* kLogout = "1991-12-21 14:17:40";
 // Long enough for any run here; a run that waited for ever ends with 124.
 constexpr int kNoHangSeconds = 30;
@@ -162,7 +160,6 @@ TEST(OddHostFiles, ACallerFileOfGigabytesIsReadNoFurtherThanItsFirstLine) {
     ProgramRun run = board.HgearsRun({"GAP", "C:\\DOORS\\GAME"}, kStart);
     run.command.insert(run.command.begin(), {"strace", "-qq", "-o", "/dev/null", "-P", board.HostFile("GTUSER.BBS"),
                                              "-e", "trace=read", "-e", "inject=read:error=EIO:when=2+"});
-    run.env["ASAN_OPTIONS"] = kTracedAsan;
     run.timeoutSeconds = kNoHangSeconds;
     ProgramResult result = RunProgram(run);
     std::string output = result.output;

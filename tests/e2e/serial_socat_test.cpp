@@ -5,9 +5,6 @@
 // in order.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
@@ -16,34 +13,6 @@
 #include "line_support.h"
 
 namespace {
-
-// The port socat listens on, from its log; 0 when it did not say within a
-// few seconds.
-int ListeningPort(const std::string& log) {
-  const std::string mark = "listening on AF=2 127.0.0.1:";
-  for (int tries = 0; tries < 500; ++tries) {
-    const std::string text = testing_support::Exists(log) ? testing_support::ReadFile(log) : "";
-    const std::size_t at = text.find(mark);
-    if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
-      return std::stoi(text.substr(at + mark.size()));
-    }
-    usleep(10'000);
-  }
-  return 0;
-}
-
-int Connect(int port) {
-  const int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  if (connect(caller, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(caller);
-    return -1;
-  }
-  return caller;
-}
 
 TEST(SocatFrontEnd, CallerGetsTheBannerAndThenTheDoorsOwnOutput) {
   door_cycle::Board board;
@@ -71,8 +40,8 @@ TEST(SocatFrontEnd, CallerGetsTheBannerAndThenTheDoorsOwnOutput) {
   std::thread running([&] { ended = testing_support::RunProgram(frontEnd); });
 
   std::string got;
-  const int port = ListeningPort(log);
-  const int caller = port == 0 ? -1 : Connect(port);
+  const int port = line_test::SocatPort(log);
+  const int caller = port == 0 ? -1 : line_test::Connect(port);
   if (caller >= 0) {
     got = line_test::ReadToEnd(caller, 10'000);
     close(caller);

@@ -28,8 +28,6 @@ using testing_support::WriteFile;
 namespace fs = std::filesystem;
 
 constexpr const char* kStart = "1991-12-21 14:05:09";
-// A sanitized build's leak check cannot run under strace, which traces it.
-constexpr const char* kTracedAsan = "detect_leaks=0:verify_asan_link_order=0";
 constexpr uid_t kNode = 1001;       // the node that runs the door start
 constexpr uid_t kPlanter = 1002;    // another user who may write into the board's directories
 constexpr uid_t kOtherNode = 1003;  // the node that wrote the files last
@@ -43,8 +41,6 @@ ProgramRun AsUser(ProgramRun run, uid_t uid) {
     const std::vector<std::string> faketime = testing_support::FaketimeCommand(run.fakeTime);
     run.command.insert(run.command.begin(), faketime.begin(), faketime.end());
     run.fakeTime.clear();
-    // Its library comes before a sanitized build's runtime.
-    run.env.emplace("ASAN_OPTIONS", "verify_asan_link_order=0");
   }
   const std::string id = std::to_string(uid);
   run.command.insert(run.command.begin(), {"setpriv", "--reuid=" + id, "--regid=" + id,
@@ -253,7 +249,6 @@ TEST_F(SharedBoard, NamesTakenAheadForTheTemporariesNeitherBlockNorLoseAWrite) {
   const std::string expected = CleanDoorSys();
   const std::string trace = board.dir / "trace";
   ProgramRun dryRun = AsUser(board.HgearsRun({"GAP", "C:\\DOORS\\GAME"}, kStart), kNode);
-  dryRun.env["ASAN_OPTIONS"] = kTracedAsan;
   dryRun.command.insert(dryRun.command.begin(), {"strace", "-f", "-qq", "-o", trace, "-e", "trace=getrandom,openat"});
   ASSERT_EQ(RunProgram(dryRun).exitCode, 0);
   const int call = FirstRandomOfATemporary(ReadFile(trace));
@@ -282,7 +277,6 @@ TEST_F(SharedBoard, NamesTakenAheadForTheTemporariesNeitherBlockNorLoseAWrite) {
 
   ProgramRun forced = AsUser(board.HgearsRun({"GAP", "C:\\DOORS\\GAME"}, kStart), kNode);
   forced.env["NO_FAKE_STAT"] = "1";  // the files' times as they are, not faketime's frozen one
-  forced.env["ASAN_OPTIONS"] = kTracedAsan;
   forced.command.insert(forced.command.begin(),
                         {"strace", "-f", "-qq", "-o", trace, "-e", "trace=getrandom,openat", "-e",
                          "inject=getrandom:retval=8:when=" + std::to_string(call)});
@@ -302,7 +296,6 @@ TEST_F(SharedBoard, NamesTakenAheadForTheTemporariesNeitherBlockNorLoseAWrite) {
   // the process, and the door start goes on past the names planted.
   fs::remove(board.doorDir + "DOOR.SYS");
   ProgramRun noRandom = AsUser(board.HgearsRun({"GAP", "C:\\DOORS\\GAME"}, kStart), kNode);
-  noRandom.env["ASAN_OPTIONS"] = kTracedAsan;
   noRandom.command.insert(noRandom.command.begin(),
                           {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "inject=getrandom:error=ENOSYS"});
   auto withoutRandom = RunProgram(noRandom);

@@ -30,6 +30,23 @@ std::vector<std::string> FullCommand(const ProgramRun& run) {
   return command;
 }
 
+// What a sanitized build must be told to run in the command: faketime
+// preloads its library ahead of the sanitizer runtime, which then refuses to
+// start unless told not to check the order; under strace (ptrace) the leak
+// check cannot run. Empty when the command needs neither.
+std::string SanitizerOptions(const std::vector<std::string>& command) {
+  const auto holds = [&](const char* program) {
+    for (const std::string& word : command) {
+      if (word == program) return true;
+    }
+    return false;
+  };
+  std::string options;
+  if (holds("faketime")) options = "verify_asan_link_order=0";
+  if (holds("strace")) options = "detect_leaks=0:verify_asan_link_order=0";
+  return options;
+}
+
 [[noreturn]] void Exec(const ProgramRun& run, const std::vector<std::string>& command) {
   if (!run.workingDirectory.empty() && chdir(run.workingDirectory.c_str()) != 0) _exit(126);
   if (run.fileSizeLimit != 0) {
@@ -45,10 +62,10 @@ std::vector<std::string> FullCommand(const ProgramRun& run) {
     hasPath = hasPath || name == "PATH";
   }
   if (!hasPath) envText.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
-  // faketime preloads its library ahead of the sanitizer runtime of a sanitized
-  // build, which then refuses to start unless told not to check the order.
-  if (!run.fakeTime.empty() && run.env.count("ASAN_OPTIONS") == 0)
-    envText.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+  if (run.env.count("ASAN_OPTIONS") == 0) {
+    const std::string options = SanitizerOptions(command);
+    if (!options.empty()) envText.push_back("ASAN_OPTIONS=" + options);
+  }
   std::vector<char*> envp;
   for (auto& text : envText) envp.push_back(text.data());
   envp.push_back(nullptr);
