@@ -1,10 +1,10 @@
 #include "doorif/doorlog/append_once.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
 namespace hgears {
 
@@ -74,9 +74,9 @@ std::size_t TornPiece(platform::File& file, std::uint64_t from, std::uint64_t si
 std::uint64_t LogSize(const platform::FileSystem& files, std::string_view pathText) {
   const platform::FileSystem::Resolution resolution = files.Resolve(pathText);
   if (resolution.dosError != 0) return 0;
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(resolution.hostPath, error);
-  return error ? 0 : static_cast<std::uint64_t>(size);
+  struct stat status {};
+  if (::stat(resolution.hostPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+  return static_cast<std::uint64_t>(status.st_size);
 }
 
 void AppendLineOnce(const platform::FileSystem& files, std::string_view pathText, std::string_view line,
