@@ -40,6 +40,10 @@ class Board {
   bool separateErrors = false;             // see ProgramRun
 };
 
+// Bulletin 100 of hgearlog run on the board at `when`, with the board's door
+// 1 listed as "GAME [Game] C:\DOORS\GAME" (GT.CNF gets a DD line).
+std::string DoorBulletin(const Board& board, const std::string& when);
+
 // The lines of a CR LF text.
 std::vector<std::string> Lines(const std::string& text);
 

@@ -102,4 +102,57 @@ TEST(LogoutOnce, StoppedAtEachStepAndRunAgainLogsTheSessionOnce) {
   }
 }
 
+// A logout stopped once it had noted its lines, and then not run again
+// before the next door start: the start finishes it first, as the logout
+// run again would, says so, and goes on; each session is logged once and
+// the reporter counts both.
+TEST(LogoutOnce, ADoorStartFinishesAStoppedLogoutFirst) {
+  if (!HaveStrace()) GTEST_SKIP() << "strace is not installed";
+  const std::vector<int> fileWrites = StepWrites();
+  ASSERT_EQ(fileWrites.size(), 3u);
+  const std::pair<std::string, std::string> stops[] = {
+      {"killed before GT.LOG", "write:signal=SIGKILL:when=" + std::to_string(fileWrites[1])},
+      {"killed between GT.LOG and the door log", "write:signal=SIGKILL:when=" + std::to_string(fileWrites[2])},
+      {"killed before the timer is deleted", "unlink,unlinkat:signal=SIGKILL"},
+      {"the timer cannot be deleted", "unlink,unlinkat:error=EIO"},
+  };
+  for (const auto& [what, inject] : stops) {
+    SCOPED_TRACE(what);
+    Board board;
+    StartDoor(board);
+    EXPECT_NE(StracedLogout(board, {"-o", "/dev/null", "-e", "inject=" + inject}).exitCode, 0);
+
+    const auto start = board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kLater);
+    ASSERT_EQ(start.exitCode, 0) << start.output;
+    EXPECT_NE(start.output.find("\nHGEARS: the logout of door #1 had stopped before its end; finished now:\n"
+                                "    JOHN DOE: 12-21 14:17 - Door #1, 12 minutes\n"),
+              std::string::npos)
+        << start.output;
+    EXPECT_EQ(ReadFile(board.HostFile("hgeardor.tim")), "15\r\n30\r\n");  // the new start's
+    EXPECT_TRUE(testing_support::Exists(board.doorDir + "DOOR.SYS"));
+    ASSERT_EQ(board.Hgears({"/OUT:1"}, "1991-12-21 15:42:00").exitCode, 0);
+
+    EXPECT_EQ(Lines(ReadFile(board.HostFile("hgeardor.log"))),
+              (std::vector<std::string>{"I I 12 21 1991 6 14 5 9 JOHN DOE N", "1 12 12 21 1991 6 14 17 40 JOHN DOE M",
+                                        "I I 12 21 1991 6 15 30 0 JOHN DOE N", "1 12 12 21 1991 6 15 42 0 JOHN DOE M"}));
+    EXPECT_EQ(Lines(ReadFile(board.HostFile("GT.LOG"))),
+              (std::vector<std::string>{"12-21 14:05   ; JOHN DOE logged on",
+                                        "12-21 14:17   ; [Hatchgear]:  Door #1, 12 min",
+                                        "12-21 15:42   ; [Hatchgear]:  Door #1, 12 min"}));
+    const std::string bulletin = door_cycle::DoorBulletin(board, "1991-12-21 16:00:00");
+    EXPECT_NE(bulletin.find("Game (24/2)"), std::string::npos) << bulletin;
+  }
+
+  // A timer of a start alone, as every door start leaves it, is replaced
+  // without a word, and so is the door start's own when nothing stopped.
+  Board board;
+  StartDoor(board);
+  const auto again = board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kLater);
+  ASSERT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_EQ(again.output.find("had stopped"), std::string::npos) << again.output;
+  EXPECT_EQ(ReadFile(board.HostFile("hgeardor.tim")), "15\r\n30\r\n");
+  EXPECT_EQ(Lines(ReadFile(board.HostFile("hgeardor.log"))),
+            (std::vector<std::string>{"I I 12 21 1991 6 14 5 9 JOHN DOE N", "I I 12 21 1991 6 15 30 0 JOHN DOE N"}));
+}
+
 }  // namespace
