@@ -143,8 +143,30 @@ TEST(LogoutOnce, ADoorStartFinishesAStoppedLogoutFirst) {
     EXPECT_NE(bulletin.find("Game (24/2)"), std::string::npos) << bulletin;
   }
 
+  // A fault that stops the logout once more stops the door start before its
+  // drop files, the notes kept for the next run.
+  {
+    Board board;
+    StartDoor(board);
+    EXPECT_NE(StracedLogout(board, {"-o", "/dev/null", "-e", "inject=unlink,unlinkat:error=EIO"}).exitCode, 0);
+    const std::string notes = ReadFile(board.HostFile("hgeardor.tim"));
+    const std::string dropFile = ReadFile(board.doorDir + "DOOR.SYS");
+    const std::string hostLog = board.HostFile("GT.LOG");
+    std::filesystem::rename(hostLog, hostLog + ".saved");
+    std::filesystem::create_directory(hostLog);
+    const auto stopped = board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kLater);
+    EXPECT_EQ(stopped.exitCode, 5) << stopped.output;
+    EXPECT_EQ(ReadFile(board.HostFile("hgeardor.tim")), notes);
+    EXPECT_EQ(ReadFile(board.doorDir + "DOOR.SYS"), dropFile);  // the first start's
+    std::filesystem::remove(hostLog);
+    std::filesystem::rename(hostLog + ".saved", hostLog);
+    ASSERT_EQ(board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kLater).exitCode, 0);
+    EXPECT_EQ(Lines(ReadFile(hostLog)).size(), 2u);
+    EXPECT_EQ(Lines(ReadFile(board.HostFile("hgeardor.log"))).size(), 3u);
+  }
+
   // A timer of a start alone, as every door start leaves it, is replaced
-  // without a word, and so is the door start's own when nothing stopped.
+  // without a word.
   Board board;
   StartDoor(board);
   const auto again = board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kLater);
