@@ -55,6 +55,19 @@ testing_support::ProgramRun Board::HgearsRun(std::vector<std::string> parameters
   return run;
 }
 
+testing_support::ProgramRun AsUser(testing_support::ProgramRun run, unsigned uid, unsigned group) {
+  // A clock faketime shares as root is closed to the program.
+  if (!run.fakeTime.empty()) {
+    const std::vector<std::string> faketime = testing_support::FaketimeCommand(run.fakeTime);
+    run.command.insert(run.command.begin(), faketime.begin(), faketime.end());
+    run.fakeTime.clear();
+  }
+  const std::string id = std::to_string(uid);
+  run.command.insert(run.command.begin(),
+                     {"setpriv", "--reuid=" + id, "--regid=" + id, "--groups=" + std::to_string(group), "--"});
+  return run;
+}
+
 std::string DoorBulletin(const Board& board, const std::string& when) {
   std::filesystem::create_directories(board.dir.Path() / "BULL");
   board.WriteGtCnf({{"DD", "C:\\BULL"}});
