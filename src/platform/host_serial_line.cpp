@@ -257,8 +257,12 @@ void HostSerialLine::FlushOutput() {
 void HostSerialLine::WatchForHangup() {
   if (isSocket_ || isPipe_) {
     // Whether the other end is gone, without taking a byte of the caller's.
-    pollfd line{fd_, static_cast<short>(POLLIN | POLLRDHUP), 0};
-    if (poll(&line, 1, 0) == 1 && (line.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0) HangUp(0);
+    // Only a connection closed both ways (POLLHUP) or reset (POLLERR) is:
+    // a caller that has shut down only its sending side (POLLRDHUP, as
+    // `socat -t` and many telnet clients do after their typeahead) still
+    // reads what we send.
+    pollfd line{fd_, POLLIN, 0};
+    if (poll(&line, 1, 0) == 1 && (line.revents & (POLLHUP | POLLERR)) != 0) HangUp(0);
   }
 }
 

@@ -7,7 +7,9 @@
 //   modem status through TIOCMGET. HUPCL is cleared at once and in the settings
 //   put back at close, so that closing keeps DTR up and the caller connected.
 // - Where the modem ioctls do not apply (a pty, a socket), CTS, DSR and DCD
-//   read as up while the line is open; DCD drops when the other end closes.
+//   read as up while the line is open; DCD drops when the other end closes
+//   (both ways, or with a reset: a socket whose caller has shut down only
+//   its sending side is still a line the caller reads).
 // - At close the host's own settings go back, except the rate and format the
 //   UART was programmed with, which stay for the door (as the chip's would).
 // - On a tty the transmitter counts as empty when the host's output queue has

@@ -105,6 +105,7 @@ void TerminalKeyboard::FlushTypeAhead() {
   tcflush(fd_, TCIFLUSH);
   pendingKeys_.clear();
   unread_.reset();
+  blockStart_ = blockEnd_ = 0;
 }
 
 void TerminalKeyboard::HoldKeyMode(bool hold) {
@@ -127,13 +128,17 @@ std::optional<std::uint8_t> TerminalKeyboard::ReadByte(int timeoutMilliseconds) 
     const bool resumed = TakeResumed();
     const bool resized = TakeWindowChanged();
     if (resumeListener_ && (resumed || resized)) resumeListener_();
+    if (blockStart_ < blockEnd_) return block_[blockStart_++];
     pollfd wanted{fd_, POLLIN, 0};
     int ready = poll(&wanted, 1, timeoutMilliseconds);
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) return std::nullopt;
-    std::uint8_t byte = 0;
-    ssize_t got = read(fd_, &byte, 1);
-    if (got == 1) return byte;
+    const ssize_t got = read(fd_, block_.data(), terminal_ ? block_.size() : 1);
+    if (got > 0) {
+      blockStart_ = 1;
+      blockEnd_ = static_cast<std::size_t>(got);
+      return block_[0];
+    }
     if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     return std::nullopt;  // end of input, or a terminal that went away
   }

@@ -3,9 +3,14 @@
 // mode, held only while a key is read and restored after every read, at the
 // exit hooks and on the signals they catch (given back for a stop, taken again
 // when the process continues); the terminal's escape sequences
-// become the PC's extended keys (see terminal_sequences.h). Off a terminal (a
-// pipe, a file) bytes are read one at a time, exactly as they come.
+// become the PC's extended keys (see terminal_sequences.h). A terminal's
+// input is read in blocks of what is there (a paste of any size costs a
+// read per block, not per key). Off a terminal (a pipe, a file) bytes are
+// read one at a time, exactly as they come: what follows is left for
+// whoever reads the input next.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -64,6 +69,9 @@ class TerminalKeyboard : public Keyboard {
   SignalRestore signalRestore_;   // gives the modes back on a signal while they live
   std::deque<std::uint8_t> pendingKeys_;
   std::optional<std::uint8_t> unread_;
+  // A terminal's bytes read and not yet handed out.
+  std::array<std::uint8_t, 4096> block_{};
+  std::size_t blockStart_ = 0, blockEnd_ = 0;
   std::function<void(const MouseReport&)> mouseListener_;
   std::function<void()> resumeListener_;
   bool held_ = false;

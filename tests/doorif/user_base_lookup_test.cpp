@@ -99,6 +99,10 @@ TEST(FindCaller, PartOfALongerNameServesOnlyWithoutAWholeOne) {
     EXPECT_EQ(run->call.callerName, name);
     EXPECT_EQ(common::TrimNuls(run->user.city), "CITY OF " + name);
     EXPECT_EQ(ReadFile(run.HostFile("hgears.ndx")), IndexBytes(c.record));
+    // Only the record of the whole name hands on its password.
+    const bool whole = name == "JOHN DOE";
+    EXPECT_EQ(common::TrimNuls(run->user.password), whole ? "SECRET" : "") << name;
+    EXPECT_EQ(Cells(run, 38, 12, 33) == "Record found by part of its name:", !whole) << name;
     if (c.quickFound) {
       EXPECT_EQ(Cells(run, 42, 10, 32), std::string(16, ' ') + "[Quick indexing]");
     } else {

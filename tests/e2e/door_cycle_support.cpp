@@ -1,5 +1,7 @@
 #include "door_cycle_support.h"
 
+#include <filesystem>
+
 #include "support/temp_dir.h"
 
 namespace door_cycle {
@@ -51,6 +53,33 @@ testing_support::ProgramRun Board::HgearsRun(std::vector<std::string> parameters
   run.separateErrors = separateErrors;
   run.fakeTime = when;
   return run;
+}
+
+testing_support::ProgramRun AsUser(testing_support::ProgramRun run, unsigned uid, unsigned group) {
+  // A clock faketime shares as root is closed to the program.
+  if (!run.fakeTime.empty()) {
+    const std::vector<std::string> faketime = testing_support::FaketimeCommand(run.fakeTime);
+    run.command.insert(run.command.begin(), faketime.begin(), faketime.end());
+    run.fakeTime.clear();
+  }
+  const std::string id = std::to_string(uid);
+  run.command.insert(run.command.begin(),
+                     {"setpriv", "--reuid=" + id, "--regid=" + id, "--groups=" + std::to_string(group), "--"});
+  return run;
+}
+
+std::string DoorBulletin(const Board& board, const std::string& when) {
+  std::filesystem::create_directories(board.dir.Path() / "BULL");
+  board.WriteGtCnf({{"DD", "C:\\BULL"}});
+  board::WriteDoorList(board.hostDir, {"GAME [Game] C:\\DOORS\\GAME"});
+  testing_support::ProgramRun report;
+  report.command = {testing_support::HgearlogBinary(), "100"};
+  report.env = {{"GTPATH", "C:\\GT"}, {"HGEARS_DRIVE_C", board.dir.Path().string()}, {"TERM", "dumb"}};
+  report.workingDirectory = board.dir.Path().string();
+  report.fakeTime = when;
+  const testing_support::ProgramResult result = testing_support::RunProgram(report);
+  if (result.exitCode != 0) return "hgearlog ended with " + std::to_string(result.exitCode) + ": " + result.output;
+  return testing_support::ReadFile(board.dir / "BULL/100");
 }
 
 std::vector<std::string> Lines(const std::string& text) {

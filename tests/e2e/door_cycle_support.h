@@ -40,6 +40,14 @@ class Board {
   bool separateErrors = false;             // see ProgramRun
 };
 
+// The run as `uid`, through setpriv (as root), with a group of its own of
+// that number and `group`; faketime starts as that user too.
+testing_support::ProgramRun AsUser(testing_support::ProgramRun run, unsigned uid, unsigned group);
+
+// Bulletin 100 of hgearlog run on the board at `when`, with the board's door
+// 1 listed as "GAME [Game] C:\DOORS\GAME" (GT.CNF gets a DD line).
+std::string DoorBulletin(const Board& board, const std::string& when);
+
 // The lines of a CR LF text.
 std::vector<std::string> Lines(const std::string& text);
 

@@ -157,17 +157,8 @@ TEST(NothingLost, ALogoutRecordTornByAFullDiskIsCompletedWhenRunAgain) {
     EXPECT_FALSE(Exists(board.HostFile("hgeardor.tim")));
 
     // The reporter counts the door once, with its 12 minutes.
-    fs::create_directories(board.dir.Path() / "BULL");
-    board.WriteGtCnf({{"DD", "C:\\BULL"}});
-    board::WriteDoorList(board.hostDir, {"GAME [Game] C:\\DOORS\\GAME"});
-    testing_support::ProgramRun report;
-    report.command = {testing_support::HgearlogBinary(), "100"};
-    report.env = {{"GTPATH", "C:\\GT"}, {"HGEARS_DRIVE_C", board.dir.Path().string()}, {"TERM", "dumb"}};
-    report.workingDirectory = board.dir.Path().string();
-    report.fakeTime = kLater;
-    ASSERT_EQ(testing_support::RunProgram(report).exitCode, 0);
-    EXPECT_NE(ReadFile(board.dir / "BULL/100").find("Game (12/1)"), std::string::npos)
-        << ReadFile(board.dir / "BULL/100");
+    const std::string bulletin = door_cycle::DoorBulletin(board, kLater);
+    EXPECT_NE(bulletin.find("Game (12/1)"), std::string::npos) << bulletin;
   }
 }
 

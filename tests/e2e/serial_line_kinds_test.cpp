@@ -32,22 +32,34 @@ void ExpectLeftAsFound(int handedOn, int flagsBefore, int farEnd) {
   EXPECT_EQ(std::string(got, 4), "door");
 }
 
-TEST(SerialLineKinds, TcpSocketGetsTheWholeBanner) {
-  door_cycle::Board board;
-  line_test::PrepareBoard(board);
+// A TCP connection on the loopback address: the caller's end and the
+// board's, which hgears inherits.
+struct TcpConnection {
+  int caller = -1, line = -1;
+};
+TcpConnection ConnectOverTcp() {
+  TcpConnection connection;
   const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
-  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_EQ(connect(caller, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  const int line = accept(listener, nullptr, nullptr);
-  ASSERT_GE(line, 0);
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(listener, 1) == 0 &&
+      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    connection.caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(connection.caller, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      connection.line = accept(listener, nullptr, nullptr);
+    }
+  }
   close(listener);
+  return connection;
+}
+
+TEST(SerialLineKinds, TcpSocketGetsTheWholeBanner) {
+  door_cycle::Board board;
+  line_test::PrepareBoard(board);
+  const auto [caller, line] = ConnectOverTcp();
+  ASSERT_GE(line, 0);
   const int flags = fcntl(line, F_GETFL);
 
   const auto start = DoorStart(board, "fd:" + std::to_string(line));
@@ -109,6 +121,57 @@ TEST(SerialLineKinds, PipeWhoseReaderIsGoneDoesNotEndTheRun) {
                               " banner bytes did not reach the line: the other end has closed it\n"),
             std::string::npos)
       << start.output;
+}
+
+// A caller that typed ahead and then shut down its sending side (as `socat
+// -t` and many telnet clients do) still reads: it gets the whole banner,
+// nothing is reported, and its typeahead stays for the door. A connection
+// the caller reset is gone: the banner is reported as not sent.
+TEST(SerialLineKinds, OnlyAResetEndsTheBannerNotAHalfClose) {
+  door_cycle::Board board;
+  line_test::PrepareBoard(board);
+  const std::string notSent = "  COM2: " + std::to_string(ThreeLineBanner().size()) +
+                              " banner bytes did not reach the line: the other end has closed it\n";
+  for (const bool tcp : {true, false}) {
+    SCOPED_TRACE(tcp ? "TCP" : "AF_UNIX");
+    int caller = -1, line = -1;
+    if (tcp) {
+      const TcpConnection connection = ConnectOverTcp();
+      caller = connection.caller;
+      line = connection.line;
+    } else {
+      int pair[2];
+      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+      line = pair[0];
+      caller = pair[1];
+    }
+    ASSERT_GE(line, 0);
+    line_test::Inheritable(line);
+    ASSERT_EQ(write(caller, "Y\r", 2), 2);
+    ASSERT_EQ(shutdown(caller, SHUT_WR), 0);
+    std::filesystem::remove(board.HostFile("hgears.ndx"));
+    const auto start = DoorStart(board, "fd:" + std::to_string(line));
+    ASSERT_EQ(start.exitCode, 0) << start.output;
+    EXPECT_EQ(start.output.find("did not reach"), std::string::npos) << start.output;
+    EXPECT_EQ(ReadToEnd(caller, 500), ThreeLineBanner());
+    EXPECT_EQ(ReadToEnd(line, 0), "Y\r");  // the door's, and then the end of the caller's sending
+    close(line);
+    close(caller);
+  }
+
+  // The caller resets the connection (a close with a zero linger time).
+  const auto [caller, line] = ConnectOverTcp();
+  ASSERT_GE(line, 0);
+  line_test::Inheritable(line);
+  const linger reset{1, 0};
+  ASSERT_EQ(setsockopt(caller, SOL_SOCKET, SO_LINGER, &reset, sizeof reset), 0);
+  close(caller);
+  std::filesystem::remove(board.HostFile("hgears.ndx"));
+  const auto start = DoorStart(board, "fd:" + std::to_string(line));
+  close(line);
+  ASSERT_EQ(start.exitCode, 0) << start.output;
+  EXPECT_NE(start.output.find(notSent), std::string::npos) << start.output;
+  EXPECT_TRUE(testing_support::Exists(board.doorDir + "DOOR.SYS"));
 }
 
 // What the caller typed while the banner went out stays on the line for the

@@ -142,6 +142,29 @@ TEST_F(SetupMenuE2e, ChangesTwoSettingsOnATerminalAndSavesThem) {
   EXPECT_EQ(ReadFile(hostDir + "/hgears.cnf"), ExpectedSettings("The E2E Board", 19200));
 }
 
+// A paste of 400 KB that neither the main menu nor the form acts on (digits,
+// signs, line ends, letters no field has, arrow keys and Alt+letters) is
+// read and dropped at once: Q typed after it answers as at any other time.
+TEST_F(SetupMenuE2e, ALargePasteIsDroppedAndQAnswersRightAfterIt) {
+  if (!tmux_test::HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxPane pane(Command());
+  ASSERT_TRUE(pane.WaitFor(7, 21, "Enter Choice:"));
+  const std::string settings = ReadFile(hostDir + "/hgears.cnf");
+  std::string paste;
+  while (paste.size() < 400'000) paste += "1234567890 xyzjws!@#$%^&*()-=+[]{};:,./<>?\n\x1b[A\x1bx";
+  pane.Paste(paste);
+  pane.Text("c");  // waits behind the whole paste
+  ASSERT_TRUE(pane.WaitFor(3, 20, "(Q)uit to main menu"));
+  pane.Paste(paste);
+  pane.Text("q");
+  ASSERT_TRUE(pane.WaitFor(17, 12, "(C)onfigure Main Settings"));
+  pane.Paste(paste);
+  pane.Text("q");
+  ASSERT_TRUE(pane.WaitForText("Saving settings into " + hostDir));
+  EXPECT_EQ(Finished(pane), "0\n");
+  EXPECT_EQ(ReadFile(hostDir + "/hgears.cnf"), settings);
+}
+
 TEST_F(SetupMenuE2e, InterruptedMenuGivesTheTerminalBackAndSavesNothing) {
   if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
   TmuxPane pane(Command());

@@ -63,6 +63,13 @@ void TmuxPane::Text(const std::string& text) {
   Tmux("send-keys -t pane -l " + Quoted(text));
 }
 
+void TmuxPane::Paste(const std::string& text) {
+  const std::string buffer = socketDir_ / "paste";
+  testing_support::WriteFile(buffer, text);
+  Tmux("load-buffer " + Quoted(buffer));
+  Tmux("paste-buffer -d -t pane");
+}
+
 void TmuxPane::Resize(int columns, int rows) {
   rows_ = rows;
   Tmux("resize-window -t pane -x " + std::to_string(columns) + " -y " + std::to_string(rows));

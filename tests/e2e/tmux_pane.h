@@ -29,6 +29,8 @@ class TmuxPane {
   void Keys(const std::string& keys);
   // Text typed as it is.
   void Text(const std::string& text);
+  // Text pasted as tmux pastes a buffer (its line ends as CR), all at once.
+  void Paste(const std::string& text);
   // The window's new size; the program in the pane gets SIGWINCH.
   void Resize(int columns, int rows);
   // Whether the program in the pane has the terminal's mouse reports on

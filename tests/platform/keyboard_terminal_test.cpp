@@ -103,6 +103,13 @@ TEST(TerminalKeyboard, FlushDiscardsTheTerminalsTypeAhead) {
   keyboard.FlushTypeAhead();
   pty.Type("x");
   EXPECT_EQ(keyboard.ReadKeyByte(), 'x');
+  // Also what a read took in with a key before it and has not handed out.
+  pty.Type("ab");
+  usleep(20000);
+  EXPECT_EQ(keyboard.ReadKeyByte(), 'a');
+  keyboard.FlushTypeAhead();
+  pty.Type("y");
+  EXPECT_EQ(keyboard.ReadKeyByte(), 'y');
 }
 
 TEST(TerminalKeyboard, ExitHooksRestoreTheModesWhileAReadHoldsRawMode) {

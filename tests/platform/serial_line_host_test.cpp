@@ -243,6 +243,13 @@ TEST(HostSerialLineTest, InheritedSocketIsLeftOpenWithItsFlagsAndSeesTheOtherEnd
     ASSERT_EQ(write(pair[1], "cd", 2), 2);
     EXPECT_EQ(PollAWhile(line), "");
     EXPECT_TRUE(line.Modem().dcd);
+    // A caller that has shut down only its sending side still reads.
+    ASSERT_EQ(shutdown(pair[1], SHUT_WR), 0);
+    line.Poll();
+    EXPECT_TRUE(line.Modem().dcd);
+    EXPECT_FALSE(line.HungUp());
+    line.Transmit('E');
+    EXPECT_EQ(ReadFarEnd(line, pair[1], 1), "E");
     close(pair[1]);
     line.Poll();
     EXPECT_FALSE(line.Modem().dcd);

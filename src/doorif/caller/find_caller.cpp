@@ -18,13 +18,19 @@ struct Position {
   int row = 1;
 };
 
+// The record a lookup took, and how its name holds the caller's.
+struct Found {
+  std::int32_t recordNumber = 0;  // 0: none
+  NameMatch match = NameMatch::kNone;
+};
+
 // Where the caller was found: the record number, 0 when nowhere. The record
 // that holds the caller's whole name wins wherever it lies, so that BOB SMITH
 // is not handed BOB SMITHERS' record (and password) for coming later in the
 // file. Only without one does a record that holds the name as whole words of
 // a longer one serve (JOHN DOE JR, BIG JOHN DOE; never a look-alike such as
 // BOB SMITHERS): the first in the order tried, the indexed record first.
-std::int32_t Lookup(Run& run, UserBase& base, std::string_view upperName, std::int32_t indexed) {
+Found Lookup(Run& run, UserBase& base, std::string_view upperName, std::int32_t indexed) {
   auto& console = run.Console();
   UserRecordReader records(base.file);
   const NameMatcher matcher(upperName);
@@ -40,7 +46,7 @@ std::int32_t Lookup(Run& run, UserBase& base, std::string_view upperName, std::i
       if (match == NameMatch::kWhole) {
         run.user = DecodeUserRecord(record);
         ShowCallerBanner(run, true);
-        return indexed;
+        return {indexed, NameMatch::kWhole};
       }
       if (match == NameMatch::kPart) {
         partFound = indexed;
@@ -64,7 +70,7 @@ std::int32_t Lookup(Run& run, UserBase& base, std::string_view upperName, std::i
       const auto count = static_cast<std::int32_t>(before + (record - block.first) / kUserRecordSize + 1);
       if (match == NameMatch::kWhole) {
         run.user = DecodeUserRecord(record);
-        return count;
+        return {count, NameMatch::kWhole};
       }
       if (partFound == 0) {
         partFound = count;
@@ -73,8 +79,9 @@ std::int32_t Lookup(Run& run, UserBase& base, std::string_view upperName, std::i
     }
     before += static_cast<std::int64_t>(block.count);
   }
-  if (partFound != 0) run.user = partUser;
-  return partFound;
+  if (partFound == 0) return {};
+  run.user = partUser;
+  return {partFound, NameMatch::kPart};
 }
 
 [[noreturn]] void ReportNotFound(Run& run, const UserBase& base) {
@@ -88,6 +95,20 @@ std::int32_t Lookup(Run& run, UserBase& base, std::string_view upperName, std::i
   console.Write("        Exiting with errorlevel 1.");
   console.TextColor(kLightGrey);
   throw platform::RunEnded{1};
+}
+
+// A caller whose name is only a part of the record's (BOB in BOB SMITHERS)
+// may be someone else who shares a first name: the record's password is
+// not handed to the door, and the box says why.
+void WithholdPassword(Run& run) {
+  run.user.password.assign(21, '\0');  // as a record without a password holds it
+  auto& console = run.Console();
+  console.TextColor(kLightRed);
+  console.GotoXY(38, 12);
+  console.Write("Record found by part of its name:");
+  console.GotoXY(38, 13);
+  console.Write("its password is not passed on.");
+  console.TextColor(run.host.colourOF);
 }
 
 void WriteStatusLines(Run& run, Position afterName) {
@@ -157,7 +178,8 @@ void FindCaller(Run& run) {
   }
 
   const std::int32_t indexed = ReadNameIndex(run);
-  const std::int32_t found = Lookup(run, *base, common::UpperCase(run.call.callerName), indexed);
+  const Found lookup = Lookup(run, *base, common::UpperCase(run.call.callerName), indexed);
+  const std::int32_t found = lookup.recordNumber;
   if (found == 0) ReportNotFound(run, *base);
   run.call.recordNumber = found;
   // An index that already holds the number is left as it is: the next run
@@ -171,6 +193,7 @@ void FindCaller(Run& run) {
   call.phoneText = PhoneText(run.user.phone);
   call.lastOnDate = LastOnDate(run.user.lastCallDate);
   WriteStatusLines(run, afterName);
+  if (lookup.match == NameMatch::kPart) WithholdPassword(run);
 }
 
 }  // namespace hgears

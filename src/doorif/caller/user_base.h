@@ -24,8 +24,10 @@ struct UserBase {
 
 // Finds the caller, fills run.user, completes run.call (callerName,
 // phoneText, lastOnDate, recordNumber), sends the caller banner and writes the
-// caller's lines into the status box. Ends the run with exit code 1 when the
-// caller is not found or the user base cannot be locked.
+// caller's lines into the status box. A record that holds the caller's name
+// only as a part of its own (kPart below) gives run.user a blank password,
+// and the box says so. Ends the run with exit code 1 when the caller is not
+// found or the user base cannot be locked.
 void FindCaller(Run& run);
 
 // Opens USER.CTL (sets run.networkMode); in network mode it is locked, and

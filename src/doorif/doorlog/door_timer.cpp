@@ -152,6 +152,16 @@ void StartDoorTimer(Run& run) {
                            DoorTimerText({now.hour, now.minute}));
 }
 
+std::optional<LogoutLines> StoppedLogout(Run& run) {
+  int error = 0;
+  std::optional<platform::File> file =
+      run.Files().TryOpen(run.host.hostDirectory + std::string(kTimerFile), platform::OpenMode::kRead, &error);
+  if (!file) return std::nullopt;
+  std::optional<LogoutLines> recorded = ReadRecordedLogout(*file);
+  file->Close();
+  return recorded;
+}
+
 std::string LogoutDoor(Run& run, std::int16_t doorNumber) {
   auto& console = run.Console();
   const std::string timerPath = run.host.hostDirectory + std::string(kTimerFile);

@@ -60,6 +60,11 @@ std::optional<LogoutLines> ReadRecordedLogout(platform::File& file);
 
 // Creates hgeardor.tim anew with the hour and the minute of the clock.
 void StartDoorTimer(Run& run);
+// The lines a logout that stopped before its end left in the timer file, for
+// a door start that finishes that logout before it replaces the timer;
+// nullopt when there is no timer (or none that can be read) or it holds a
+// door's start only.
+std::optional<LogoutLines> StoppedLogout(Run& run);
 // Reads the timer file and fixes the logout's lines in run.logout: those an
 // earlier, stopped logout of the same door left there, or new ones from the
 // clock, which are written into the timer file before anything is logged.

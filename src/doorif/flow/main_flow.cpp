@@ -1,5 +1,8 @@
 #include "doorif/flow/main_flow.h"
 
+#include <optional>
+#include <string>
+
 #include "common/integer_rule.h"
 #include "common/product.h"
 #include "common/text_rules.h"
@@ -44,7 +47,46 @@ void ShowTitle(Run& run) {
   run.Console().Write("[" + title + "]");
 }
 
+// What a logout logs once LogoutDoor has fixed its lines, each only where
+// an earlier run has not logged it yet, and then the timer's end.
+void LogLogout(Run& run) {
+  if (run.settings.enhancedLog == 0) AppendHostLog(run, run.logout.hostLogLine);
+  AppendDoorLog(run, 'O');
+  // Only now: a logout stopped by a fault (a read-only GT.LOG, a full disk)
+  // or a signal keeps the door's start and its noted lines, and runs again
+  // once the fault is fixed.
+  EndDoorTimer(run);
+}
+
+// A logout that stopped after noting its lines in the timer and was not run
+// again: the new door start would write its timer over them and the session
+// would be missing from the logs. It is finished first, as /OUT:n run again
+// would finish it; a fault that stops it stops the door start too, the
+// notes kept.
+void FinishStoppedLogout(Run& run) {
+  std::optional<LogoutLines> stopped = StoppedLogout(run);
+  if (!stopped) return;
+  run.logout = std::move(*stopped);
+  run.logout.resumed = true;
+  run.doorMinutesText = run.logout.doorMinutesText;
+  LogLogout(run);
+  const std::string notes[] = {"HGEARS: the logout of door #" + std::to_string(run.logout.doorNumber) +
+                                   " had stopped before its end; finished now:",
+                               run.logout.consoleLine};
+  // Off a terminal now, in the order of the run; on one, below the status
+  // screen when the run ends, where the screen does not cover it.
+  auto& console = run.Console();
+  if (console.Transcribes()) console.StartLineBelowScreen();
+  for (const std::string& line : notes) {
+    run.startNotes.push_back(line);
+    if (console.Transcribes()) console.WriteLine(line);
+  }
+  run.logout = LogoutLines{};
+  run.doorMinutesText.clear();
+}
+
 void RunDoorStart(Run& run) {
+  FinishStoppedLogout(run);
   BuildCallState(run);
   FindCaller(run);
   WriteDropFiles(run);
@@ -60,13 +102,8 @@ void RunLogout(Run& run) {
   // LogoutDoor notes the lines in the timer file before they are logged, and
   // a logout run again after a stop takes them up from there: each append
   // below leaves out a line an earlier run has written already.
-  const std::string hostLogLine = LogoutDoor(run, run.invocation.doorNumber);
-  if (run.settings.enhancedLog == 0) AppendHostLog(run, hostLogLine);
-  AppendDoorLog(run, 'O');
-  // Only now: a logout stopped by a fault (a read-only GT.LOG, a full disk)
-  // or a signal keeps the door's start and its noted lines, and runs again
-  // once the fault is fixed.
-  EndDoorTimer(run);
+  LogoutDoor(run, run.invocation.doorNumber);
+  LogLogout(run);
 }
 
 // Shows the start's notes again below everything drawn when the run ends, in

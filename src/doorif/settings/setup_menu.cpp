@@ -141,6 +141,11 @@ std::uint8_t UpperCase(std::uint8_t key) {
   return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
 }
 
+// The keys each screen acts on, in either case; any other key would only
+// draw the same screen again.
+bool MainMenuActsOn(std::uint8_t key) { return UpperCase(key) == 'C' || UpperCase(key) == 'Q'; }
+bool FormActsOn(std::uint8_t key) { return UpperCase(key) == 'Q' || FieldOfKey(UpperCase(key)) != nullptr; }
+
 // There is no keyboard left to quit with: the changes cannot be saved.
 [[noreturn]] void EndOfInput(Run& run) {
   auto& console = run.Console();
@@ -225,7 +230,7 @@ std::optional<std::uint8_t> MenuCodeOfScanCode(std::uint8_t scanCode) {
   return std::nullopt;
 }
 
-std::uint8_t ReadMenuKey(Run& run) {
+std::uint8_t ReadMenuKey(Run& run, MenuActsOn actsOn) {
   platform::Mouse* mouse = run.services.mouse;
   platform::Keyboard& keyboard = run.services.keyboard;
   if (mouse) mouse->Park();
@@ -235,7 +240,7 @@ std::uint8_t ReadMenuKey(Run& run) {
       auto input = mouse->ReadKeyOrCode();
       if (!input) EndOfInput(run);
       if (input->code) {
-        if (NoticeStands(run)) continue;
+        if (NoticeStands(run) || (actsOn && !actsOn(*input->code))) continue;
         return *input->code;
       }
       key = input->key;
@@ -247,7 +252,8 @@ std::uint8_t ReadMenuKey(Run& run) {
       auto scanCode = keyboard.ReadKeyByte();
       if (!scanCode) EndOfInput(run);
       if (NoticeStands(run)) continue;
-      if (auto code = MenuCodeOfScanCode(*scanCode)) return *code;
+      const std::optional<std::uint8_t> code = MenuCodeOfScanCode(*scanCode);
+      if (code && (!actsOn || actsOn(*code))) return *code;
       continue;
     }
     // At the notice of a window too small for the menu only these keys count.
@@ -255,6 +261,7 @@ std::uint8_t ReadMenuKey(Run& run) {
       if (*key == 'q' || *key == 'Q' || *key == kEscape) throw LeftAtNotice{};
       continue;
     }
+    if (actsOn && !actsOn(*key)) continue;
     return *key;
   }
 }
@@ -291,6 +298,7 @@ void EditSettings(Run& run) {
   const Field* refused = nullptr;  // its range stands on row 25 until the next key
   for (;;) {
     ShowSettings(run);
+    const bool refusedShown = refused != nullptr;
     if (refused) {
       console.GotoXY(3, 25);
       console.TextColor(kLightGrey);
@@ -300,7 +308,8 @@ void EditSettings(Run& run) {
     console.GotoXY(3, 21);
     console.TextColor(kLightGrey);
     console.Write("Enter ()'ed letter to change: ");
-    const std::uint8_t key = UpperCase(ReadMenuKey(run));
+    // A range shown stands until the next key, whichever it is.
+    const std::uint8_t key = UpperCase(ReadMenuKey(run, refusedShown ? nullptr : FormActsOn));
     console.GotoXY(3, 25);
     console.Write("Enter the information.  A blank response will leave the field unchanged.");
     console.GotoXY(3, 22);
@@ -336,7 +345,7 @@ namespace {
     common::PutText(display, 17, 16, run.host.colourHF, kBlack, "(Q)uit to DOS");
     common::PutText(display, 7, 21, kLightGrey, kBlack, "Enter Choice: ");
     console.GotoXY(21, 21);
-    const std::uint8_t key = UpperCase(ReadMenuKey(run));
+    const std::uint8_t key = UpperCase(ReadMenuKey(run, MainMenuActsOn));
     if (key == 'C') {
       EditSettings(run);
       common::ClearBox(display, 1, 9, 79, 25, kLightGrey, kBlack);

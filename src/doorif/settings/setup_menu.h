@@ -23,10 +23,15 @@ void EditSettings(Run& run);
 void ShowSettings(Run& run);
 // Reads the new value of a field at row 23; the reply as typed (possibly empty).
 std::string PromptNewValue(Run& run);
+// Whether a screen of the menu acts on a key's one-byte code.
+using MenuActsOn = bool (*)(std::uint8_t code);
 // Waits for one key or mouse code and returns its one-byte code: ordinary keys
 // as they are, extended keys mapped above 127, other extended keys skipped.
 // While the small-window notice stands, every key but Q and Esc is skipped.
-std::uint8_t ReadMenuKey(Run& run);
+// Given `actsOn`, so is every code it refuses, without a return to the
+// screen that waits: a paste of any size into the menu is read and dropped
+// at the speed of reading.
+std::uint8_t ReadMenuKey(Run& run, MenuActsOn actsOn = nullptr);
 
 // The one-byte menu code of an extended key's scan code, or nullopt for a key
 // the menu skips.
