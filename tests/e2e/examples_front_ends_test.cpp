@@ -115,30 +115,6 @@ TEST(ExampleFrontEnds, ABannerThatCouldNotGoOutIsALineOfDoorShsOwn) {
       << log;
 }
 
-// The service's ExecStart as systemd runs it: as the unit's user (the
-// tests' board user in place of bbs), with NoNewPrivileges= and
-// PrivateNetwork= (a network namespace of its own, where the connection
-// accepted outside still works).
-std::vector<std::string> ServiceCommand(const std::string& serviceUnit, const std::map<std::string, std::string>& env) {
-  EXPECT_EQ(examples_test::UnitValue(serviceUnit, "User"), "bbs");
-  EXPECT_EQ(examples_test::UnitValue(serviceUnit, "NoNewPrivileges"), "yes");
-  EXPECT_EQ(examples_test::UnitValue(serviceUnit, "PrivateNetwork"), "yes");
-  std::vector<std::string> command = {"unshare", "--net", "--", "setpriv", "--reuid", examples_test::kBoardUser,
-                                      "--regid", examples_test::kBoardUser, "--clear-groups", "--no-new-privs", "--"};
-  for (const auto& word : examples_test::UnitExecStart(serviceUnit, env)) command.push_back(word);
-  return command;
-}
-
-// systemd-socket-activate with Accept=yes, as systemd gives the service its
-// Environment= lines, running `service`.
-std::vector<std::string> Activator(const std::map<std::string, std::string>& env,
-                                   const std::vector<std::string>& service) {
-  std::vector<std::string> command = {"systemd-socket-activate", "--accept"};
-  for (const auto& [name, value] : env) command.push_back("--setenv=" + name + "=" + value);
-  command.insert(command.end(), service.begin(), service.end());
-  return command;
-}
-
 std::map<std::string, std::string> ServiceEnvironment(const HelloBoard& hello, const std::string& serviceUnit) {
   auto env = examples_test::UnitEnvironment(serviceUnit);
   for (const auto& [name, value] : hello.env) env[name] = value;
@@ -167,7 +143,7 @@ TEST(ExampleFrontEnds, SystemdUnitsHandTheConnectionToTheServiceAsDescriptor3) {
   HelloBoard hello;
   hello.InstallDoorScripts();
   const auto env = ServiceEnvironment(hello, serviceUnit);
-  const std::string got = ServeOneCaller(hello, Activator(env, ServiceCommand(serviceUnit, env)), env);
+  const std::string got = ServeOneCaller(hello, examples_test::SocketActivator(env, examples_test::DoorServiceCommand(serviceUnit, env)), env);
   ExpectCallerServed(hello, got, env.at("DOOR_NUMBER"));
   EXPECT_EQ(examples_test::DropFileLine(hello.DropFile(), 2), "3");
 }
@@ -179,7 +155,7 @@ TEST(ExampleFrontEnds, DoorShFindsTheSocketUnitsConnectionBehindAWrapperThatFork
   const std::string doorScript = hello.InstallDoorScripts();
   const auto env = ServiceEnvironment(hello, InstalledExample("hatchgear-door@.service"));
   const std::string got =
-      ServeOneCaller(hello, Activator(env, {"/usr/sbin/runuser", "-u", "nobody", "--", "/bin/sh", doorScript}), env);
+      ServeOneCaller(hello, examples_test::SocketActivator(env, {"/usr/sbin/runuser", "-u", "nobody", "--", "/bin/sh", doorScript}), env);
   ExpectCallerServed(hello, got);
   EXPECT_EQ(examples_test::DropFileLine(hello.DropFile(), 2), "3");
 }

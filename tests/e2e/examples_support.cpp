@@ -229,4 +229,24 @@ std::vector<std::string> UnitExecStart(const std::string& unitPath, const std::m
   return words;
 }
 
+std::vector<std::string> DoorServiceCommand(const std::string& serviceUnit, const std::map<std::string, std::string>& env,
+                                            const std::vector<std::string>& inside) {
+  EXPECT_EQ(UnitValue(serviceUnit, "User"), "bbs");
+  EXPECT_EQ(UnitValue(serviceUnit, "NoNewPrivileges"), "yes");
+  EXPECT_EQ(UnitValue(serviceUnit, "PrivateNetwork"), "yes");
+  std::vector<std::string> command = {"unshare", "--net", "--", "setpriv", "--reuid", kBoardUser, "--regid",
+                                      kBoardUser, "--clear-groups", "--no-new-privs", "--"};
+  command.insert(command.end(), inside.begin(), inside.end());
+  for (const auto& word : UnitExecStart(serviceUnit, env)) command.push_back(word);
+  return command;
+}
+
+std::vector<std::string> SocketActivator(const std::map<std::string, std::string>& env,
+                                         const std::vector<std::string>& service) {
+  std::vector<std::string> command = {"systemd-socket-activate", "--accept"};
+  for (const auto& [name, value] : env) command.push_back("--setenv=" + name + "=" + value);
+  command.insert(command.end(), service.begin(), service.end());
+  return command;
+}
+
 }  // namespace examples_test

@@ -87,4 +87,16 @@ std::vector<std::string> UnitExecStart(const std::string& unitPath, const std::m
 // The value of the first `key=` line of a unit or settings file.
 std::string UnitValue(const std::string& unitPath, const std::string& key);
 
+// The door service's ExecStart as systemd runs it: as the unit's user (the
+// tests' board user in place of bbs), with NoNewPrivileges= and
+// PrivateNetwork= (a network namespace of its own, where the connection
+// accepted outside still works); `inside` goes in front of the ExecStart,
+// as the service's own (a tracer).
+std::vector<std::string> DoorServiceCommand(const std::string& serviceUnit, const std::map<std::string, std::string>& env,
+                                            const std::vector<std::string>& inside = {});
+// systemd-socket-activate with Accept=yes running `service`, with `env` as
+// systemd gives a service its Environment= lines.
+std::vector<std::string> SocketActivator(const std::map<std::string, std::string>& env,
+                                         const std::vector<std::string>& service);
+
 }  // namespace examples_test
