@@ -51,7 +51,7 @@ void GiveToBoardUser(const std::string& dir) {
   }
 }
 
-void ExpectOwnedByBoardUser(const std::string& path) {
+void ExpectOwnedByBoardUser(const std::string& path, uid_t owner) {
   std::vector<std::filesystem::path> paths = {path};
   if (std::filesystem::is_directory(std::filesystem::symlink_status(path))) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) paths.push_back(entry.path());
@@ -59,7 +59,7 @@ void ExpectOwnedByBoardUser(const std::string& path) {
   for (const auto& each : paths) {
     struct stat status {};
     ASSERT_EQ(lstat(each.c_str(), &status), 0) << each;
-    EXPECT_EQ(status.st_uid, kBoardUid) << each << " is not the board user's";
+    EXPECT_EQ(status.st_uid, owner) << each << " is not the board user's";
   }
 }
 

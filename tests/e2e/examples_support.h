@@ -32,9 +32,9 @@ std::map<std::string, std::string> BoardEnvironment(const door_cycle::Board& boa
 // Everything under `dir`, and `dir`, given to the board's user, as a sysop
 // makes a board that user's.
 void GiveToBoardUser(const std::string& dir);
-// `path`, and every file and directory under it, is the board user's: a
-// run left no file of root's in the board.
-void ExpectOwnedByBoardUser(const std::string& path);
+// `path`, and every file and directory under it, is the board user's (or
+// `owner`'s): a run left no file of root's in the board.
+void ExpectOwnedByBoardUser(const std::string& path, uid_t owner = kBoardUid);
 
 // A long-running program (a front end) in a process group of its own, with
 // its standard output and error in `logPath`; `listening`, when not -1, is
