@@ -123,6 +123,8 @@ struct ServiceBoard {
     env["HGEARS_LOG"] = board.dir / "log/hgears.log";
     env["DOOR_DIR"] = board.dir / "DOORS/HELLO";
     env["DOSBOX_HOME"] = board.dir / "dosbox";
+    // The leak checker of a sanitized build cannot run under strace.
+    env["ASAN_OPTIONS"] = "detect_leaks=0";
   }
 
   // One caller served by the traced service; what the caller got.
