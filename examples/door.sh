@@ -76,9 +76,12 @@ case $DOOR_COM in
 esac
 export BBS_DIR HGEARS_DRIVE_C GTPATH DOOR_COM DOOR_DIR "HGEARS_COM$DOOR_COM=fd:3"
 
-transcript=$(hgears "$DOOR_TYPE" "$DOOR_DIR" </dev/null 2>&1)
+# hgears's lines go straight to the log, so that none is lost if this
+# script is stopped; what they say of the banner is read back from there.
+: >>"$HGEARS_LOG"
+logged=$(wc -c <"$HGEARS_LOG")
+hgears "$DOOR_TYPE" "$DOOR_DIR" </dev/null >>"$HGEARS_LOG" 2>&1
 status=$?
-printf '%s\n' "$transcript" >>"$HGEARS_LOG"
 if [ "$status" -ne 0 ]; then
   log "hgears $DOOR_TYPE $DOOR_DIR ended with exit code $status (see the lines above); no door started"
   printf '\r\nThis door cannot be started just now; the sysop has been told.\r\n'
@@ -86,7 +89,7 @@ if [ "$status" -ne 0 ]; then
 fi
 # hgears goes on to the door when the banner could not go out; the sysop
 # hears of it here, in a line of its own.
-unsent=$(printf '%s\n' "$transcript" | sed -n -e 's/^ *//' \
+unsent=$(tail -c "+$((logged + 1))" "$HGEARS_LOG" | sed -n -e 's/^ *//' \
   -e '/^Unable to open COM/p' -e '/^COM[1-4]: .* did not reach the line/p' \
   -e '/^COM[1-4] line .* cannot be opened/p' -e '/^GT.CNF chose COM/p' | paste -s -d ' ' -)
 case $unsent in
