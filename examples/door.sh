@@ -5,44 +5,68 @@
 # Accept=yes: the connection is descriptor 3). The steps are those of a GT
 # Power door batch file: hgears writes the drop file and sends the caller the
 # banner, the door runs on the same connection, hgears /OUT:n logs it out.
+# It runs as the board's user: started as root, it becomes that user first,
+# so that every file it and the door write in the board is the board's.
 #
 # For a real board, install it and its door where the front end looks:
-#   install -m 755 door.sh hello-door.py /srv/bbs/bin/
+#   install -m 755 -D -t /srv/bbs/bin door.sh hello-door.py
 # then change the settings below, or set them in the front end's environment
 # (socat-listener.sh and nodes.sh pass theirs on; the service has
-# Environment= lines). hgears must be on PATH.
+# Environment= lines). hgears must be on PATH. The defaults fit the board
+# that `hgears-mkboard /srv/bbs/c` makes.
 set -u
 
 # --- Settings ---------------------------------------------------------------
 # The board: DOS drive C: is HGEARS_DRIVE_C; GTPATH is this node's host
-# directory (GT.CNF, GTUSER.BBS, hgears.cnf, the door timer).
+# directory (GT.CNF, GTUSER.BBS, hgears.cnf, the door timer); the board's
+# user (and group) owns its files and runs its doors.
 : "${BBS_DIR:=/srv/bbs}"
 : "${HGEARS_DRIVE_C:=$BBS_DIR/c}"
 : "${GTPATH:=$HGEARS_DRIVE_C/GT}"
+: "${BBS_USER:=bbs}"
 # The COM port that GT.CNF's CM line names: the connection goes behind it.
-: "${DOOR_COM:=1}"
+: "${DOOR_COM:=2}"
 # The door: its type for hgears (DOOR32, GAP, WC, ...: see hgears(1)), its
 # directory (the drop file goes there; a door in a host directory is started
 # there), its line in GTDDIR.BBS (the number hgearlog counts it under) and
 # the command that runs it (words split at blanks).
 : "${DOOR_TYPE:=DOOR32}"
 : "${DOOR_DIR:=$HGEARS_DRIVE_C/DOORS/HELLO}"
-: "${DOOR_NUMBER:=1}"
+: "${DOOR_NUMBER:=4}"
 : "${DOOR_COMMAND:=$(dirname "$0")/hello-door.py}"
 # Where hgears's console lines and this script's complaints go, never to the
 # caller.
 : "${HGEARS_LOG:=$BBS_DIR/log/hgears.log}"
 # ----------------------------------------------------------------------------
 
+# setpriv replaces this shell, so the process, its descriptors and a socket
+# unit's LISTEN_PID stay as they were. (Said on standard error: a log made
+# now would be root's.)
+if [ "$(id -u)" = 0 ] && [ "$BBS_USER" != root ]; then
+  id "$BBS_USER" >/dev/null 2>&1 ||
+    { echo "door.sh: there is no user $BBS_USER (BBS_USER) to run the door as; see the examples' README" >&2; exit 1; }
+  exec setpriv --reuid="$BBS_USER" --regid="$(id -g "$BBS_USER")" --init-groups -- /bin/sh "$0" "$@"
+fi
+
 mkdir -p "$(dirname "$HGEARS_LOG")"
 log() { printf '%s door.sh: %s\n' "$(date '+%Y-%m-%d %H:%M:%S')" "$*" >>"$HGEARS_LOG"; }
 
 # The connection as descriptor 3 for hgears, and as standard input and
-# output for the door.
-if [ "${LISTEN_FDS:-0}" = 1 ] && [ "${LISTEN_PID:-}" = "$$" ]; then
+# output for the door. A socket unit hands it over as descriptor 3 with
+# LISTEN_FDS=1; LISTEN_PID names the process systemd started, which is
+# another one when a wrapper stands between (runuser, sudo, timeout), so
+# descriptor 3 itself being a socket is what tells. socat's EXEC gives it as
+# standard input, a socket or a pipe.
+connection() { [ -S "/proc/self/fd/$1" ] || [ -p "/proc/self/fd/$1" ]; }
+if [ "${LISTEN_FDS:-0}" = 1 ] && [ -S /proc/self/fd/3 ]; then
   exec <&3 >&3
-else
+elif connection 0; then
   exec 3<&0
+else
+  log "no caller's connection: descriptor 3 is $(readlink /proc/self/fd/3 2>/dev/null || echo closed)" \
+    "(LISTEN_FDS=${LISTEN_FDS:-unset}) and standard input is $(readlink /proc/self/fd/0 2>/dev/null || echo closed);" \
+    "a front end hands it over as standard input or, with LISTEN_FDS=1, as descriptor 3"
+  exit 1
 fi
 unset LISTEN_FDS LISTEN_PID LISTEN_FDNAMES
 
@@ -52,6 +76,10 @@ case $DOOR_COM in
 esac
 export BBS_DIR HGEARS_DRIVE_C GTPATH DOOR_COM DOOR_DIR "HGEARS_COM$DOOR_COM=fd:3"
 
+# hgears's lines go straight to the log, so that none is lost if this
+# script is stopped; what they say of the banner is read back from there.
+: >>"$HGEARS_LOG"
+logged=$(wc -c <"$HGEARS_LOG")
 hgears "$DOOR_TYPE" "$DOOR_DIR" </dev/null >>"$HGEARS_LOG" 2>&1
 status=$?
 if [ "$status" -ne 0 ]; then
@@ -59,6 +87,18 @@ if [ "$status" -ne 0 ]; then
   printf '\r\nThis door cannot be started just now; the sysop has been told.\r\n'
   exit "$status"
 fi
+# hgears goes on to the door when the banner could not go out; the sysop
+# hears of it here, in a line of its own.
+unsent=$(tail -c "+$((logged + 1))" "$HGEARS_LOG" | sed -n -e 's/^ *//' \
+  -e '/^Unable to open COM/p' -e '/^COM[1-4]: .* did not reach the line/p' \
+  -e '/^COM[1-4] line .* cannot be opened/p' -e '/^GT.CNF chose COM/p' | paste -s -d ' ' -)
+case $unsent in
+  '') ;;
+  *'Unable to open'* | *'GT.CNF chose'*)
+    log "the caller got no banner: $unsent The connection is behind COM$DOOR_COM (DOOR_COM);" \
+      "it must be the port of GT.CNF's CM line" ;;
+  *) log "the caller did not get all of the banner: $unsent" ;;
+esac
 
 # shellcheck disable=SC2086 # the command's words are split on purpose
 (case $DOOR_DIR in /*) cd "$DOOR_DIR" || exit ;; esac && exec $DOOR_COMMAND)

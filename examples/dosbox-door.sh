@@ -1,8 +1,9 @@
 #!/bin/sh
 # dosbox-door.sh: a DOS door in DOSBox, on the caller's own connection. It is
 # the door command of door.sh, which has already run hgears (the DOS door's
-# drop file is written) and passes the connection on as descriptor 3:
-#   DOOR_TYPE=GAP DOOR_DIR='C:\DOORS\HELLODOS' \
+# drop file is written) and passes the connection on as descriptor 3; for
+# HELLODOS.BAT, door 5 of the board that hgears-mkboard makes:
+#   DOOR_TYPE=RBBS DOOR_DIR='C:\DOORS\HELLODOS' DOOR_NUMBER=5 \
 #   DOOR_COMMAND=/srv/bbs/bin/dosbox-door.sh door.sh
 # DOSBox gets the connection as the DOS side's COM port, the same port as
 # hgears's (DOOR_COM): DOSBox 0.74 on Linux takes an inherited socket with
@@ -13,13 +14,14 @@
 #
 # For a real board: install it beside door.sh, set DOS_COMMAND to the door's
 # own start command (HELLODOS.BAT, a door of a few lines, shows the way), and
-# give DOSBox a home of its own for its settings (DOSBOX_HOME).
+# give DOSBox a home of its own for its settings (DOSBOX_HOME), the board's
+# user's to write. It runs as door.sh does, as the board's user.
 set -u
 
 # --- Settings ---------------------------------------------------------------
 # The door's DOS directory and port: door.sh's DOOR_DIR and DOOR_COM.
 : "${DOOR_DIR:=C:\\DOORS\\HELLODOS}"
-: "${DOOR_COM:=1}"
+: "${DOOR_COM:=2}"
 # The DOS command that runs the door, in its directory.
 : "${DOS_COMMAND:=HELLODOS.BAT COM$DOOR_COM}"
 # DOSBox's home (its ~/.dosbox) and its log; dosbox on PATH.

@@ -32,7 +32,9 @@
 set -eu
 
 # --- Settings ---------------------------------------------------------------
+# The board, and its user, whom the nodes run as (see socat-listener.sh).
 : "${BBS_DIR:=/srv/bbs}"
+: "${BBS_USER:=bbs}"
 : "${HGEARS_DRIVE_C:=$BBS_DIR/c}"
 # The shared directory and the nodes' directories, NODE_DIRS/NODE<n>.
 : "${SHARED:=$HGEARS_DRIVE_C/GT}"
@@ -44,9 +46,17 @@ set -eu
 : "${LOG_DIR:=$BBS_DIR/log}"
 # ----------------------------------------------------------------------------
 
+# As the board's user from the start, so that the logs' directory and the
+# door logs' links are that user's too.
+if [ "$(id -u)" = 0 ] && [ "$BBS_USER" != root ]; then
+  id "$BBS_USER" >/dev/null 2>&1 ||
+    { echo "nodes.sh: there is no user $BBS_USER (BBS_USER); see the examples' README" >&2; exit 1; }
+  exec setpriv --reuid="$BBS_USER" --regid="$(id -g "$BBS_USER")" --init-groups -- /bin/sh "$0" "$@"
+fi
+umask 007
 here=$(dirname "$0")
 mkdir -p "$LOG_DIR"
-export BBS_DIR HGEARS_DRIVE_C LISTEN_ADDRESS
+export BBS_DIR BBS_USER HGEARS_DRIVE_C LISTEN_ADDRESS
 
 for node in $NODES; do
   number=${node%%:*}

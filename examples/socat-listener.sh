@@ -3,6 +3,10 @@
 # TCP connection and starts door.sh with it as standard input and output;
 # door.sh hands it to hgears as fd:3 and then to the door. A node serves one
 # caller at a time (max-children=1): a second caller waits until it is free.
+# It runs as the board's user (BBS_USER, bbs): started as root, it becomes
+# that user before it listens, so socat, door.sh and every door run as that
+# user, and what they write in the board is that user's, group-writable for
+# the board's group.
 #
 # For a real board: change the settings below (or set them in the
 # environment), then run it from a service or at boot, one per node
@@ -11,7 +15,9 @@
 set -eu
 
 # --- Settings ---------------------------------------------------------------
-# The address and TCP port callers connect to (0.0.0.0 for every address).
+# The board's user, and the address and TCP port callers connect to
+# (0.0.0.0 for every address; a port below 1024 is not the user's to take).
+: "${BBS_USER:=bbs}"
 : "${LISTEN_ADDRESS:=127.0.0.1}"
 : "${LISTEN_PORT:=2323}"
 # The door script that each connection runs.
@@ -20,6 +26,12 @@ set -eu
 : "${LISTEN_LOG:=}"
 # ----------------------------------------------------------------------------
 
+if [ "$(id -u)" = 0 ] && [ "$BBS_USER" != root ]; then
+  id "$BBS_USER" >/dev/null 2>&1 ||
+    { echo "socat-listener.sh: there is no user $BBS_USER (BBS_USER); see the examples' README" >&2; exit 1; }
+  exec setpriv --reuid="$BBS_USER" --regid="$(id -g "$BBS_USER")" --init-groups -- /bin/sh "$0" "$@"
+fi
+umask 007
 [ -x "$DOOR_SCRIPT" ] || { echo "socat-listener.sh: $DOOR_SCRIPT is not an executable door script" >&2; exit 1; }
 command -v socat >/dev/null || { echo "socat-listener.sh: socat is not installed" >&2; exit 1; }
 # reuseaddr: the port can be taken again at once after a restart, while

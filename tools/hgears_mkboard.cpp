@@ -1,8 +1,10 @@
 // hgears-mkboard: makes a small GT Power board to start from, in a new or
 // empty directory: the host directory with its configuration, the caller now
 // online, a user base of a handful of users, a door list, the settings, a
-// bulletin directory and two door directories. `make demo` runs the programs
-// on such a board.
+// bulletin directory and the door directories. `make demo` runs the programs
+// on such a board; made as drive C: of the shipped examples' board
+// (hgears-mkboard /srv/bbs/c), it is the board their defaults describe: the
+// caller on COM2, the hello doors listed as doors 4 and 5.
 //
 //   hgears-mkboard DIRECTORY   ->  DIRECTORY/GT, DIRECTORY/DOORS/GAME, ...
 
@@ -33,11 +35,14 @@ std::string Help() {
          "The board:\n"
          "  DIRECTORY/GT            the host directory (GTPATH): GT.CNF, GTUSER.BBS with the\n"
          "                          caller now online (JOHN DOE, remote at 2400 baud on\n"
-         "                          COM2), USER.CTL with five users, GTDDIR.BBS with three\n"
+         "                          COM2), USER.CTL with five users, GTDDIR.BBS with five\n"
          "                          doors, the settings hgears.cnf and GT.LOG\n"
          "  DIRECTORY/GT/BULL       the bulletin directory (GT.CNF DD)\n"
          "  DIRECTORY/DOORS/TRADER  door 1\n"
          "  DIRECTORY/DOORS/GAME    doors 2 and 3\n"
+         "  DIRECTORY/DOORS/HELLO   door 4, for the examples' hello-door.py\n"
+         "  DIRECTORY/DOORS/HELLODOS\n"
+         "                          door 5, for the examples' HELLODOS.BAT\n"
          "\n"
          "Exit codes: 0 made, 1 the directory is not empty or cannot be written,\n"
          "2 a wrong command line. See hgears-mkboard(1).\n";
@@ -80,7 +85,9 @@ hgears::UserRecord BoardUser(const std::string& name, const std::string& city, c
 
 void MakeBoard(const fs::path& root) {
   const fs::path gt = root / "GT";
-  for (const char* sub : {"GT", "GT/BULL", "DOORS/GAME", "DOORS/TRADER"}) fs::create_directories(root / sub);
+  for (const char* sub : {"GT", "GT/BULL", "DOORS/GAME", "DOORS/TRADER", "DOORS/HELLO", "DOORS/HELLODOS"}) {
+    fs::create_directories(root / sub);
+  }
 
   const std::string hostDir = gt.string() + "/";
   auto config = board::StandardGtCnf();
@@ -107,7 +114,9 @@ void MakeBoard(const fs::path& root) {
 
   board::WriteDoorList(hostDir, {"1 [Galactic_Trader] " + (root / "DOORS/TRADER").string(),
                                  "2 [Moon_Miner] " + (root / "DOORS/GAME").string(),
-                                 "3 [Tele-Arena] " + (root / "DOORS/GAME").string()});
+                                 "3 [Tele-Arena] " + (root / "DOORS/GAME").string(),
+                                 "4 [Hello_Door] " + (root / "DOORS/HELLO").string(),
+                                 "5 [Hello_DOS_Door] " + (root / "DOORS/HELLODOS").string()});
 
   hgears::SysopSettings settings = hgears::DefaultSettings();
   settings.boardName = "The Demo Board";

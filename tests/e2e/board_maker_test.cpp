@@ -94,6 +94,14 @@ TEST(BoardMaker, TheBoardRunsADoorStartItsLogoutAndABulletin) {
       EXPECT_TRUE(fs::is_regular_file(board + "/" + file)) << file;
     }
     EXPECT_TRUE(fs::is_directory(board + "/GT/BULL"));
+    // The hello doors of the shipped examples, whose defaults count them as
+    // doors 4 and 5.
+    const std::string doorList = ReadFile(board + "/GT/GTDDIR.BBS");
+    EXPECT_NE(doorList.find("4 [Hello_Door] " + board + "/DOORS/HELLO\r\n5 [Hello_DOS_Door] " + board +
+                            "/DOORS/HELLODOS\r\n"),
+              std::string::npos)
+        << doorList;
+    for (const char* door : {"/DOORS/HELLO", "/DOORS/HELLODOS"}) EXPECT_TRUE(fs::is_directory(board + door));
     EXPECT_EQ(fs::file_size(board + "/GT/USER.CTL"), 5u * 176u);
 
     const std::map<std::string, std::string> env = {

@@ -1,9 +1,10 @@
 // The installed DOS door example: socat-listener.sh runs door.sh, which runs
 // hgears and then dosbox-door.sh, DOSBox headless with the caller's own
 // connection as the DOS side's COM2 and drive C: mounted where
-// HGEARS_DRIVE_C puts it. HELLODOS.BAT, the DOS door, sends the DOOR.SYS
-// that hgears wrote, so the caller gets the banner and then exactly those
-// bytes, and the logout's record reaches the door log.
+// HGEARS_DRIVE_C puts it, all as the board's user. HELLODOS.BAT, the DOS
+// door, sends the DORINFO1.DEF that hgears wrote for door type RBBS, so the
+// caller gets the banner and then exactly those bytes, and never the
+// password; the logout's record reaches the door log.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -25,12 +26,14 @@ TEST(ExampleDosDoor, DosboxTalksToTheCallerOnTheInheritedConnection) {
   // The DOS door goes into its directory, as its header says.
   std::filesystem::copy_file(InstalledExample("HELLODOS.BAT"), doorDir / "HELLODOS.BAT");
 
+  examples_test::GiveToBoardUser(board.dir.Path());
+
   const std::string socatLog = board.dir / "socat.log";
   auto env = examples_test::BoardEnvironment(board);
-  env["DOOR_COM"] = "2";
-  env["DOOR_TYPE"] = "GAP";
+  // As dosbox-door.sh's header says.
+  env["DOOR_TYPE"] = "RBBS";
   env["DOOR_DIR"] = "C:\\DOORS\\HELLODOS";
-  env["DOOR_NUMBER"] = "3";
+  env["DOOR_NUMBER"] = "5";
   env["DOOR_COMMAND"] = InstalledExample("dosbox-door.sh");
   env["DOSBOX_HOME"] = board.dir / "dosbox";
   env["LISTEN_PORT"] = "0";
@@ -44,15 +47,18 @@ TEST(ExampleDosDoor, DosboxTalksToTheCallerOnTheInheritedConnection) {
   const std::string got = line_test::ReadToEnd(caller, 30'000);
   close(caller);
 
-  const std::string dropFile = (doorDir / "DOOR.SYS").string();
+  const std::string dropFile = (doorDir / "DORINFO1.DEF").string();
   ASSERT_TRUE(testing_support::Exists(dropFile)) << got << testing_support::ReadFile(board.dir / "front-end.out");
-  const std::string minutes = examples_test::DropFileLine(dropFile, 19);
+  const std::string minutes = examples_test::DropFileLine(dropFile, 12);
   EXPECT_EQ(got, examples_test::Banner(minutes) + testing_support::ReadFile(dropFile))
       << testing_support::ReadFile(board.dir / "dosbox/dosbox.log");
+  EXPECT_EQ(examples_test::DropFileLine(dropFile, 7), "JOHN");
+  for (const char* secret : {"SECRET", "PASSWORD"}) EXPECT_EQ(got.find(secret), std::string::npos) << secret;
   const auto log = door_cycle::Lines(testing_support::ReadFile(board.HostFile("hgeardor.log")));
   ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[1].rfind("3 ", 0), 0u) << log[1];
+  EXPECT_EQ(log[1].rfind("5 ", 0), 0u) << log[1];
   EXPECT_FALSE(testing_support::Exists(board.HostFile("hgeardor.tim")));
+  for (const char* written : {"GT", "DOORS", "log", "dosbox"}) examples_test::ExpectOwnedByBoardUser(board.dir / written);
 }
 
 }  // namespace

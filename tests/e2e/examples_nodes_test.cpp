@@ -3,7 +3,8 @@
 // the LR line of the shared directory, its caller, its door timer) and the
 // user base and the door log shared. Two callers are in the hello door at
 // the same time, one on each node; each gets the banner and the door, and
-// both logouts reach the one door log.
+// both logouts reach the one door log. Started as root, it runs as the
+// board's user.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -43,7 +44,7 @@ TEST(ExampleNodes, TwoNodesServeTwoCallersFromOneUserBase) {
   env["SHARED"] = board.dir / "GT";
   env["NODES"] = "1:0 2:0";
   env["LOG_DIR"] = logDir;
-  env["DOOR_COM"] = "2";
+  examples_test::GiveToBoardUser(board.dir.Path());
   examples_test::FrontEnd nodes({InstalledExample("nodes.sh")}, env, board.dir / "front-end.out");
   const int port1 = examples_test::SocatPort(logDir + "/NODE1-socat.log");
   const int port2 = examples_test::SocatPort(logDir + "/NODE2-socat.log");
@@ -82,10 +83,14 @@ TEST(ExampleNodes, TwoNodesServeTwoCallersFromOneUserBase) {
     std::istringstream words(log[at]);
     std::vector<std::string> word{std::istream_iterator<std::string>(words), {}};
     ASSERT_EQ(word.size(), 12u) << log[at];
-    EXPECT_EQ(word[0], at < 2 ? "I" : "1") << log[at];
+    EXPECT_EQ(word[0], at < 2 ? "I" : "4") << log[at];
     records.insert(word[0] + " " + word[9] + " " + word[10] + " " + word[11]);
   }
-  EXPECT_EQ(records, (std::multiset<std::string>{"I JOHN DOE N", "I MARY SMITH N", "1 JOHN DOE M", "1 MARY SMITH M"}));
+  EXPECT_EQ(records, (std::multiset<std::string>{"I JOHN DOE N", "I MARY SMITH N", "4 JOHN DOE M", "4 MARY SMITH M"}));
+  // The nodes ran as the board's user: the logs, their directory and the
+  // door logs' links are that user's.
+  examples_test::ExpectOwnedByBoardUser(board.dir / "GT");
+  examples_test::ExpectOwnedByBoardUser(logDir);
 }
 
 }  // namespace

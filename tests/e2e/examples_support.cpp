@@ -1,16 +1,20 @@
 #include "examples_support.h"
 
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -34,7 +38,29 @@ std::map<std::string, std::string> BoardEnvironment(const door_cycle::Board& boa
           {"HGEARS_DRIVE_C", board.dir.Path().string()},
           {"GTPATH", gtpath},
           {"TERM", "dumb"},
-          {"HOME", board.dir.Path().string()}};
+          {"HOME", board.dir.Path().string()},
+          {"BBS_USER", kBoardUser}};
+}
+
+void GiveToBoardUser(const std::string& dir) {
+  if (lchown(dir.c_str(), kBoardUid, kBoardUid) != 0) throw std::runtime_error("cannot give away " + dir);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    if (lchown(entry.path().c_str(), kBoardUid, kBoardUid) != 0) {
+      throw std::runtime_error("cannot give away " + entry.path().string());
+    }
+  }
+}
+
+void ExpectOwnedByBoardUser(const std::string& path, uid_t owner) {
+  std::vector<std::filesystem::path> paths = {path};
+  if (std::filesystem::is_directory(std::filesystem::symlink_status(path))) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) paths.push_back(entry.path());
+  }
+  for (const auto& each : paths) {
+    struct stat status {};
+    ASSERT_EQ(lstat(each.c_str(), &status), 0) << each;
+    EXPECT_EQ(status.st_uid, owner) << each << " is not the board user's";
+  }
 }
 
 FrontEnd::FrontEnd(std::vector<std::string> command, std::map<std::string, std::string> env,
@@ -125,10 +151,12 @@ std::string TalkToHelloDoor(int port) {
   return got;
 }
 
-std::string Banner(const std::string& minutes) {
+std::string Banner(const std::string& minutes, const std::string& boardName) {
   const std::string yellow = "\x1b[1;33m";
   const std::string cyan = "\x1b[0;36m";
   std::string banner = line_test::ThreeLineBanner();
+  const std::string asNamed = line_test::kBoardName;
+  banner.replace(banner.find(asNamed), asNamed.size(), boardName);
   const std::string asBuilt = yellow + "55" + cyan;
   banner.replace(banner.find(asBuilt), asBuilt.size(), yellow + minutes + cyan);
   return banner;
@@ -199,6 +227,26 @@ std::vector<std::string> UnitExecStart(const std::string& unitPath, const std::m
     }
   }
   return words;
+}
+
+std::vector<std::string> DoorServiceCommand(const std::string& serviceUnit, const std::map<std::string, std::string>& env,
+                                            const std::vector<std::string>& inside) {
+  EXPECT_EQ(UnitValue(serviceUnit, "User"), "bbs");
+  EXPECT_EQ(UnitValue(serviceUnit, "NoNewPrivileges"), "yes");
+  EXPECT_EQ(UnitValue(serviceUnit, "PrivateNetwork"), "yes");
+  std::vector<std::string> command = {"unshare", "--net", "--", "setpriv", "--reuid", kBoardUser, "--regid",
+                                      kBoardUser, "--clear-groups", "--no-new-privs", "--"};
+  command.insert(command.end(), inside.begin(), inside.end());
+  for (const auto& word : UnitExecStart(serviceUnit, env)) command.push_back(word);
+  return command;
+}
+
+std::vector<std::string> SocketActivator(const std::map<std::string, std::string>& env,
+                                         const std::vector<std::string>& service) {
+  std::vector<std::string> command = {"systemd-socket-activate", "--accept"};
+  for (const auto& [name, value] : env) command.push_back("--setenv=" + name + "=" + value);
+  command.insert(command.end(), service.begin(), service.end());
+  return command;
 }
 
 }  // namespace examples_test

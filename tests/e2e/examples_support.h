@@ -19,9 +19,22 @@ namespace examples_test {
 std::string InstalledExample(const std::string& name);
 std::string InstalledBin();
 
+// The board's user of the examples' tests (nobody, whose group is nogroup):
+// the examples, started as root, run as this user.
+inline constexpr const char* kBoardUser = "65534";
+inline constexpr uid_t kBoardUid = 65534;
+
 // The environment every example runs with: PATH with the installed programs
-// first, and the board of `board` as drive C: with its host directory.
+// first, the board of `board` as drive C: with its host directory, and its
+// user.
 std::map<std::string, std::string> BoardEnvironment(const door_cycle::Board& board);
+
+// Everything under `dir`, and `dir`, given to the board's user, as a sysop
+// makes a board that user's.
+void GiveToBoardUser(const std::string& dir);
+// `path`, and every file and directory under it, is the board user's (or
+// `owner`'s): a run left no file of root's in the board.
+void ExpectOwnedByBoardUser(const std::string& path, uid_t owner = kBoardUid);
 
 // A long-running program (a front end) in a process group of its own, with
 // its standard output and error in `logPath`; `listening`, when not -1, is
@@ -56,8 +69,9 @@ std::string ReadUntil(int fd, const std::string& mark);
 std::string TalkToHelloDoor(int port);
 
 // The three-line banner that the board's caller JOHN gets, with `minutes` in
-// the door (the minutes come from the clock, as the drop file tells them).
-std::string Banner(const std::string& minutes);
+// the door (the minutes come from the clock, as the drop file tells them),
+// on the board of that name.
+std::string Banner(const std::string& minutes, const std::string& boardName = line_test::kBoardName);
 
 // Line `number` (from 1) of a CR LF file.
 std::string DropFileLine(const std::string& path, std::size_t number);
@@ -72,5 +86,17 @@ std::map<std::string, std::string> UnitEnvironment(const std::string& unitPath);
 std::vector<std::string> UnitExecStart(const std::string& unitPath, const std::map<std::string, std::string>& env);
 // The value of the first `key=` line of a unit or settings file.
 std::string UnitValue(const std::string& unitPath, const std::string& key);
+
+// The door service's ExecStart as systemd runs it: as the unit's user (the
+// tests' board user in place of bbs), with NoNewPrivileges= and
+// PrivateNetwork= (a network namespace of its own, where the connection
+// accepted outside still works); `inside` goes in front of the ExecStart,
+// as the service's own (a tracer).
+std::vector<std::string> DoorServiceCommand(const std::string& serviceUnit, const std::map<std::string, std::string>& env,
+                                            const std::vector<std::string>& inside = {});
+// systemd-socket-activate with Accept=yes running `service`, with `env` as
+// systemd gives a service its Environment= lines.
+std::vector<std::string> SocketActivator(const std::map<std::string, std::string>& env,
+                                         const std::vector<std::string>& service);
 
 }  // namespace examples_test
