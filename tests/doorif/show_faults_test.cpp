@@ -30,14 +30,17 @@ std::string WithLine(std::string bytes, std::size_t n, const std::string& line) 
   return bytes.replace(start, end - start, line);
 }
 
-// Every finding of the report, each after the place it is about.
+// Every finding of the report, each after the place it is about; a note says so.
 std::vector<std::string> Findings(const FileReport& report) {
   std::vector<std::string> all;
-  for (const auto& finding : report.findings) all.push_back("file: " + finding);
+  auto said = [](const hgears::inspect::Finding& finding) {
+    return (finding.IsFault() ? "" : "(note) ") + finding.text;
+  };
+  for (const auto& finding : report.findings) all.push_back("file: " + said(finding));
   for (const auto& row : report.rows) {
     for (const auto& finding : row.value.findings) {
       all.push_back((row.at.line != 0 ? "line " + std::to_string(row.at.line) : "offset " + std::to_string(row.at.offset)) +
-                    ": " + finding);
+                    ": " + said(finding));
     }
   }
   return all;
@@ -55,8 +58,8 @@ TEST(InspectFindings, EachFaultOfADoorSysIsNamedWhereItIs) {
   mixed.erase(mixed.find("\r\n8\r\n") + 1, 1);  // line 2 ends in CR
   const Case cases[] = {
       {Gap(), {}},
-      {lfOnly, {"file: lines 1 to 31 end in LF alone, not CR LF"}},
-      {Gap().substr(0, Gap().size() - 2), {"file: the last line (31) has no line end"}},
+      {lfOnly, {"file: (note) lines 1 to 31 end in LF alone, not CR LF"}},
+      {Gap().substr(0, Gap().size() - 2), {"file: (note) the last line (31) has no line end"}},
       {Gap() + "extra\r\n", {"file: has 32 lines; the layout has 31"}},
       {Gap() + "\x1A", {}},  // DOS's end-of-file mark
       {Gap() + "\x1Ajunk", {"file: a Ctrl-Z at byte 176 ends the text; the 4 bytes after it are never read"}},
@@ -66,8 +69,8 @@ TEST(InspectFindings, EachFaultOfADoorSysIsNamedWhereItIs) {
       {WithLine(Gap(), 17, "13/20/91"), {"line 17: is not a date (MM/DD/YY)"}},
       {WithLine(Gap(), 17, "02/30/91"), {"line 17: is not a date (MM/DD/YY)"}},
       {WithLine(Gap(), 10, "JOHN\x1b[2JDOE"), {"line 10: holds control bytes"}},
-      {WithLine(Gap(), 18, "0"), {"line 18: no minutes left"}},
-      {WithLine(Gap(), 19, "-3"), {"line 19: no minutes left"}},
+      {WithLine(Gap(), 18, "0"), {"line 18: (note) no minutes left"}},
+      {WithLine(Gap(), 19, "-3"), {"line 19: (note) no minutes left"}},
       {WithLine(Gap(), 6, "y"), {"line 6: is not \"Y\" or \"N\""}},
       {WithLine(Gap(), 1, "COM2"), {"line 1: is not COM<n>:"}},
   };
@@ -75,7 +78,7 @@ TEST(InspectFindings, EachFaultOfADoorSysIsNamedWhereItIs) {
     EXPECT_EQ(Findings(InspectFile("DOOR.SYS", c.bytes, {})), c.findings) << hgears::inspect::Escaped(c.bytes);
   }
   EXPECT_EQ(Findings(InspectFile("DOOR.SYS", mixed, {})),
-            (std::vector<std::string>{"file: line 1 ends in LF alone, not CR LF",
+            (std::vector<std::string>{"file: (note) line 1 ends in LF alone, not CR LF",
                                       "file: line 2 ends in CR alone, not CR LF"}));
 }
 
@@ -93,7 +96,7 @@ TEST(InspectFindings, RecordFieldsAreCheckedByTheirCells) {
   EXPECT_EQ(Findings(InspectFile("EXITINFO.BBS", faults, {})),
             (std::vector<std::string>{"offset 170: is not a date (M/D/YY)", "offset 241: holds control bytes",
                                       "offset 241: its length byte says 40; the field holds 35",
-                                      "offset 277: holds control bytes", "offset 435: no minutes left",
+                                      "offset 277: holds control bytes", "offset 435: (note) no minutes left",
                                       "offset 437: out of range: 0 to 86399"}));
   EXPECT_EQ(Findings(InspectFile("EXITINFO.BBS", good.substr(0, 1000), {})),
             std::vector<std::string>{"file: is 1000 bytes; the layout has 1493"});

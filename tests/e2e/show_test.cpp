@@ -150,13 +150,23 @@ TEST(Show, ExitCodesSayWhatWasFound) {
   WriteFile(dir / "DOOR.SYS", "JOHN DOE\r\n2\r\n2400\r\n45\r\nG\r\nA\r\n");
   EXPECT_EQ(Show({"DOOR.SYS"}, cwd).exitCode, 0);
 
-  // Flagged: LF line ends, and a twin in other letters.
+  // Notes alone leave the code 0: LF line ends, no minutes left.
+  std::filesystem::create_directory(dir / "notes");
+  WriteFile(dir.Path() / "notes" / "door.sys", "JOHN DOE\n2\n2400\n0\nG\nA\n");
+  const ProgramResult noted = Show({"notes/door.sys"}, cwd);
+  EXPECT_EQ(noted.exitCode, 0) << noted.output;
+  EXPECT_NE(noted.output.find("  - lines 1 to 6 end in LF alone, not CR LF\n"), std::string::npos) << noted.output;
+  EXPECT_NE(noted.output.find("- no minutes left"), std::string::npos);
+  const ProgramResult notedJson = Show({"--json", "notes/door.sys"}, cwd);
+  EXPECT_NE(notedJson.output.find("{\"severity\":\"note\",\"text\":\"lines 1 to 6 end in LF alone, not CR LF\"}"),
+            std::string::npos)
+      << notedJson.output;
+
+  // A fault: a twin in other letters, which a door may read instead.
   WriteFile(dir / "door.sys", "JOHN DOE\n2\n2400\n0\nG\nA\n");
   const ProgramResult flagged = Show({"door.sys"}, cwd);
   EXPECT_EQ(flagged.exitCode, 1) << flagged.output;
-  EXPECT_NE(flagged.output.find("  ! lines 1 to 6 end in LF alone, not CR LF\n"), std::string::npos) << flagged.output;
   EXPECT_NE(flagged.output.find("  ! \"DOOR.SYS\" is here too"), std::string::npos);
-  EXPECT_NE(flagged.output.find("! no minutes left"), std::string::npos);
   std::filesystem::remove(dir / "door.sys");
 
   // Not read: a format hgears does not know, a FIFO, a path that is not there.

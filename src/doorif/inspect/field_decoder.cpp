@@ -149,7 +149,7 @@ void CheckNumber(Value& value, long long number, const Meaning& meaning) {
     value.findings.push_back("out of range: " + std::to_string(meaning.low) + " to " +
                              std::to_string(meaning.high));
   }
-  if (meaning.timeLeft && number <= 0) value.findings.push_back("no minutes left");
+  if (meaning.timeLeft && number <= 0) value.findings.push_back(Note("no minutes left"));
 }
 
 std::string WithMeaning(std::string shown, const std::string& meaning) {
@@ -187,7 +187,7 @@ void DecodeSwitches(Value& value, std::string_view raw) {
   const long long left = minutes.value_or(0);
   value.number = baud;
   value.shown += " (" + std::to_string(baud) + " baud, " + Plural(left, "minute") + " left)";
-  if (left <= 0) value.findings.push_back("no minutes left");
+  if (left <= 0) value.findings.push_back(Note("no minutes left"));
 }
 
 }  // namespace

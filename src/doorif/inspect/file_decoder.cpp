@@ -141,6 +141,14 @@ FileReport InspectAs(const DropFormat& format, std::string_view bytes) {
 
 FileReport InspectFile(std::string_view name, std::string_view bytes,
                        const Neighbours& neighbours) {
+  if (bytes.empty()) {
+    // No format fits a file of no bytes; a door reads nothing from it, a caller sees nothing.
+    FileReport report;
+    report.format = "empty";
+    report.findings.push_back(IsBulletinName(name) ? Note("is empty: a caller shown it sees nothing")
+                                                   : Finding("is empty: a door reads nothing from it"));
+    return report;
+  }
   if (IsBulletinName(name)) {
     FileReport report;
     report.bulletin = true;

@@ -125,8 +125,8 @@ Value DecodeField(std::string_view bytes, const layout::RecordField& field, char
   value.shown.clear();
   for (std::size_t i = 0; i < cells.size(); ++i) {
     value.shown += (i == 0 ? "" : "; ") + cells[i].shown;
-    for (const std::string& finding : cells[i].findings) {
-      value.findings.push_back("cell " + std::to_string(i + 1) + " " + finding);
+    for (const Finding& finding : cells[i].findings) {
+      value.findings.push_back({"cell " + std::to_string(i + 1) + " " + finding.text, finding.severity});
     }
   }
   return value;

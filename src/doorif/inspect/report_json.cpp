@@ -13,6 +13,16 @@ std::string List(const std::vector<std::string>& texts) {
   return list + "]";
 }
 
+// Each finding with its severity: {"severity":"fault","text":"..."}.
+std::string List(const std::vector<Finding>& findings) {
+  std::string list = "[";
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    list += std::string(i == 0 ? "" : ",") + "{\"severity\":\"" + SeverityName(findings[i].severity) +
+            "\",\"text\":" + JsonUtf8(findings[i].text) + "}";
+  }
+  return list + "]";
+}
+
 std::string Field(const FieldRow& row) {
   std::string field = "{";
   if (row.at.line != 0) {

@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kBold = "\x1b[1m";
 constexpr const char* kYellow = "\x1b[33m";
 constexpr const char* kRed = "\x1b[1;31m";
+constexpr const char* kCyan = "\x1b[36m";
 constexpr const char* kReset = "\x1b[0m";
 constexpr std::size_t kMostNameWidth = 34;
 
@@ -80,13 +81,16 @@ std::string Position(const FieldRow& row, bool record) {
          RightAligned(std::to_string(row.at.width), 6);
 }
 
-void AppendFindings(std::string& out, const std::vector<std::string>& findings, std::size_t indent,
-                    const TextStyle& style, const char* colour = kYellow) {
+// A fault under "! ", a note under "- ", in their colours.
+void AppendFindings(std::string& out, const std::vector<Finding>& findings, std::size_t indent,
+                    const TextStyle& style, const char* faultColour = kYellow) {
   const std::size_t width = style.width > indent + 2 ? style.width - indent - 2 : 0;
-  for (const std::string& finding : findings) {
+  for (const Finding& finding : findings) {
+    const char* colour = finding.IsFault() ? faultColour : kCyan;
     bool first = true;
-    for (const std::string& piece : WordWrapped(finding, width)) {
-      out += std::string(indent, ' ') + Painted(style, colour, (first ? "! " : "  ") + piece) + "\n";
+    for (const std::string& piece : WordWrapped(finding.text, width)) {
+      out += std::string(indent, ' ') +
+             Painted(style, colour, (first ? (finding.IsFault() ? "! " : "- ") : "  ") + piece) + "\n";
       first = false;
     }
   }

@@ -87,8 +87,9 @@ class Shower {
     } else if (info->kind == platform::PathInfo::Kind::kDirectory) {
       ShowDirectory(path, resolution.hostPath);
     } else if (info->kind == platform::PathInfo::Kind::kRegular) {
-      const auto entries = platform::ListDirectory(DirectoryOf(resolution.hostPath));
-      ShowFile(path, resolution.hostPath, entries ? *entries : std::vector<platform::DirectoryEntry>{});
+      const auto listed = platform::ListDirectory(DirectoryOf(resolution.hostPath));
+      const std::vector<platform::DirectoryEntry> entries = listed ? *listed : std::vector<platform::DirectoryEntry>{};
+      ShowFile(path, resolution.hostPath, entries, inspect::DirectoryIndex(entries));
     } else {
       Fail(path, "is not a regular file (a device or a FIFO), so it is not read");
     }
@@ -105,17 +106,18 @@ class Shower {
       return;
     }
     bool any = false;
+    const inspect::DirectoryIndex index(*entries);
     for (const platform::DirectoryEntry& entry : *entries) {
       if (entry.info.kind != platform::PathInfo::Kind::kRegular) continue;
       if (!inspect::IsDropFileName(entry.name) && !inspect::IsBulletinName(entry.name)) continue;
       any = true;
-      ShowFile(Within(path, entry.name), platform::host::Join(hostPath, entry.name), *entries);
+      ShowFile(Within(path, entry.name), platform::host::Join(hostPath, entry.name), *entries, index);
     }
     if (!any) Fail(path, "holds no drop file or bulletin");
   }
 
   void ShowFile(const std::string& path, const std::string& hostPath,
-                const std::vector<platform::DirectoryEntry>& entries) {
+                const std::vector<platform::DirectoryEntry>& entries, const inspect::DirectoryIndex& index) {
     std::string failure;
     const auto bytes = Read(hostPath, failure);
     if (!bytes) {
@@ -133,8 +135,8 @@ class Shower {
       Fail(path, report.error);
       return;
     }
-    for (std::string& finding : inspect::DirectoryFindings(name, entries)) report.findings.push_back(std::move(finding));
-    flagged_ = flagged_ || report.Flagged();
+    for (inspect::Finding& finding : index.FindingsFor(name)) report.findings.push_back(std::move(finding));
+    flagged_ = flagged_ || report.Faulty();
     Write(report);
   }
 

@@ -64,17 +64,18 @@ void ReportLineEnds(FileReport& report, const std::vector<TextLine>& lines) {
     if (lines[i].end == LineEnd::kLf) lf.push_back(i + 1);
     if (lines[i].end == LineEnd::kCr) cr.push_back(i + 1);
   }
-  auto say = [&report](const std::vector<std::size_t>& numbers, const char* what) {
+  // Door kits read a line up to its LF, so LF alone and a last line without
+  // an end are notes; a CR alone runs two lines into one for most of them.
+  auto say = [&report](const std::vector<std::size_t>& numbers, const char* what, Severity severity) {
     if (numbers.empty()) return;
-    report.findings.push_back((numbers.size() == 1 ? "line " : "lines ") + LineList(numbers) +
-                              (numbers.size() == 1 ? " ends" : " end") + " in " + what +
-                              ", not CR LF");
+    report.findings.push_back({(numbers.size() == 1 ? "line " : "lines ") + LineList(numbers) +
+                                   (numbers.size() == 1 ? " ends" : " end") + " in " + what + ", not CR LF",
+                               severity});
   };
-  say(lf, "LF alone");
-  say(cr, "CR alone");
+  say(lf, "LF alone", Severity::kNote);
+  say(cr, "CR alone", Severity::kFault);
   if (!lines.empty() && lines.back().end == LineEnd::kNone) {
-    report.findings.push_back("the last line (" + std::to_string(lines.size()) +
-                              ") has no line end");
+    report.findings.push_back(Note("the last line (" + std::to_string(lines.size()) + ") has no line end"));
   }
 }
 
