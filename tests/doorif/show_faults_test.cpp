@@ -120,7 +120,7 @@ TEST(InspectFindings, ValuesAreShownDecodedAndEscaped) {
 
   std::string gap = WithLine(Gap(), 10, std::string("\x1b]0;x\x07\x9B\xE1\"\\\xFF", 11));
   const FileReport odd = InspectFile("DOOR.SYS", gap, {});
-  EXPECT_EQ(odd.rows[9].value.shown, "\"\\x1B]0;x\\x07\xC2\xA2\xC3\x9F\\\"\\\\\\xFF\"");
+  EXPECT_EQ(odd.rows[9].value.shown, "\"\\x1B]0;x\\x07\\x9B\xC3\x9F\\\"\\\\\\xFF\"");
   EXPECT_EQ(odd.rows[17].value.shown, "2700 (45 minutes)");
   EXPECT_EQ(odd.rows[0].value.shown, "COM2:");
 }
@@ -133,7 +133,8 @@ TEST(InspectFindings, HostNamesAndJsonStayPrintable) {
   // The report's glyphs in the reader's set: "─░é☺…" (the last no glyph of the PC's).
   const std::string glyphs = "\xE2\x94\x80\xE2\x96\x91\xC3\xA9\xE2\x98\xBA\xE2\x80\xA6 ok";
   EXPECT_EQ(hgears::inspect::InCharset(glyphs, platform::Charset::kAscii), "-#**? ok");
-  EXPECT_EQ(hgears::inspect::InCharset(glyphs, platform::Charset::kCp437), "\xC4\xB0\x82*? ok");
+  // In code page 437 the PC's bytes, but é's 0x82 (a C1 control to an 8-bit terminal) as ASCII.
+  EXPECT_EQ(hgears::inspect::InCharset(glyphs, platform::Charset::kCp437), "\xC4\xB0**? ok");
   EXPECT_EQ(hgears::inspect::InCharset(glyphs, platform::Charset::kUtf8), glyphs);
 }
 

@@ -210,3 +210,37 @@ TEST(Show, LeftoverOfAnEarlierDoorStartIsFlagged) {
 }
 
 }  // namespace
+
+namespace {
+
+bool HoldsC1Byte(const std::string& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F; });
+}
+
+// A terminal set to code page 437 that takes 8-bit controls reads 0x9B as
+// ESC [: no byte from 0x80 to 0x9F of a file's fields, its path or a
+// bulletin reaches it, while the glyphs above them stay the PC's own bytes.
+// The fields' such bytes are escaped in every set.
+TEST(Show, NoC1ByteReachesACodePage437Terminal) {
+  testing_support::TempDir dir;
+  const std::string room = "caf\xC2\xA2";  // "caf¢", ¢ being 0x9B in code page 437
+  std::filesystem::create_directory(dir.Path() / room);
+  WriteFile(dir.Path() / room / "DOOR.SYS", "J\x9B" "2J\x9B\x9B\x84\xB0 DOE\r\n2\r\n2400\r\n45\r\nG\r\nA\r\n");
+  WriteFile(dir.Path() / room / "1", "Bar \xB0\xB0\x9B" "31m\r\n");
+  for (const char* charset : {"cp437", "utf-8", "ascii"}) {
+    SCOPED_TRACE(charset);
+    const ProgramResult shown = Show({room}, dir.Path().string(), {{"HGEARS_CHARSET", charset}, {"TERM", "xterm"}}, true);
+    EXPECT_EQ(shown.exitCode, 0) << shown.output;
+    EXPECT_NE(shown.output.find("\"J\\x9B2J\\x9B\\x9B\\x84"), std::string::npos) << shown.output;
+    if (std::string(charset) != "utf-8") {
+      EXPECT_FALSE(HoldsC1Byte(shown.output)) << shown.output;
+    }
+    if (std::string(charset) == "cp437") {
+      EXPECT_NE(shown.output.find("\xB0 DOE"), std::string::npos) << shown.output;  // a glyph above them as it is
+      EXPECT_NE(shown.output.find("Bar \xB0\xB0"), std::string::npos) << shown.output;
+    }
+  }
+}
+
+}  // namespace
