@@ -64,15 +64,26 @@ TEST(InspectFindings, EachFaultOfADoorSysIsNamedWhereItIs) {
       {Gap() + "\x1A", {}},  // DOS's end-of-file mark
       {Gap() + "\x1Ajunk", {"file: a Ctrl-Z at byte 176 ends the text; the 4 bytes after it are never read"}},
       {WithLine(Gap(), 2, "24OO"), {"line 2: is not a number"}},
-      {WithLine(Gap(), 2, " 2400"), {"line 2: is not a number"}},
-      {WithLine(Gap(), 15, "40000"), {"line 15: out of range: -32768 to 32767"}},
+      {WithLine(Gap(), 2, " 2400"), {"line 2: (note) has blanks before it; door kits read 2400"}},
+      {WithLine(Gap(), 2, "2400.00"), {"line 2: (note) is a decimal, as WWIV writes its numbers; door kits read 2400"}},
+      {WithLine(Gap(), 2, "2400.O0"), {"line 2: is not a number"}},
+      {WithLine(Gap(), 17, "12-20-91"), {"line 17: (note) is written with dashes, as some boards do; door kits read it alike"}},
+      {WithLine(Gap(), 19, "2700"),
+       {"line 19: is more than a day's 1440 minutes: seconds written where minutes belong? A door gives the caller 2700 "
+        "minutes"}},
+      {WithLine(Gap(), 19, "32767"), {}},  // no limit
+      {WithLine(Gap(), 15, "65535"), {}},  // a security level some boards keep unsigned
+      {WithLine(Gap(), 15, "70000"), {"line 15: out of range: -32768 to 65535"}},
       {WithLine(Gap(), 17, "13/20/91"), {"line 17: is not a date (MM/DD/YY)"}},
       {WithLine(Gap(), 17, "02/30/91"), {"line 17: is not a date (MM/DD/YY)"}},
       {WithLine(Gap(), 10, "JOHN\x1b[2JDOE"), {"line 10: holds control bytes"}},
       {WithLine(Gap(), 18, "0"), {"line 18: (note) no minutes left"}},
       {WithLine(Gap(), 19, "-3"), {"line 19: (note) no minutes left"}},
       {WithLine(Gap(), 6, "y"), {"line 6: is not \"Y\" or \"N\""}},
-      {WithLine(Gap(), 1, "COM2"), {"line 1: is not COM<n>:"}},
+      {WithLine(Gap(), 1, "COM2"),
+       {"line 1: lacks the colon of COM<n>: OpenDoors then reads the file as the DOORWAY layout, a caller named "
+        "\"COM2\" with 1 minute left and security 0"}},
+      {WithLine(Gap(), 1, "CM2:"), {"line 1: is not COM<n>:"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Findings(InspectFile("DOOR.SYS", c.bytes, {})), c.findings) << hgears::inspect::Escaped(c.bytes);

@@ -37,7 +37,7 @@ constexpr LineField kLines[] = {
     {"last date on", kDate, From(LastOnDate)},
     {"screen columns", kInt16, Fixed("80")},
     {"screen lines", kInt16, From(ScreenLength)},
-    {"security level", kInt16, From(SecurityLevel)},
+    {"security level", kSecurityLevel, From(SecurityLevel)},
     {"sysop", kOneZero, FlagFrom(CallerIsSysop)},
     {"co-sysop", kOneZero, Fixed("0")},
     {"ANSI", kOneZero, FlagFrom(Ansi)},

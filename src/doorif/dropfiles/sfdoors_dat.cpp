@@ -32,7 +32,7 @@ constexpr LineField kLines[] = {
     {"time of day", kSecondOfDay, From(SecondsAfterMidnight)},
     {"board directory", kText, From(HostDirectory)},
     {"ANSI", kTrueFalse, FlagFrom(Ansi)},
-    {"security level", kInt16, From(SecurityLevel)},
+    {"security level", kSecurityLevel, From(SecurityLevel)},
     {"uploads", kInt16, From(Uploads)},
     {"downloads", kInt16, From(Downloads)},
     {"minutes left (again)", kMinutesLeft, From(MinutesLeft)},

@@ -1,5 +1,6 @@
 #include "doorif/inspect/text_decoder.h"
 
+#include <optional>
 #include <vector>
 
 #include "doorif/inspect/shown_text.h"
@@ -37,6 +38,13 @@ std::vector<TextLine> SplitLines(std::string_view bytes) {
   }
   if (start < bytes.size()) lines.push_back({bytes.substr(start), LineEnd::kNone});
   return lines;
+}
+
+bool HoldsControlBytes(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+  }
+  return false;
 }
 
 std::string_view BeforeCtrlZ(std::string_view bytes) {
@@ -90,12 +98,46 @@ std::vector<const layout::LineField*> Flattened(const layout::TextLayout& layout
   return fields;
 }
 
+bool Framed(std::string_view text, std::string_view prefix, std::string_view suffix) {
+  return text.size() >= prefix.size() + suffix.size() && text.substr(0, prefix.size()) == prefix &&
+         text.substr(text.size() - suffix.size()) == suffix;
+}
+
+constexpr std::string_view kBaud = " BAUD";
+
+// The forms of a framed line that other boards write and door kits read as
+// ours: "COM2:" where "COM2" stands, and "0 BAUD-R,N,8,1" where " BAUD,N,8,1"
+// follows the speed. The suffix the line has in its place, or nullopt.
+std::optional<std::string_view> OtherBoardsSuffix(std::string_view text, std::string_view prefix,
+                                                  std::string_view suffix) {
+  if (prefix == "COM" && suffix.empty() && Framed(text, prefix, ":")) return ":";
+  if (suffix.substr(0, kBaud.size()) == kBaud) {
+    const std::size_t baud = text.find(kBaud);
+    if (baud != std::string_view::npos && baud > 0) return text.substr(baud);
+  }
+  return std::nullopt;
+}
+
 Value DecodeLine(std::string_view text, const layout::LineField& field) {
   const std::string_view prefix = field.prefix;
-  const std::string_view suffix = field.suffix;
-  const bool framed = text.size() >= prefix.size() + suffix.size() &&
-                      text.substr(0, prefix.size()) == prefix &&
-                      text.substr(text.size() - suffix.size()) == suffix;
+  std::string_view suffix = field.suffix;
+  bool framed = Framed(text, prefix, suffix);
+  std::optional<Finding> otherForm;
+  if (!framed) {
+    if (const auto other = OtherBoardsSuffix(text, prefix, suffix); other && !HoldsControlBytes(*other)) {
+      otherForm = Note("ends in \"" + Escaped(*other) + "\" where hgears writes \"" + std::string(suffix) +
+                       "\"; door kits read the value before it alike");
+      suffix = *other;
+      framed = true;
+    }
+  }
+  if (!framed && prefix == "COM" && suffix == ":" && Framed(text, prefix, "")) {
+    // OpenDoors tells the GAP layout from DOORWAY's by this colon.
+    Value value = DecodeText(text, layout::Meaning{});
+    value.findings.push_back("lacks the colon of COM<n>: OpenDoors then reads the file as the DOORWAY layout, "
+                             "a caller named \"" + Escaped(text) + "\" with 1 minute left and security 0");
+    return value;
+  }
   if (!framed) {
     Value value = DecodeText(text, layout::Meaning{});
     value.findings.push_back("is not " + std::string(prefix) + "<" +
@@ -108,6 +150,7 @@ Value DecodeLine(std::string_view text, const layout::LineField& field) {
     value.shown = Escaped(prefix) + value.shown + Escaped(suffix);
     value.text = std::string(text);
   }
+  if (otherForm) value.findings.push_back(*otherForm);
   return value;
 }
 
@@ -121,6 +164,8 @@ void DecodeLines(FileReport& report, const layout::TextLayout& layout, std::stri
   const std::string_view text = BeforeCtrlZ(bytes);
   const std::vector<TextLine> lines = SplitLines(text);
   const std::vector<const layout::LineField*> fields = Flattened(layout);
+  std::size_t firstOptional = 0;
+  for (const layout::LineField& line : layout.lines) firstOptional += line.count;
   const std::size_t shown = std::min(std::max(lines.size(), fields.size()), fields.size() + kMostLinesPast);
   for (std::size_t i = 0; i < shown; ++i) {
     FieldRow row;
@@ -131,6 +176,10 @@ void DecodeLines(FileReport& report, const layout::TextLayout& layout, std::stri
     } else if (i >= lines.size()) {
       row.name = fields[i]->name;
       row.missing = true;
+    } else if (i >= firstOptional && lines[i].text.empty()) {
+      // A line other boards add, left empty as they may leave it.
+      row.name = fields[i]->name;
+      row.value.shown = "\"\"";
     } else {
       row.name = fields[i]->name;
       row.value = DecodeLine(lines[i].text, *fields[i]);
