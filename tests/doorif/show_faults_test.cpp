@@ -109,8 +109,9 @@ TEST(InspectFindings, RecordFieldsAreCheckedByTheirCells) {
                                       "offset 241: its length byte says 40; the field holds 35",
                                       "offset 277: holds control bytes", "offset 435: (note) no minutes left",
                                       "offset 437: out of range: 0 to 86399"}));
-  EXPECT_EQ(Findings(InspectFile("EXITINFO.BBS", good.substr(0, 1000), {})),
-            std::vector<std::string>{"file: is 1000 bytes; the layout has 1493"});
+  // A cut record reads as the size it comes nearest, of all EXITINFO.BBS families.
+  EXPECT_EQ(Findings(InspectFile("EXITINFO.BBS", good.substr(0, 1400), {})),
+            std::vector<std::string>{"file: is 1400 bytes; the layout has 1493"});
 }
 
 TEST(InspectFindings, ValuesAreShownDecodedAndEscaped) {

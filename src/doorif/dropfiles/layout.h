@@ -125,6 +125,9 @@ struct TextLayout {
   // Lines other boards write after these, which hgears does not (the 52-line
   // DOOR.SYS, the 13th line of DORINFOn.DEF).
   std::span<const LineField> more = {};
+  // The file may end anywhere among the `more` lines: boards write the
+  // longer forms in several lengths (SFDOORS.DAT in 29 to 39 lines).
+  bool moreOptional = false;
 };
 
 // How a field of a binary record holds its value. Numbers are little-endian.

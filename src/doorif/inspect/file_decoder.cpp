@@ -57,8 +57,9 @@ int PcboardVersionOf(std::string_view fileName, std::string_view bytes, const Ne
 
 // How near the file's shape comes to the format's: 0 is exact.
 std::size_t Misfit(const DropFormat& format, std::string_view bytes, std::size_t lines) {
-  return format.record != nullptr ? Distance(format.FileSize(), bytes.size())
-                                  : Distance(format.LineCount(), lines);
+  if (format.record != nullptr) return Distance(format.FileSize(), bytes.size());
+  if (lines < format.FewestLines()) return format.FewestLines() - lines;
+  return lines > format.LineCount() ? lines - format.LineCount() : 0;
 }
 
 const DropFormat* BestByName(std::string_view name, std::string_view bytes,
@@ -82,8 +83,7 @@ const DropFormat* ByShape(std::string_view bytes) {
   const std::size_t lines = CountLines(bytes);
   const DropFormat* found = nullptr;
   for (const DropFormat& format : DropFormats()) {
-    if (format.record != nullptr ? format.FileSize() != bytes.size() : format.LineCount() != lines)
-      continue;
+    if (Misfit(format, bytes, lines) != 0) continue;
     if (format.fileName == "PCBOARD.SYS" && format.pcboardVersion != PcboardSysVersion(bytes))
       continue;
     if (format.fileName == "GT-WWIV.BAT" && !StartsWith(bytes, "BBS ")) continue;

@@ -1,5 +1,6 @@
 #include "doorif/inspect/text_decoder.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -121,12 +122,16 @@ std::optional<std::string_view> OtherBoardsSuffix(std::string_view text, std::st
 Value DecodeLine(std::string_view text, const layout::LineField& field) {
   const std::string_view prefix = field.prefix;
   std::string_view suffix = field.suffix;
-  bool framed = Framed(text, prefix, suffix);
+  // "COM2:" frames as "COM" and "2:" too; the colon is the other boards' suffix.
+  const bool colon = prefix == "COM" && suffix.empty() && Framed(text, prefix, ":");
+  bool framed = !colon && Framed(text, prefix, suffix);
   std::optional<Finding> otherForm;
   if (!framed) {
     if (const auto other = OtherBoardsSuffix(text, prefix, suffix); other && !HoldsControlBytes(*other)) {
-      otherForm = Note("ends in \"" + Escaped(*other) + "\" where hgears writes \"" + std::string(suffix) +
-                       "\"; door kits read the value before it alike");
+      otherForm = Note(suffix.empty() ? "has a colon after the port number, as some boards write it; door kits "
+                                        "read the number alike"
+                                      : "ends in \"" + Escaped(*other) + "\" where hgears writes \"" +
+                                            std::string(suffix) + "\"; door kits read the value before it alike");
       suffix = *other;
       framed = true;
     }
@@ -166,7 +171,9 @@ void DecodeLines(FileReport& report, const layout::TextLayout& layout, std::stri
   const std::vector<const layout::LineField*> fields = Flattened(layout);
   std::size_t firstOptional = 0;
   for (const layout::LineField& line : layout.lines) firstOptional += line.count;
-  const std::size_t shown = std::min(std::max(lines.size(), fields.size()), fields.size() + kMostLinesPast);
+  // A file may end among optional lines: those after its end are not missing.
+  const std::size_t expected = layout.moreOptional ? std::clamp(lines.size(), firstOptional, fields.size()) : fields.size();
+  const std::size_t shown = std::min(std::max(lines.size(), expected), fields.size() + kMostLinesPast);
   for (std::size_t i = 0; i < shown; ++i) {
     FieldRow row;
     row.at.line = i + 1;
@@ -186,10 +193,12 @@ void DecodeLines(FileReport& report, const layout::TextLayout& layout, std::stri
     }
     report.rows.push_back(std::move(row));
   }
-  if (lines.size() != fields.size()) {
-    report.findings.push_back("has " + std::to_string(lines.size()) +
-                              (lines.size() == 1 ? " line" : " lines") + "; the layout has " +
-                              std::to_string(fields.size()));
+  if (lines.size() != expected) {
+    report.findings.push_back("has " + std::to_string(lines.size()) + (lines.size() == 1 ? " line" : " lines") +
+                              "; the layout has " +
+                              (expected == fields.size() ? std::to_string(fields.size())
+                                                         : std::to_string(firstOptional) + " to " +
+                                                               std::to_string(fields.size())));
   }
   if (lines.size() > shown) {
     report.findings.push_back("only the first " + std::to_string(kMostLinesPast) + " lines past the layout are shown");
