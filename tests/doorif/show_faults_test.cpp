@@ -133,6 +133,9 @@ TEST(InspectFindings, ValuesAreShownDecodedAndEscaped) {
   std::string gap = WithLine(Gap(), 10, std::string("\x1b]0;x\x07\x9B\xE1\"\\\xFF", 11));
   const FileReport odd = InspectFile("DOOR.SYS", gap, {});
   EXPECT_EQ(odd.rows[9].value.shown, "\"\\x1B]0;x\\x07\\x9B\xC3\x9F\\\"\\\\\\xFF\"");
+  // A DOS path as a sysop types it; a backslash doubled only where it runs into an escape.
+  EXPECT_EQ(hgears::inspect::Quoted("C:\\SBBS\\NODE1\\"), "\"C:\\SBBS\\NODE1\\\"");
+  EXPECT_EQ(hgears::inspect::Escaped("C:\\xtra\\\x07"), "C:\\\\xtra\\\\\\x07");
   EXPECT_EQ(odd.rows[17].value.shown, "2700 (45 minutes)");
   EXPECT_EQ(odd.rows[0].value.shown, "COM2:");
 }

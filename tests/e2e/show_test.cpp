@@ -244,3 +244,33 @@ TEST(Show, NoC1ByteReachesACodePage437Terminal) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string OtherBoards(const std::string& path) {
+  return std::string(HGEARS_SOURCE_DIR) + "/tests/fixtures/other_boards/" + path;
+}
+
+// Other boards' files through the built program: notes and no fault, so
+// the exit code is 0; a DOS path as the sysop types it.
+TEST(Show, OtherBoardsFilesAreNoFault) {
+  std::vector<std::string> paths;
+  for (const char* path : {"chain/wwiv4", "chain/wwiv5", "door_sys/port_locked", "door_sys/lf", "dorinfo/local",
+                           "dorinfo/colon", "callinfo", "sfdoors/32", "sfdoors/39", "door32/lf", "exitinfo/452",
+                           "exitinfo/902", "exitinfo/2363"}) {
+    paths.push_back(OtherBoards(path));
+  }
+  const ProgramResult shown = Show(paths, "/");
+  EXPECT_EQ(shown.exitCode, 0) << shown.output << shown.errors;
+  EXPECT_EQ(Count(shown.output, " ! "), 0u) << shown.output;
+  EXPECT_NE(shown.output.find("  path to the MAIN directory         \"C:\\BBS\\\"\n"), std::string::npos) << shown.output;
+  paths.insert(paths.begin(), "--json");
+  const ProgramResult json = Show(paths, "/");
+  EXPECT_EQ(Count(json.output, "\"severity\":\"fault\""), 0u);
+  EXPECT_GT(Count(json.output, "\"severity\":\"note\""), 10u) << json.output;
+
+  const ProgramResult seconds = Show({OtherBoards("door32/seconds/DOOR32.SYS")}, "/");
+  EXPECT_EQ(seconds.exitCode, 1) << seconds.output;
+}
+
+}  // namespace

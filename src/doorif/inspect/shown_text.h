@@ -10,7 +10,8 @@
 
 namespace hgears::inspect {
 
-// For the report: printable ASCII as it is, `"` and `\` escaped, control
+// For the report: printable ASCII as it is (a DOS path's backslashes too),
+// `"` escaped, and `\` before an "x" doubled (it would read as an escape), control
 // bytes (0 to 31, 127), 128 to 159 (C1 controls to an 8-bit terminal) and
 // 255 (an invisible blank) as \xNN, the other bytes from 160 on as their glyphs.
 std::string Escaped(std::string_view bytes);
