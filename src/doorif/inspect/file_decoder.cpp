@@ -83,7 +83,8 @@ const DropFormat* ByShape(std::string_view bytes) {
   const std::size_t lines = CountLines(bytes);
   const DropFormat* found = nullptr;
   for (const DropFormat& format : DropFormats()) {
-    if (Misfit(format, bytes, lines) != 0) continue;
+    // Exactly: a form of several lengths would make many files ambiguous.
+    if (format.record != nullptr ? format.FileSize() != bytes.size() : format.LineCount() != lines) continue;
     if (format.fileName == "PCBOARD.SYS" && format.pcboardVersion != PcboardSysVersion(bytes))
       continue;
     if (format.fileName == "GT-WWIV.BAT" && !StartsWith(bytes, "BBS ")) continue;
