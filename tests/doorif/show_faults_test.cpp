@@ -93,6 +93,52 @@ TEST(InspectFindings, EachFaultOfADoorSysIsNamedWhereItIs) {
                                       "file: line 2 ends in CR alone, not CR LF"}));
 }
 
+// The file without line `n` (from 1), or with `line` put in before it.
+std::string WithoutLine(std::string bytes, std::size_t n) {
+  std::size_t start = 0;
+  for (std::size_t i = 1; i < n; ++i) start = bytes.find("\r\n", start) + 2;
+  return bytes.erase(start, bytes.find("\r\n", start) + 2 - start);
+}
+std::string WithLineBefore(std::string bytes, std::size_t n, const std::string& line) {
+  std::size_t start = 0;
+  for (std::size_t i = 1; i < n; ++i) start = bytes.find("\r\n", start) + 2;
+  return bytes.insert(start, line + "\r\n");
+}
+
+// A line left out or put in is located once, and the rest decoded in its
+// right place, not flagged field by field; one left out at the end is the
+// end of the file.
+TEST(InspectFindings, AMissingOrExtraLineIsLocated) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> findings;
+    std::size_t row;   // a row (from 0) and what it holds
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {WithoutLine(Gap(), 19),
+       {"file: has 30 lines; the layout has 31: a line seems missing after line 18: lines 19 to 30 read as lines 20 "
+        "to 31"},
+       18, "minutes remaining this call", "(missing)"},
+      {WithoutLine(Gap(), 2),
+       {"file: has 30 lines; the layout has 31: a line seems missing after line 1 (or after line 2, which reads "
+        "alike): lines 2 to 30 read as lines 3 to 31"},
+       2, "data bits", "8"},
+      {WithLineBefore(Gap(), 16, "HELLO"),
+       {"file: has 32 lines; the layout has 31: line 16 seems a line too many: lines 17 to 32 read as lines 16 to "
+        "31"},
+       16, "total times on", "42"},
+      {WithoutLine(Gap(), 31), {"file: has 30 lines; the layout has 31"}, 30, "daily download K limit", "(missing)"},
+  };
+  for (const Case& c : cases) {
+    const FileReport report = InspectFile("DOOR.SYS", c.bytes, {});
+    EXPECT_EQ(Findings(report), c.findings) << hgears::inspect::Escaped(c.bytes);
+    ASSERT_GT(report.rows.size(), c.row);
+    EXPECT_EQ(report.rows[c.row].name, c.name);
+    EXPECT_EQ(report.rows[c.row].missing ? "(missing)" : report.rows[c.row].value.shown, c.shown);
+  }
+}
+
 TEST(InspectFindings, RecordFieldsAreCheckedByTheirCells) {
   const auto r = dropfiles_test::RemoteAnsiCaller();
   const std::string good = hgears::BuildExitinfo(r.call, r.user, r.settings, platform::DateTime{});

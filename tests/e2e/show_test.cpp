@@ -271,6 +271,13 @@ TEST(Show, OtherBoardsFilesAreNoFault) {
 
   const ProgramResult seconds = Show({OtherBoards("door32/seconds/DOOR32.SYS")}, "/");
   EXPECT_EQ(seconds.exitCode, 1) << seconds.output;
+
+  // A line left out is said once, where it seems to be; the rest is in place.
+  const ProgramResult missing = Show({OtherBoards("door_sys/missing_line/DOOR.SYS")}, "/");
+  EXPECT_EQ(missing.exitCode, 1) << missing.output;
+  EXPECT_NE(missing.output.find("a line seems missing after line 9"), std::string::npos) << missing.output;
+  EXPECT_NE(missing.output.find("lines 10 to 30 read as lines 11 to 31"), std::string::npos) << missing.output;
+  EXPECT_EQ(Count(missing.output, " ! "), 1u) << missing.output;
 }
 
 }  // namespace

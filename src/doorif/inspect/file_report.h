@@ -22,6 +22,7 @@ struct FieldRow {
   std::string name;
   Value value;
   bool missing = false;  // the file ends before the line or field
+  bool leftOut = false;  // missing: a line of the file seems left out here
 };
 
 struct FileReport {

@@ -76,6 +76,7 @@ bool IsRecordFile(const FileReport& report) {
 }
 
 std::string Position(const FieldRow& row, bool record) {
+  if (row.leftOut) return RightAligned("-", 4);  // no line of the file holds it
   if (!record) return RightAligned(std::to_string(row.at.line), 4);
   return RightAligned(std::to_string(row.at.offset), 6) +
          RightAligned(std::to_string(row.at.width), 6);
@@ -113,7 +114,9 @@ void AppendRows(std::string& out, const FileReport& report, const TextStyle& sty
       recordShown = row.at.record;
       out += Painted(style, kBold, "  record " + std::to_string(recordShown)) + "\n";
     }
-    const std::string value = row.missing ? "(missing: the file ends before it)" : row.value.shown;
+    const std::string value = row.leftOut  ? "(missing: the file seems to leave this line out)"
+                              : row.missing ? "(missing: the file ends before it)"
+                                            : row.value.shown;
     std::string lead =
         "  " + Position(row, record) + "  " + LeftAligned(row.name, nameWidth) + "  ";
     // A name past its column pushes the value on; the next line starts at the column.
