@@ -55,10 +55,14 @@ TEST(InspectReport, RowsAlignAndWrapWithinTheTerminal) {
   ASSERT_GT(lines.size(), 33u);
   EXPECT_EQ(lines[0], "\x1b[1m/doors/game/DOOR.SYS\x1b[0m");
   EXPECT_EQ(lines[1], "  DOOR.SYS, GAP layout (31 lines)");
+  // What the door will read comes first, in plain words.
+  EXPECT_EQ(lines[2], "    Caller \"JOHN DOE\", security 50.");
+  EXPECT_EQ(lines[3], "    0 minutes left (0 seconds), node 1.");
+  EXPECT_EQ(lines[4], "    COM2 at 2400 baud, ANSI.");
   for (const std::string& line : lines) EXPECT_LE(Columns(line), 80u) << line;
   // Every value starts in one column, a wrapped one goes on beneath itself.
-  const std::size_t column = lines[3].find("COM2:");
-  EXPECT_EQ(lines[4].find("2400"), column);
+  const std::size_t column = lines[6].find("COM2:");
+  EXPECT_EQ(lines[7].find("2400"), column);
   const auto city = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("calling from") != std::string::npos; });
   ASSERT_NE(city, lines.end());
   EXPECT_EQ(city->find("\"CCC"), column);
@@ -75,9 +79,12 @@ TEST(InspectReport, JsonHasOneObjectAFileWithTypedValues) {
   const std::string json = hgears::inspect::JsonReport(DoorSysWithALongCity());
   EXPECT_EQ(json.find('\n'), json.size() - 1);
   EXPECT_EQ(json.rfind("{\"path\":\"/doors/game/DOOR.SYS\",\"format\":\"DOOR.SYS, GAP layout (31 lines)\","
+                       "\"summary\":[\"Caller \\\"JOHN DOE\\\", security 50.\",\"0 minutes left (0 seconds), node 1.\","
+                       "\"COM2 at 2400 baud, ANSI.\"],"
                        "\"findings\":[],\"fields\":[{\"line\":1,\"name\":\"COM port\",\"value\":2,",
                        0),
-            0u);
+            0u)
+      << json;
   EXPECT_NE(json.find("{\"line\":10,\"name\":\"user's full name\",\"value\":\"JOHN DOE\",\"shown\":\"\\\"JOHN DOE\\\"\""),
             std::string::npos);
   EXPECT_NE(json.find("\"name\":\"minutes remaining this call\",\"value\":0,\"shown\":\"0\",\"findings\":[{\"severity\":\"note\",\"text\":\"no minutes left\"}]"),

@@ -202,7 +202,8 @@ TEST(Show, LeftoverOfAnEarlierDoorStartIsFlagged) {
   utime((dir / "DOOR.SYS").c_str(), &hourAgo);
   const ProgramResult shown = Show({"."}, dir.Path().string());
   EXPECT_EQ(shown.exitCode, 1);
-  EXPECT_NE(shown.output.find("./DOOR.SYS\n  DOOR.SYS, DOORWAY layout (6 lines)\n  ! is 60 minutes older than "
+  EXPECT_NE(shown.output.find("./DOOR.SYS\n  DOOR.SYS, DOORWAY layout (6 lines)\n    Caller \"JOHN DOE\".\n"
+                              "    45 minutes left.\n    COM2 at 2400 baud, ANSI.\n  ! is 60 minutes older than "
                               "\"DORINFO1.DEF\" here: an earlier door start left it, and a door may read it first\n"),
             std::string::npos)
       << shown.output;

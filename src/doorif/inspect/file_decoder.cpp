@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/text_rules.h"
+#include "doorif/inspect/door_summary.h"
 #include "doorif/inspect/record_decoder.h"
 #include "doorif/inspect/shown_text.h"
 #include "doorif/inspect/text_decoder.h"
@@ -137,6 +138,7 @@ FileReport InspectAs(const DropFormat& format, std::string_view bytes) {
     DecodeLines(report, *format.text, bytes);
   }
   if (bytes.empty()) report.findings.push_back("is empty");
+  report.summary = DoorSummary(report);
   return report;
 }
 

@@ -28,6 +28,7 @@ struct FieldRow {
 struct FileReport {
   std::string path;    // as the report names the file
   std::string format;  // what it was read as
+  std::vector<std::string> summary;  // what a door will read, in plain words
   std::vector<FieldRow> rows;
   std::vector<Finding> findings;  // about the file as a whole
   bool bulletin = false;

@@ -48,7 +48,9 @@ std::string Field(const FieldRow& row) {
 std::string JsonReport(const FileReport& report) {
   std::string out = "{\"path\":" + JsonUtf8(report.path);
   if (!report.error.empty()) return out + ",\"error\":" + JsonUtf8(report.error) + "}\n";
-  out += ",\"format\":" + JsonUtf8(report.format) + ",\"findings\":" + List(report.findings);
+  out += ",\"format\":" + JsonUtf8(report.format);
+  if (!report.bulletin) out += ",\"summary\":" + List(report.summary);
+  out += ",\"findings\":" + List(report.findings);
   if (report.bulletin)
     return out + ",\"lines\":" + List(BulletinLines(report.bulletinBytes, false)) + "}\n";
   out += ",\"fields\":[";

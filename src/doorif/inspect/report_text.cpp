@@ -142,6 +142,10 @@ std::string TextReport(const FileReport& report, const TextStyle& style) {
     return InCharset(out, style.charset);
   }
   out += "  " + report.format + "\n";
+  for (const std::string& line : report.summary) {
+    for (const std::string& piece : WordWrapped(line, style.width > 4 ? style.width - 4 : 0))
+      out += "    " + piece + "\n";
+  }
   AppendFindings(out, report.findings, 2, style);
   if (report.bulletin) {
     // The bulletin's lines are drawn in the reader's set already.
