@@ -138,8 +138,10 @@ enum class Cell : std::uint8_t {
   kInt32,     // 32 bits, two's complement
   kInt64,     // 64 bits, two's complement
   kMbf,       // Microsoft binary format, single precision
-  kString,    // string[N]: a length byte, then N positions (width N + 1), 0 behind the text
+  kString,    // string[N]: a length byte, then N positions (width N + 1), the record's fill behind the text
   kText,      // a text left-justified, blank-padded, cut to the width
+  kZeroText,  // a text left-justified, padded with zero bytes, cut to the width (USER.CTL)
+  kReal48,    // Turbo Pascal's 6-byte real, its value given in hundredths (the settings' host version)
   kFlagPair,  // "-1" on, " 0" off
   kFill,      // bytes left as the record's fill (blanks or zeros)
 };
