@@ -135,7 +135,7 @@ TEST(HostRecordLayouts, SettingsRecordAgreesWithItsCodec) {
                 {"caller alarm", decoded.alarm},
                 {"baud to lock the port at", decoded.lockBaud},
                 {"standard security level", decoded.standardSecurityLevel},
-                {"minutes off when an event is pending", decoded.eventPendingMinutes},
+                {"minutes off for a pending event", decoded.eventPendingMinutes},
                 {"minimum minutes to pass to a door", decoded.minimumDoorMinutes},
                 {"Hayes 9600", decoded.hayes9600},
                 {"host version", static_cast<long long>(decoded.hostVersion * 100)},

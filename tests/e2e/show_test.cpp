@@ -282,3 +282,47 @@ TEST(Show, OtherBoardsFilesAreNoFault) {
 }
 
 }  // namespace
+
+namespace {
+
+// --show on a host directory explains the lookup a door start would make
+// there, and a real door start then does as it says: finds the record it
+// names, or ends with errorlevel 1. The explanation writes nothing.
+TEST(Show, TheCallerLookupIsExplainedAsADoorStartMakesIt) {
+  struct Case {
+    const char* what;
+    board::CallerLine caller;
+    std::vector<std::string> users;
+    std::string index;  // hgears.ndx's bytes, or none
+    const char* said;
+    bool found;
+  } cases[] = {
+      {"a whole name", {}, {"MARY ROE", "JOHN DOE"}, "", "The scan finds the whole name in record 2, \"JOHN DOE\"", true},
+      {"an index still right", {}, {"MARY ROE", "JOHN DOE"}, std::string("\x02\0\0\0", 4),
+       "The name index points at record 2, which still holds \"JOHN DOE\"", true},
+      {"an index gone stale", {}, {"JOHN DOE", "MARY ROE"}, std::string("\x02\0\0\0", 4),
+       "record 2, \"MARY ROE\", which no longer holds the caller", true},
+      {"a part at word edges", {.firstName = "BOB", .lastName = ";"}, {"BOBBY SMITH", "BIG BOB SMITH"}, "",
+       "record 2, \"BIG BOB SMITH\", holds it as whole words of a longer name", true},
+      {"tabs between the words", {.firstName = "JOHN\tDOE", .lastName = "X"}, {"JOHN DOE"}, "",
+       "No record of the 1 in USER.CTL holds", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    door_cycle::Board board;
+    std::vector<hgears::UserRecord> users;
+    for (const std::string& name : c.users) users.push_back(board::User(name));
+    board.WriteUsers(users);
+    board.WriteCaller(c.caller);
+    if (!c.index.empty()) WriteFile(board.HostFile("hgears.ndx"), c.index);
+    const auto before = Snapshot(board.dir.Path());
+    const ProgramResult shown = Show({}, "/", {{"GTPATH", board.hostDir}, {"LANG", "C.UTF-8"}});
+    EXPECT_EQ(Snapshot(board.dir.Path()), before);
+    EXPECT_NE(shown.output.find(": the caller lookup\n"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find(c.said), std::string::npos) << shown.output;
+    EXPECT_EQ(shown.output.find("  ! the caller is not found") == std::string::npos, c.found) << shown.output;
+    EXPECT_EQ(board.Hgears({"GAP", "C:\\DOORS\\GAME"}, "1991-12-21 14:10:00").exitCode, c.found ? 0 : 1);
+  }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include "common/text_rules.h"
 #include "doorif/inspect/door_summary.h"
+#include "doorif/inspect/host_file_decoder.h"
 #include "doorif/inspect/record_decoder.h"
 #include "doorif/inspect/shown_text.h"
 #include "doorif/inspect/text_decoder.h"
@@ -152,6 +153,7 @@ FileReport InspectFile(std::string_view name, std::string_view bytes,
                                                    : Finding("is empty: a door reads nothing from it"));
     return report;
   }
+  if (auto host = InspectHostFile(name, bytes)) return std::move(*host);
   if (IsBulletinName(name)) {
     FileReport report;
     report.bulletin = true;

@@ -98,6 +98,7 @@ void AppendFindings(std::string& out, const std::vector<Finding>& findings, std:
 }
 
 void AppendRows(std::string& out, const FileReport& report, const TextStyle& style) {
+  if (report.rows.empty()) return;
   const bool record = IsRecordFile(report);
   std::size_t nameWidth = 5;
   for (const FieldRow& row : report.rows)

@@ -30,7 +30,8 @@ long long RecognizeNetwork(const Sources& s) { return s.settings.recognizeNetwor
 long long EnhancedLog(const Sources& s) { return s.settings.enhancedLog; }
 long long KeepLog(const Sources& s) { return s.settings.keepLog; }
 
-constexpr Meaning kBaudToLock{Kind::kNumber, 0, 65535, kLocalSpeed};
+constexpr Name kNotLocked[] = {{"0", "not locked"}};
+constexpr Meaning kBaudToLock{Kind::kNumber, 0, 65535, kNotLocked};
 
 constexpr RecordField kFields[] = {
     {0, 66, "board name", Cell::kString, kText, From(BoardName)},
@@ -43,7 +44,7 @@ constexpr RecordField kFields[] = {
     {147, 1, "caller alarm", Cell::kByte, kFlagByte, From(Alarm)},
     {148, 2, "baud to lock the port at", Cell::kUint16, kBaudToLock, From(LockBaud)},
     {150, 2, "standard security level", Cell::kInt16, kInt16, From(SecurityLevel)},
-    {152, 2, "minutes off when an event is pending", Cell::kInt16, kInt16, From(EventPending)},
+    {152, 2, "minutes off for a pending event", Cell::kInt16, kInt16, From(EventPending)},
     {154, 2, "minimum minutes to pass to a door", Cell::kInt16, kInt16, From(MinimumDoor)},
     {156, 1, "Hayes 9600", Cell::kByte, kFlagByte, From(Hayes9600)},
     {157, 1, "(reserved)", Cell::kByte, kByte, FixedNumber(1)},

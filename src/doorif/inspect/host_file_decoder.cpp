@@ -1,0 +1,218 @@
+#include "doorif/inspect/host_file_decoder.h"
+
+#include <array>
+#include <cstdint>
+
+#include "common/integer_rule.h"
+#include "common/text_rules.h"
+#include "common/words.h"
+#include "doorif/caller/user_base.h"
+#include "doorif/caller/user_ctl_layout.h"
+#include "doorif/caller/user_record.h"
+#include "doorif/inspect/record_decoder.h"
+#include "doorif/inspect/shown_text.h"
+#include "doorif/settings/settings_layout.h"
+#include "platform/host_names.h"
+
+namespace hgears::inspect {
+
+namespace {
+
+using platform::host::SameIgnoringCase;
+
+constexpr std::string_view kUserBase = "USER.CTL";
+constexpr std::string_view kSettings = "hgears.cnf";
+constexpr std::string_view kNameIndex = "hgears.ndx";
+constexpr std::string_view kCallerFile = "GTUSER.BBS";
+constexpr std::string_view kDoorTimer = "hgeardor.tim";
+constexpr std::string_view kDoorLog = "hgeardor.log";
+constexpr std::string_view kLogoutMark = "LOGOUT";
+
+struct Line {
+  std::string_view text;
+  bool ended = true;  // by a line end
+};
+
+// Lines ended by CR LF or LF, as the programs read them; the last without an end counts.
+std::vector<Line> LinesOf(std::string_view bytes) {
+  std::vector<Line> lines;
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    std::string_view text = bytes.substr(0, end);
+    const bool ended = end != std::string_view::npos;
+    if (ended && !text.empty() && text.back() == '\r') text.remove_suffix(1);
+    lines.push_back({text, ended});
+    bytes = ended ? bytes.substr(end + 1) : std::string_view();
+  }
+  return lines;
+}
+
+FieldRow TextRow(std::size_t line, std::string name, std::string_view text) {
+  FieldRow row;
+  row.at.line = line;
+  row.name = std::move(name);
+  row.value = DecodeText(text, layout::Meaning{});
+  return row;
+}
+
+// USER.CTL: a row a record, its name and the fields a door start takes from it.
+FileReport UserBaseReport(std::string_view bytes) {
+  FileReport report;
+  report.format = "USER.CTL, the user base (176-byte records)";
+  const std::size_t records = bytes.size() / kUserRecordSize;
+  for (std::size_t n = 0; n < records; ++n) {
+    const auto* record = reinterpret_cast<const std::uint8_t*>(bytes.data() + n * kUserRecordSize);
+    const UserRecord user = DecodeUserRecord(record);
+    FieldRow row;
+    row.at.offset = n * kUserRecordSize;
+    row.at.width = kUserRecordSize;
+    row.name = "record " + std::to_string(n + 1);
+    const std::string name = common::TrimNuls(user.name);
+    row.value = DecodeText(name, layout::Meaning{});
+    row.value.shown = Quoted(name) + ", " + Quoted(common::TrimNuls(user.city)) + ", last on " +
+                      LastOnDate(user.lastCallDate) + ", " + std::to_string(user.timesOn) + " calls";
+    if (name.find_first_not_of(' ') == std::string::npos) row.value.findings.push_back(Note("holds no name"));
+    report.rows.push_back(std::move(row));
+  }
+  if (bytes.size() % kUserRecordSize != 0) {
+    report.findings.push_back("ends in a piece of a record (" + std::to_string(bytes.size() % kUserRecordSize) +
+                              " bytes past record " + std::to_string(records) + "), which no lookup reads");
+  }
+  if (records == 0) report.findings.push_back("holds no record: no caller can be found in it");
+  return report;
+}
+
+FileReport SettingsReport(std::string_view bytes) {
+  FileReport report;
+  report.format = "hgears.cnf, the settings (one 330-byte record)";
+  DecodeRecords(report, SettingsLayout(), 1, bytes);
+  if (bytes.size() < kSettingsRecordSize) {
+    // Not read as it is: the next run keeps it and starts anew.
+    report.findings = {Note("is shorter than its record: the next run keeps it as hgears.cnf.bak and makes a new one "
+                            "with the defaults")};
+  }
+  return report;
+}
+
+FileReport NameIndexReport(std::string_view bytes) {
+  FileReport report;
+  report.format = "hgears.ndx, the name index (one 4-byte record)";
+  FieldRow row;
+  row.at.width = 4;
+  row.name = "record of the last caller found";
+  if (const auto value = NameIndexValue(bytes)) {
+    row.value.number = *value;
+    row.value.shown = *value <= 0 ? std::to_string(*value) + " (none: the lookup scans USER.CTL)" : std::to_string(*value);
+  } else {
+    row.missing = true;
+    report.findings.push_back(Note("is damaged or of the wrong size (" + std::to_string(bytes.size()) +
+                                   " bytes): the next door start scans USER.CTL and makes it anew"));
+  }
+  report.rows.push_back(std::move(row));
+  return report;
+}
+
+// GTUSER.BBS: the ten words of its first line, as the door start takes them.
+FileReport CallerFileReport(std::string_view bytes) {
+  static constexpr std::array<const char*, 10> kWords = {
+      "log mark (its first character)", "first name", "last name (\";\" for none)", "(not read)",
+      "baud rate (caller,port)",        "graphics",   "(not read)",                 "time limit (minutes)",
+      "minutes to the next event",      "logon time"};
+  FileReport report;
+  report.format = "GTUSER.BBS, the caller file (its first line)";
+  const std::vector<Line> lines = LinesOf(bytes);
+  const std::string_view line = lines.empty() ? std::string_view() : lines.front().text.substr(0, 255);
+  for (int n = 1; n <= 10; ++n) {
+    report.rows.push_back(
+        TextRow(1, kWords[static_cast<std::size_t>(n - 1)], common::Left(common::ExtractWord(line, n), 30)));
+  }
+  if (line.find('\t') != std::string_view::npos) {
+    report.findings.push_back("has tabs in its first line: only blanks part its words, so a tab joins the words "
+                              "around it (a name \"JOHN\\tDOE\" is one word)");
+  }
+  if (common::ExtractWord(line, 3).empty()) {
+    report.findings.push_back("has no last name, not even the \";\" that stands for none: the caller's name is \"" +
+                              Escaped(common::ExtractWord(line, 2)) + " \" with a blank after it");
+  }
+  return report;
+}
+
+// hgeardor.tim: the door start's hour and minute, then a stopped logout's lines.
+FileReport DoorTimerReport(std::string_view bytes) {
+  FileReport report;
+  report.format = "hgeardor.tim, the door timer";
+  const std::vector<Line> lines = LinesOf(bytes);
+  static constexpr std::array<const char*, 6> kNames = {"start hour", "start minute",
+                                                        "logout begun: door, minutes, log sizes",
+                                                        "its console line", "its GT.LOG line", "its door log record"};
+  for (std::size_t i = 0; i < lines.size() && i < kNames.size(); ++i) {
+    FieldRow row = TextRow(i + 1, kNames[i], lines[i].text);
+    if (i < 2) {
+      // A logout reads the first three characters as a number; anything else is 0.
+      const auto number = common::ParseInteger(common::Left(lines[i].text, 3));
+      row.value.number = number.value_or(0);
+      if (!number) row.value.findings.push_back("is no number: a logout reads 0");
+    }
+    report.rows.push_back(std::move(row));
+  }
+  if (lines.size() < 2) report.findings.push_back("holds no start time: a logout reads 0:00");
+  const bool logout = lines.size() > 2 && common::ExtractWord(lines[2].text, 1) == kLogoutMark;
+  if (logout) {
+    report.findings.push_back(Note("holds the lines of a logout stopped half-way (door " +
+                                   std::string(common::ExtractWord(lines[2].text, 2)) +
+                                   "): /OUT:n run again, or the next door start, finishes it and logs each line once"));
+    if (lines.size() < 6) report.findings.push_back("holds the logout's first lines only: it is logged anew");
+  }
+  return report;
+}
+
+// hgeardor.log: a row a record; a record that is no door start or logout,
+// or is cut short, is torn.
+FileReport DoorLogReport(std::string_view bytes) {
+  FileReport report;
+  report.format = "hgeardor.log, the door log (a record a line)";
+  const std::vector<Line> lines = LinesOf(bytes);
+  std::size_t torn = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    FieldRow row = TextRow(i + 1, "record " + std::to_string(i + 1), lines[i].text);
+    const bool start = common::ExtractWord(lines[i].text, 1) == "I" && common::ExtractWord(lines[i].text, 2) == "I";
+    bool numbers = true;
+    for (int n = start ? 3 : 1; n <= 9; ++n) numbers = numbers && common::ParseInteger(common::ExtractWord(lines[i].text, n));
+    const bool whole = numbers && common::CountWords(lines[i].text) >= 10 && lines[i].ended;
+    if (!whole) {
+      ++torn;
+      row.value.findings.push_back(lines[i].ended ? "is torn: neither a door start nor a logout record; the bulletins "
+                                                    "count no session from it"
+                                                  : "is torn: the log ends within it");
+    }
+    row.name = start ? "door start" : "logout";
+    report.rows.push_back(std::move(row));
+  }
+  if (torn > 0) report.findings.push_back(std::to_string(torn) + (torn == 1 ? " record is" : " records are") + " torn");
+  return report;
+}
+
+}  // namespace
+
+bool IsHostFileName(std::string_view name) {
+  for (std::string_view host : {kUserBase, kSettings, kNameIndex, kCallerFile, kDoorTimer, kDoorLog}) {
+    if (SameIgnoringCase(name, host)) return true;
+  }
+  return false;
+}
+
+bool IsLargeHostFile(std::string_view name) {
+  return SameIgnoringCase(name, kUserBase) || SameIgnoringCase(name, kDoorLog);
+}
+
+std::optional<FileReport> InspectHostFile(std::string_view name, std::string_view bytes) {
+  if (SameIgnoringCase(name, kUserBase)) return UserBaseReport(bytes);
+  if (SameIgnoringCase(name, kSettings)) return SettingsReport(bytes);
+  if (SameIgnoringCase(name, kNameIndex)) return NameIndexReport(bytes);
+  if (SameIgnoringCase(name, kCallerFile)) return CallerFileReport(bytes);
+  if (SameIgnoringCase(name, kDoorTimer)) return DoorTimerReport(bytes);
+  if (SameIgnoringCase(name, kDoorLog)) return DoorLogReport(bytes);
+  return std::nullopt;
+}
+
+}  // namespace hgears::inspect
