@@ -1,17 +1,23 @@
 #include "doorif/inspect/host_file_decoder.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
 
+#include "common/gt_cnf_reader.h"
 #include "common/integer_rule.h"
 #include "common/text_rules.h"
 #include "common/words.h"
 #include "doorif/caller/user_base.h"
 #include "doorif/caller/user_ctl_layout.h"
 #include "doorif/caller/user_record.h"
+#include "doorif/doorlog/door_timer.h"
 #include "doorif/inspect/record_decoder.h"
 #include "doorif/inspect/shown_text.h"
 #include "doorif/settings/settings_layout.h"
+#include "platform/file_system.h"
 #include "platform/host_names.h"
 
 namespace hgears::inspect {
@@ -27,6 +33,23 @@ constexpr std::string_view kCallerFile = "GTUSER.BBS";
 constexpr std::string_view kDoorTimer = "hgeardor.tim";
 constexpr std::string_view kDoorLog = "hgeardor.log";
 constexpr std::string_view kLogoutMark = "LOGOUT";
+constexpr std::string_view kHostConfig = "GT.CNF";
+constexpr std::string_view kDoorList = "GTDDIR.BBS";
+
+// The bytes as an open file, for the programs' own readers of the host's
+// files; nullopt when the system gives no memory file.
+std::optional<platform::File> MemoryFile(std::string_view bytes, const char* name) {
+  const int fd = memfd_create(name, MFD_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  platform::File file(fd, name);
+  for (std::size_t at = 0; at < bytes.size();) {
+    const ssize_t wrote = write(fd, bytes.data() + at, bytes.size() - at);
+    if (wrote <= 0) return std::nullopt;
+    at += static_cast<std::size_t>(wrote);
+  }
+  file.Seek(0);
+  return file;
+}
 
 struct Line {
   std::string_view text;
@@ -137,31 +160,75 @@ FileReport CallerFileReport(std::string_view bytes) {
   return report;
 }
 
-// hgeardor.tim: the door start's hour and minute, then a stopped logout's lines.
+// hgeardor.tim: the door start's hour and minute as a logout reads them,
+// then the lines of a logout stopped half-way.
 FileReport DoorTimerReport(std::string_view bytes) {
   FileReport report;
   report.format = "hgeardor.tim, the door timer";
+  std::optional<platform::File> file = MemoryFile(bytes, "hgeardor.tim");
+  if (!file) {
+    report.error = "cannot be read here: no memory file for the timer's reader";
+    return report;
+  }
+  const DoorStart start = ReadDoorTimer(*file);
+  const std::optional<LogoutLines> logout = ReadRecordedLogout(*file);
   const std::vector<Line> lines = LinesOf(bytes);
   static constexpr std::array<const char*, 6> kNames = {"start hour", "start minute",
-                                                        "logout begun: door, minutes, log sizes",
+                                                        "logout: door, minutes, log sizes",
                                                         "its console line", "its GT.LOG line", "its door log record"};
   for (std::size_t i = 0; i < lines.size() && i < kNames.size(); ++i) {
     FieldRow row = TextRow(i + 1, kNames[i], lines[i].text);
-    if (i < 2) {
-      // A logout reads the first three characters as a number; anything else is 0.
-      const auto number = common::ParseInteger(common::Left(lines[i].text, 3));
-      row.value.number = number.value_or(0);
-      if (!number) row.value.findings.push_back("is no number: a logout reads 0");
-    }
+    if (i < 2) row.value.number = i == 0 ? start.hour : start.minute;
     report.rows.push_back(std::move(row));
   }
-  if (lines.size() < 2) report.findings.push_back("holds no start time: a logout reads 0:00");
-  const bool logout = lines.size() > 2 && common::ExtractWord(lines[2].text, 1) == kLogoutMark;
+  report.summary.push_back("A door started at " + std::to_string(start.hour) + ":" + (start.minute < 10 ? "0" : "") +
+                           std::to_string(start.minute) + ", as a logout reads it.");
   if (logout) {
-    report.findings.push_back(Note("holds the lines of a logout stopped half-way (door " +
-                                   std::string(common::ExtractWord(lines[2].text, 2)) +
-                                   "): /OUT:n run again, or the next door start, finishes it and logs each line once"));
-    if (lines.size() < 6) report.findings.push_back("holds the logout's first lines only: it is logged anew");
+    report.findings.push_back(Note("holds the lines of a logout of door " + std::to_string(logout->doorNumber) +
+                                   " stopped half-way (" + logout->doorMinutesText +
+                                   " minutes): /OUT:n run again, or the next door start, finishes it and logs each "
+                                   "line once"));
+  } else if (lines.size() > 2 && common::ExtractWord(lines[2].text, 1) == kLogoutMark) {
+    report.findings.push_back("holds a logout's lines cut short: a logout reads only the start and logs anew");
+  }
+  return report;
+}
+
+// GT.CNF: a row a line, its key and value as the programs take them.
+FileReport GtCnfReport(std::string_view bytes) {
+  FileReport report;
+  report.format = "GT.CNF, the host's configuration (a key and a value a line)";
+  std::optional<platform::File> file = MemoryFile(bytes, "GT.CNF");
+  if (!file) {
+    report.error = "cannot be read here: no memory file for its reader";
+    return report;
+  }
+  std::vector<std::string> keys;
+  common::ReadGtCnf(*file, [&](std::string_view key, std::string_view value) {
+    FieldRow row = TextRow(report.rows.size() + 1, std::string(key), value);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == key && !key.empty()) {
+        report.rows[i].value.findings.push_back(
+            Note("is given again on line " + std::to_string(report.rows.size() + 1) + ", which wins"));
+      }
+    }
+    keys.emplace_back(key);
+    report.rows.push_back(std::move(row));
+  });
+  return report;
+}
+
+// GTDDIR.BBS: a door a line, its number the line's.
+FileReport DoorListReport(std::string_view bytes) {
+  constexpr std::size_t kMostDoors = 999;
+  FileReport report;
+  report.format = "GTDDIR.BBS, the door list (a door a line)";
+  const std::vector<Line> lines = LinesOf(bytes);
+  for (std::size_t i = 0; i < lines.size() && i < kMostDoors; ++i) {
+    report.rows.push_back(TextRow(i + 1, "door " + std::to_string(i + 1), lines[i].text));
+  }
+  if (lines.size() > kMostDoors) {
+    report.findings.push_back(std::to_string(lines.size() - kMostDoors) + " lines after the 999th are no doors");
   }
   return report;
 }
@@ -195,7 +262,8 @@ FileReport DoorLogReport(std::string_view bytes) {
 }  // namespace
 
 bool IsHostFileName(std::string_view name) {
-  for (std::string_view host : {kUserBase, kSettings, kNameIndex, kCallerFile, kDoorTimer, kDoorLog}) {
+  for (std::string_view host :
+       {kUserBase, kSettings, kNameIndex, kCallerFile, kDoorTimer, kDoorLog, kHostConfig, kDoorList}) {
     if (SameIgnoringCase(name, host)) return true;
   }
   return false;
@@ -212,6 +280,8 @@ std::optional<FileReport> InspectHostFile(std::string_view name, std::string_vie
   if (SameIgnoringCase(name, kCallerFile)) return CallerFileReport(bytes);
   if (SameIgnoringCase(name, kDoorTimer)) return DoorTimerReport(bytes);
   if (SameIgnoringCase(name, kDoorLog)) return DoorLogReport(bytes);
+  if (SameIgnoringCase(name, kHostConfig)) return GtCnfReport(bytes);
+  if (SameIgnoringCase(name, kDoorList)) return DoorListReport(bytes);
   return std::nullopt;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The host's own files, read as the programs read them: USER.CTL (a row a
 // record), hgears.cnf (the settings layout), hgears.ndx, GTUSER.BBS (the
-// caller file's words), the door timer hgeardor.tim (with the notes of a
-// logout stopped half-way) and the door log hgeardor.log (a row a record,
-// torn ones flagged). A host file is known by its name alone: USER.CTL is
+// caller file's words), GT.CNF (its keys), GTDDIR.BBS (a door a line), the
+// door timer hgeardor.tim (with the notes of a logout stopped half-way) and
+// the door log hgeardor.log (a row a record, torn ones flagged). A host file is known by its name alone: USER.CTL is
 // never taken for a drop file of its shape.
 
 #include <optional>
