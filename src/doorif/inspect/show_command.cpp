@@ -281,7 +281,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, c
     options.paths.push_back(*gtpath);  // the host directory
   } else if (options.paths.empty()) {
     errors.Write(
-        "hgears --show: name a drop file, a bulletin or a directory; usage: hgears --show [--json] PATH...\n");
+        "hgears --show: name a drop file, a bulletin or a directory, or set GTPATH; usage: hgears --show [--json] "
+        "PATH...\n");
     return std::nullopt;
   }
   return options;
