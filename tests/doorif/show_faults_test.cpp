@@ -22,10 +22,16 @@ std::string Gap() {
   return hgears::BuildDoorSysGap(r.call, r.host, r.settings, r.user);
 }
 
-// The file with line `n` (from 1) replaced.
-std::string WithLine(std::string bytes, std::size_t n, const std::string& line) {
+// Where line `n` (from 1) of CR LF lines starts.
+std::size_t LineStart(const std::string& bytes, std::size_t n) {
   std::size_t start = 0;
   for (std::size_t i = 1; i < n; ++i) start = bytes.find("\r\n", start) + 2;
+  return start;
+}
+
+// The file with line `n` (from 1) replaced.
+std::string WithLine(std::string bytes, std::size_t n, const std::string& line) {
+  const std::size_t start = LineStart(bytes, n);
   const std::size_t end = bytes.find("\r\n", start);
   return bytes.replace(start, end - start, line);
 }
@@ -95,14 +101,11 @@ TEST(InspectFindings, EachFaultOfADoorSysIsNamedWhereItIs) {
 
 // The file without line `n` (from 1), or with `line` put in before it.
 std::string WithoutLine(std::string bytes, std::size_t n) {
-  std::size_t start = 0;
-  for (std::size_t i = 1; i < n; ++i) start = bytes.find("\r\n", start) + 2;
+  const std::size_t start = LineStart(bytes, n);
   return bytes.erase(start, bytes.find("\r\n", start) + 2 - start);
 }
 std::string WithLineBefore(std::string bytes, std::size_t n, const std::string& line) {
-  std::size_t start = 0;
-  for (std::size_t i = 1; i < n; ++i) start = bytes.find("\r\n", start) + 2;
-  return bytes.insert(start, line + "\r\n");
+  return bytes.insert(LineStart(bytes, n), line + "\r\n");
 }
 
 // A line left out or put in is located once, and the rest decoded in its

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "doorif/inspect/file_decoder.h"
+#include "doorif/inspect/report_text.h"
 #include "support/board/host_builder.h"
 
 namespace {
@@ -77,6 +78,20 @@ TEST(ShowHostFiles, ATimerOfAStoppedLogoutSaysSo) {
   EXPECT_FALSE(report.findings[0].IsFault());
   EXPECT_NE(report.findings[0].text.find("logout of door 2 stopped half-way"), std::string::npos);
   EXPECT_EQ(report.summary, std::vector<std::string>{"A door started at 14:05, as a logout reads it."});
+}
+
+// A host file's bytes reach the report escaped wherever they stand: a
+// GT.CNF key, a user's last-call date.
+TEST(ShowHostFiles, NoByteOfTheirsReachesTheReportRaw) {
+  hgears::UserRecord user = board::User("JOHN DOE");
+  user.lastCallDate = "1\x1b[2J/91";
+  for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+           {"GT.CNF", "\x1b]X 1\r\n"}, {"USER.CTL", board::UserBaseBytes({user})}}) {
+    FileReport report = InspectFile(name, bytes, {});
+    report.path = name;
+    const std::string text = hgears::inspect::TextReport(report, {});
+    for (char c : text) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n') << name << ": " << text;
+  }
 }
 
 }  // namespace

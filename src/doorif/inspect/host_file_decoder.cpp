@@ -51,6 +51,14 @@ std::optional<platform::File> MemoryFile(std::string_view bytes, const char* nam
   return file;
 }
 
+// The memory file for the programs' reader of the report's file; without
+// one, the report says why it was not read.
+std::optional<platform::File> ReaderFile(FileReport& report, std::string_view bytes, const char* name) {
+  std::optional<platform::File> file = MemoryFile(bytes, name);
+  if (!file) report.error = "cannot be read here: the system gives no memory file for the programs' reader";
+  return file;
+}
+
 struct Line {
   std::string_view text;
   bool ended = true;  // by a line end
@@ -93,7 +101,7 @@ FileReport UserBaseReport(std::string_view bytes) {
     const std::string name = common::TrimNuls(user.name);
     row.value = DecodeText(name, layout::Meaning{});
     row.value.shown = Quoted(name) + ", " + Quoted(common::TrimNuls(user.city)) + ", last on " +
-                      LastOnDate(user.lastCallDate) + ", " + std::to_string(user.timesOn) + " calls";
+                      Escaped(LastOnDate(user.lastCallDate)) + ", " + std::to_string(user.timesOn) + " calls";
     if (name.find_first_not_of(' ') == std::string::npos) row.value.findings.push_back(Note("holds no name"));
     report.rows.push_back(std::move(row));
   }
@@ -165,11 +173,8 @@ FileReport CallerFileReport(std::string_view bytes) {
 FileReport DoorTimerReport(std::string_view bytes) {
   FileReport report;
   report.format = "hgeardor.tim, the door timer";
-  std::optional<platform::File> file = MemoryFile(bytes, "hgeardor.tim");
-  if (!file) {
-    report.error = "cannot be read here: no memory file for the timer's reader";
-    return report;
-  }
+  std::optional<platform::File> file = ReaderFile(report, bytes, "hgeardor.tim");
+  if (!file) return report;
   const DoorStart start = ReadDoorTimer(*file);
   const std::optional<LogoutLines> logout = ReadRecordedLogout(*file);
   const std::vector<Line> lines = LinesOf(bytes);
@@ -198,14 +203,12 @@ FileReport DoorTimerReport(std::string_view bytes) {
 FileReport GtCnfReport(std::string_view bytes) {
   FileReport report;
   report.format = "GT.CNF, the host's configuration (a key and a value a line)";
-  std::optional<platform::File> file = MemoryFile(bytes, "GT.CNF");
-  if (!file) {
-    report.error = "cannot be read here: no memory file for its reader";
-    return report;
-  }
+  std::optional<platform::File> file = ReaderFile(report, bytes, "GT.CNF");
+  if (!file) return report;
   std::vector<std::string> keys;
   common::ReadGtCnf(*file, [&](std::string_view key, std::string_view value) {
-    FieldRow row = TextRow(report.rows.size() + 1, std::string(key), value);
+    // The key is the file's bytes too: shown as a value is, never raw.
+    FieldRow row = TextRow(report.rows.size() + 1, Escaped(key), value);
     for (std::size_t i = 0; i < keys.size(); ++i) {
       if (keys[i] == key && !key.empty()) {
         report.rows[i].value.findings.push_back(
