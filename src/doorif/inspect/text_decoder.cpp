@@ -301,10 +301,9 @@ void DecodeLines(FileReport& report, const layout::TextLayout& layout, std::stri
                         : ": line " + Places(*shift) + " seems a line too many: lines " + std::to_string(k + 2) +
                               " to " + std::to_string(n) + " read as lines " + std::to_string(k + 1) + " to " +
                               std::to_string(n - 1)));
-    ReportLineEnds(report, lines);
-    return;
   }
-  const std::size_t shown = std::min(std::max(lines.size(), expected), fields.size() + kMostLinesPast);
+  const std::size_t shown =
+      shift ? 0 : std::min(std::max(lines.size(), expected), fields.size() + kMostLinesPast);
   for (std::size_t i = 0; i < shown; ++i) {
     FieldRow row;
     row.at.line = i + 1;
@@ -320,14 +319,14 @@ void DecodeLines(FileReport& report, const layout::TextLayout& layout, std::stri
     }
     report.rows.push_back(std::move(row));
   }
-  if (lines.size() != expected) {
+  if (!shift && lines.size() != expected) {
     report.findings.push_back("has " + std::to_string(lines.size()) + (lines.size() == 1 ? " line" : " lines") +
                               "; the layout has " +
                               (expected == fields.size() ? std::to_string(fields.size())
                                                          : std::to_string(firstOptional) + " to " +
                                                                std::to_string(fields.size())));
   }
-  if (lines.size() > shown) {
+  if (!shift && lines.size() > shown) {
     report.findings.push_back("only the first " + std::to_string(kMostLinesPast) + " lines past the layout are shown");
   }
   ReportLineEnds(report, lines);
