@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "doorif/dropfiles/door_sys.h"
 #include "doorif/inspect/shown_text.h"
 
 namespace hgears::inspect {
@@ -120,7 +121,8 @@ std::optional<std::string_view> OtherBoardsSuffix(std::string_view text, std::st
   return std::nullopt;
 }
 
-Value DecodeLine(std::string_view text, const layout::LineField& field) {
+// `doorSysPort`: the line is DOOR.SYS's first, whose colon OpenDoors reads.
+Value DecodeLine(std::string_view text, const layout::LineField& field, bool doorSysPort) {
   const std::string_view prefix = field.prefix;
   std::string_view suffix = field.suffix;
   // "COM2:" frames as "COM" and "2:" too; the colon is the other boards' suffix.
@@ -137,7 +139,7 @@ Value DecodeLine(std::string_view text, const layout::LineField& field) {
       framed = true;
     }
   }
-  if (!framed && prefix == "COM" && suffix == ":" && Framed(text, prefix, "")) {
+  if (!framed && doorSysPort && Framed(text, prefix, "")) {
     // OpenDoors tells the GAP layout from DOORWAY's by this colon.
     Value value = DecodeText(text, layout::Meaning{});
     value.findings.push_back("lacks the colon of COM<n>: OpenDoors then reads the file as the DOORWAY layout, "
@@ -253,6 +255,7 @@ void DecodeLines(FileReport& report, const layout::TextLayout& layout, std::stri
   const std::vector<const layout::LineField*> fields = Flattened(layout);
   std::size_t firstOptional = 0;
   for (const layout::LineField& line : layout.lines) firstOptional += line.count;
+  const bool doorSys = &layout == &DoorSysGapLayout() || &layout == &DoorSys52Layout();
   // Line `i` read as field `f`.
   auto decode = [&](std::size_t i, std::size_t f) {
     if (f >= firstOptional && lines[i].text.empty()) {
@@ -260,7 +263,7 @@ void DecodeLines(FileReport& report, const layout::TextLayout& layout, std::stri
       value.shown = "\"\"";
       return value;
     }
-    return DecodeLine(lines[i].text, *fields[f]);
+    return DecodeLine(lines[i].text, *fields[f], doorSys && f == 0);
   };
   // A file may end among optional lines: those after its end are not missing.
   const std::size_t expected = layout.moreOptional ? std::clamp(lines.size(), firstOptional, fields.size()) : fields.size();
