@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "doorif/inspect/file_decoder.h"
+#include "doorif/inspect/lookup_explanation.h"
 #include "doorif/inspect/report_json.h"
 #include "doorif/inspect/report_text.h"
 
@@ -18,7 +20,9 @@ namespace {
 constexpr const char* kNames[] = {"DOOR.SYS",     "door.sys",     "DORINFO1.DEF", "DORINFO12.DEF", "EXITINFO.BBS",
                                   "CALLINFO.BBS", "USERINFO.TXT", "GENERIC.SYS",  "BBSINFO.OO",    "CHAIN.TXT",
                                   "SFDOORS.DAT",  "DOOR32.SYS",   "PCBOARD.SYS",  "USERS",         "PCBOARD.DAT",
-                                  "GT-WWIV.BAT",  "GT-QBBS.BAT",  "100",          "100.CBS"};
+                                  "GT-WWIV.BAT",  "GT-QBBS.BAT",  "100",          "100.CBS",       "USER.CTL",
+                                  "hgears.cnf",   "hgears.ndx",   "GTUSER.BBS",   "hgeardor.tim",  "hgeardor.log",
+                                  "GT.CNF",       "GTDDIR.BBS"};
 constexpr std::size_t kNameCount = sizeof kNames / sizeof kNames[0];
 
 bool ValidUtf8(std::string_view text) {
@@ -88,8 +92,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string pc = hgears::inspect::TextReport(report, {false, 0, platform::Charset::kCp437});
   for (char c : pc) {
     const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && byte != '\n') || byte == 0x7F) std::abort();
+    // No C1 control either: an 8-bit terminal takes 0x9B for ESC [.
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F)) std::abort();
   }
+  // The caller lookup over the same bytes, cut into a caller file, a user base and an index.
+  const std::size_t cut = bytes.size() / 3;
+  hgears::inspect::FileReport lookup = hgears::inspect::ExplainLookup(
+      bytes.substr(0, cut), bytes.substr(cut, bytes.size() - 2 * cut),
+      (data[0] & 0x20) != 0 ? std::optional<std::string_view>(bytes.substr(bytes.size() - cut)) : std::nullopt);
+  lookup.path = "fuzz";
+  CheckOutput(hgears::inspect::TextReport(lookup, {true, 80}), true);
+  CheckOutput(hgears::inspect::JsonReport(lookup), false);
   const std::string json = hgears::inspect::JsonReport(report);
   CheckOutput(json, false);
   if (json.find('\n') != json.size() - 1) std::abort();

@@ -1,8 +1,12 @@
 // Drop files as other boards write them, from hand-made fixtures: the 52-line
-// DOOR.SYS, DORINFO1.DEF with a 13th line, DOOR32.SYS with each comm type.
+// DOOR.SYS, DORINFO1.DEF with a 13th line, DOOR32.SYS with each comm type,
+// and the forms of other families that door kits read without a fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "doorif/inspect/file_decoder.h"
 #include "support/temp_dir.h"
@@ -58,6 +62,77 @@ TEST(OtherBoards, Door32SysOfEachCommType) {
     EXPECT_EQ(door32.Shown(3), c.speed);
     EXPECT_EQ(door32.Shown(7), "\"JRoe\"");
   }
+}
+
+// Each form reads as its writer meant it: no fault, at most notes, and the
+// values a door takes from it in their places.
+TEST(OtherBoards, WhatRealBoardsWriteIsNoFault) {
+  struct Case {
+    const char* path;
+    const char* format;
+    std::vector<std::pair<std::string, std::string>> shown;  // a field's name and its shown value
+    std::size_t notes;
+  } cases[] = {
+      {"chain/wwiv4/CHAIN.TXT", "CHAIN.TXT, WWIV (30 lines)",
+       {{"gold", "\"    100.00\""}, {"seconds left", "\"   2259.58\" (37 minutes 39 seconds)"}}, 2},
+      {"chain/wwiv5/CHAIN.TXT", "CHAIN.TXT, WWIV 5 (37 lines)",
+       {{"seconds left", "2259.583 (37 minutes 39 seconds)"}, {"security level", "65535"}, {"(WWIV 5: line 31)", "\"38400\""}},
+       3},
+      {"door_sys/port_locked/DOOR.SYS", "DOOR.SYS as other boards write it (52 lines)",
+       {{"DTE rate (locked port speed)", "Y (port locked)"}, {"security level", "65535"},
+        {"last date called", "03-14-94 (14 Mar 1994)"}, {"event time", "none (no event)"}, {"alias", "\"\""}},
+       4},
+      {"door_sys/lf/DOOR.SYS", "DOOR.SYS, GAP layout (31 lines)", {{"user's full name", "\"Jane Roe\""}}, 2},
+      {"dorinfo/local/DORINFO1.DEF", "DORINFOn.DEF (12 lines)",
+       {{"baud rate", "0 (local caller) BAUD-R,N,8,1"}, {"graphics", "3 (ANSI and AVATAR)"}, {"security level", "65535"}}, 2},
+      {"dorinfo/colon/DORINFO2.DEF", "DORINFOn.DEF with a 13th line", {{"COM port", "COM2:"}}, 1},
+      {"callinfo/CALLINFO.BBS", "CALLINFO.BBS, Wildcat! (36 lines)",
+       {{"baud rate code", "6 (38400 baud)"}, {"time now", "14:05"}, {"(fixed time)", "23:59 03/14/94 (14 Mar 1994)"}},
+       0},
+      {"sfdoors/32/SFDOORS.DAT", "SFDOORS.DAT, the longer forms (29 to 39 lines)",
+       {{"user number", "70123"}, {"uploads", "70000"}}, 0},
+      {"sfdoors/39/SFDOORS.DAT", "SFDOORS.DAT, the longer forms (29 to 39 lines)",
+       {{"downloads", "120000"}, {"(line 39 of the longer forms)", "\"ROE\""}}, 0},
+      {"door32/lf/DOOR32.SYS", "DOOR32.SYS (11 lines)", {{"minutes left", "59"}}, 2},
+      {"exitinfo/452/EXITINFO.BBS", "EXITINFO.BBS, early QuickBBS form (one 452-byte record)",
+       {{"user name", "\"JANE ROE\""}, {"security level", "50000"}, {"time limit (minutes left)", "59"}}, 0},
+      {"exitinfo/902/EXITINFO.BBS", "EXITINFO.BBS, QuickBBS 2.75 (one 902-byte record)",
+       {{"user name", "\"JANE ROE\""}, {"baud rate", "38400"}}, 0},
+      {"exitinfo/2363/EXITINFO.BBS", "EXITINFO.BBS, RemoteAccess 2.x (one 2363-byte record)",
+       {{"user name", "\"JANE ROE\""}, {"last caller's handle", "\"NIGHTHAWK\""}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string path = c.path;
+    const auto report = hgears::inspect::InspectFile(path.substr(path.rfind('/') + 1), Fixture(path), {});
+    EXPECT_EQ(report.format, c.format);
+    EXPECT_FALSE(report.Faulty());
+    std::size_t notes = 0;
+    for (const auto& finding : report.findings) notes += finding.IsFault() ? 0 : 1;
+    for (const auto& row : report.rows) {
+      for (const auto& finding : row.value.findings) {
+        notes += finding.IsFault() ? 0 : 1;
+        if (finding.IsFault()) ADD_FAILURE() << row.name << ": " << finding;
+      }
+    }
+    EXPECT_EQ(notes, c.notes);
+    for (const auto& [name, shown] : c.shown) {
+      const auto row = std::find_if(report.rows.begin(), report.rows.end(),
+                                    [&name](const hgears::inspect::FieldRow& r) { return r.name == name; });
+      ASSERT_NE(row, report.rows.end()) << name;
+      EXPECT_EQ(row->value.shown, shown) << name;
+    }
+  }
+}
+
+// Seconds where minutes belong, as one board writes DOOR32.SYS's line 9: a
+// door gives the caller 59 hours.
+TEST(OtherBoards, SecondsForMinutesAreAFault) {
+  const auto report = hgears::inspect::InspectFile("DOOR32.SYS", Fixture("door32/seconds/DOOR32.SYS"), {});
+  ASSERT_EQ(report.rows.size(), 11u);
+  ASSERT_EQ(report.rows[8].value.findings.size(), 1u);
+  EXPECT_TRUE(report.rows[8].value.findings[0].IsFault());
+  EXPECT_TRUE(report.Faulty());
 }
 
 }  // namespace

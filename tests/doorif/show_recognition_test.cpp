@@ -54,7 +54,14 @@ TEST(DropFormats, RecognisedByNameThenByShape) {
       {"dorinfo12.def", Lines(13), "13th line"},
       {"DORINFOA.DEF", Lines(12), "DORINFOn.DEF (12 lines)"},
       {"DORINFO.DEF", Lines(12), "DORINFOn.DEF (12 lines)"},  // no node: read by its lines
-      {"EXITINFO.BBS", std::string(1493, '\0'), "EXITINFO.BBS"},
+      {"EXITINFO.BBS", std::string(1493, '\0'), "EXITINFO.BBS, RemoteAccess (one 1493"},
+      {"EXITINFO.BBS", std::string(452, '\0'), "452-byte"},
+      {"EXITINFO.BBS", std::string(902, '\0'), "QuickBBS 2.75"},
+      {"EXITINFO.BBS", std::string(2363, '\0'), "RemoteAccess 2.x"},  // one record, not 1.x's and a piece
+      {"SFDOORS.DAT", Lines(28), "SpitFire (28 lines)"},
+      {"SFDOORS.DAT", Lines(32), "longer forms"},
+      {"SFDOORS.DAT", Lines(39), "longer forms"},
+      {"CHAIN.TXT", Lines(37), "WWIV 5"},
       {"USERS", std::string(512, ' '), "PCBoard 12"},
       {"USERS", std::string(800, ' '), "PCBoard 14"},
       {"PCBOARD.DAT", "*** PCBoard Version 12.1 data file ***\r\n", "PCBoard 12"},
@@ -84,6 +91,18 @@ TEST(DropFormats, BulletinNames) {
   for (const char* name : {"100", "100.CBS", "7.cbs", "12345678"}) EXPECT_TRUE(hgears::inspect::IsBulletinName(name)) << name;
   for (const char* name : {"", ".CBS", "100.TXT", "A100", "123456789", "DOOR.SYS"}) {
     EXPECT_FALSE(hgears::inspect::IsBulletinName(name)) << name;
+  }
+}
+
+// An empty file is "empty", whatever its name: a fault for a drop file,
+// which a door reads nothing from, a note for a bulletin.
+TEST(DropFormats, AnEmptyFileIsEmpty) {
+  for (const char* name : {"DOOR.SYS", "100", "7.CBS"}) {
+    const auto report = hgears::inspect::InspectFile(name, "", {});
+    EXPECT_EQ(report.format, "empty") << name;
+    EXPECT_FALSE(report.bulletin);
+    ASSERT_EQ(report.findings.size(), 1u);
+    EXPECT_EQ(report.Faulty(), std::string(name) == "DOOR.SYS") << name;
   }
 }
 

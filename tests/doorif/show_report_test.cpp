@@ -55,15 +55,19 @@ TEST(InspectReport, RowsAlignAndWrapWithinTheTerminal) {
   ASSERT_GT(lines.size(), 33u);
   EXPECT_EQ(lines[0], "\x1b[1m/doors/game/DOOR.SYS\x1b[0m");
   EXPECT_EQ(lines[1], "  DOOR.SYS, GAP layout (31 lines)");
+  // What the door will read comes first, in plain words.
+  EXPECT_EQ(lines[2], "    Caller \"JOHN DOE\", security 50.");
+  EXPECT_EQ(lines[3], "    0 minutes left (0 seconds), node 1.");
+  EXPECT_EQ(lines[4], "    COM2 at 2400 baud, ANSI.");
   for (const std::string& line : lines) EXPECT_LE(Columns(line), 80u) << line;
   // Every value starts in one column, a wrapped one goes on beneath itself.
-  const std::size_t column = lines[3].find("COM2:");
-  EXPECT_EQ(lines[4].find("2400"), column);
+  const std::size_t column = lines[6].find("COM2:");
+  EXPECT_EQ(lines[7].find("2400"), column);
   const auto city = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("calling from") != std::string::npos; });
   ASSERT_NE(city, lines.end());
   EXPECT_EQ(city->find("\"CCC"), column);
   EXPECT_EQ((city + 1)->find_first_not_of(' '), column);
-  EXPECT_NE(text.find(std::string(column, ' ') + "\x1b[33m! no minutes left\x1b[0m"), std::string::npos);
+  EXPECT_NE(text.find(std::string(column, ' ') + "\x1b[36m- no minutes left\x1b[0m"), std::string::npos);
 
   // Off a terminal: no colours and no wrapping, so a line is one row for grep.
   const std::string plain = hgears::inspect::TextReport(report, {false, 0});
@@ -75,12 +79,15 @@ TEST(InspectReport, JsonHasOneObjectAFileWithTypedValues) {
   const std::string json = hgears::inspect::JsonReport(DoorSysWithALongCity());
   EXPECT_EQ(json.find('\n'), json.size() - 1);
   EXPECT_EQ(json.rfind("{\"path\":\"/doors/game/DOOR.SYS\",\"format\":\"DOOR.SYS, GAP layout (31 lines)\","
+                       "\"summary\":[\"Caller \\\"JOHN DOE\\\", security 50.\",\"0 minutes left (0 seconds), node 1.\","
+                       "\"COM2 at 2400 baud, ANSI.\"],"
                        "\"findings\":[],\"fields\":[{\"line\":1,\"name\":\"COM port\",\"value\":2,",
                        0),
-            0u);
+            0u)
+      << json;
   EXPECT_NE(json.find("{\"line\":10,\"name\":\"user's full name\",\"value\":\"JOHN DOE\",\"shown\":\"\\\"JOHN DOE\\\"\""),
             std::string::npos);
-  EXPECT_NE(json.find("\"name\":\"minutes remaining this call\",\"value\":0,\"shown\":\"0\",\"findings\":[\"no minutes left\"]"),
+  EXPECT_NE(json.find("\"name\":\"minutes remaining this call\",\"value\":0,\"shown\":\"0\",\"findings\":[{\"severity\":\"note\",\"text\":\"no minutes left\"}]"),
             std::string::npos);
   hgears::inspect::FileReport failed;
   failed.path = "x";
@@ -119,12 +126,12 @@ TEST(InspectReport, DirectoryTellsOfTwinsAndLeftovers) {
       Entry("door.sys", 100000),     Entry("notes.txt", 200000),           Entry("100", 300000),
       Entry("USERS", 300000, false)};
   EXPECT_EQ(DirectoryFindings("DOOR.SYS", entries),
-            (std::vector<std::string>{"\"door.sys\" is here too: the same name in other letters, and a door may read either",
+            (std::vector<hgears::inspect::Finding>{"\"door.sys\" is here too: the same name in other letters, and a door may read either",
                                       "is 3 days older than \"CALLINFO.BBS\" here: an earlier door start left it, and "
                                       "a door may read it first"}));
   // Ten seconds are one door start: files of one start never count as old.
-  EXPECT_EQ(DirectoryFindings("DORINFO1.DEF", entries), std::vector<std::string>{});
-  EXPECT_EQ(DirectoryFindings("100", entries), std::vector<std::string>{});
+  EXPECT_TRUE(DirectoryFindings("DORINFO1.DEF", entries).empty());
+  EXPECT_TRUE(DirectoryFindings("100", entries).empty());
   EXPECT_EQ(hgears::inspect::Roughly(90'000'000'000), "90 seconds");
   EXPECT_EQ(hgears::inspect::Roughly(7'200'000'000'000), "2 hours");
 }

@@ -150,13 +150,23 @@ TEST(Show, ExitCodesSayWhatWasFound) {
   WriteFile(dir / "DOOR.SYS", "JOHN DOE\r\n2\r\n2400\r\n45\r\nG\r\nA\r\n");
   EXPECT_EQ(Show({"DOOR.SYS"}, cwd).exitCode, 0);
 
-  // Flagged: LF line ends, and a twin in other letters.
+  // Notes alone leave the code 0: LF line ends, no minutes left.
+  std::filesystem::create_directory(dir / "notes");
+  WriteFile(dir.Path() / "notes" / "door.sys", "JOHN DOE\n2\n2400\n0\nG\nA\n");
+  const ProgramResult noted = Show({"notes/door.sys"}, cwd);
+  EXPECT_EQ(noted.exitCode, 0) << noted.output;
+  EXPECT_NE(noted.output.find("  - lines 1 to 6 end in LF alone, not CR LF\n"), std::string::npos) << noted.output;
+  EXPECT_NE(noted.output.find("- no minutes left"), std::string::npos);
+  const ProgramResult notedJson = Show({"--json", "notes/door.sys"}, cwd);
+  EXPECT_NE(notedJson.output.find("{\"severity\":\"note\",\"text\":\"lines 1 to 6 end in LF alone, not CR LF\"}"),
+            std::string::npos)
+      << notedJson.output;
+
+  // A fault: a twin in other letters, which a door may read instead.
   WriteFile(dir / "door.sys", "JOHN DOE\n2\n2400\n0\nG\nA\n");
   const ProgramResult flagged = Show({"door.sys"}, cwd);
   EXPECT_EQ(flagged.exitCode, 1) << flagged.output;
-  EXPECT_NE(flagged.output.find("  ! lines 1 to 6 end in LF alone, not CR LF\n"), std::string::npos) << flagged.output;
   EXPECT_NE(flagged.output.find("  ! \"DOOR.SYS\" is here too"), std::string::npos);
-  EXPECT_NE(flagged.output.find("! no minutes left"), std::string::npos);
   std::filesystem::remove(dir / "door.sys");
 
   // Not read: a format hgears does not know, a FIFO, a path that is not there.
@@ -192,11 +202,127 @@ TEST(Show, LeftoverOfAnEarlierDoorStartIsFlagged) {
   utime((dir / "DOOR.SYS").c_str(), &hourAgo);
   const ProgramResult shown = Show({"."}, dir.Path().string());
   EXPECT_EQ(shown.exitCode, 1);
-  EXPECT_NE(shown.output.find("./DOOR.SYS\n  DOOR.SYS, DOORWAY layout (6 lines)\n  ! is 60 minutes older than "
+  EXPECT_NE(shown.output.find("./DOOR.SYS\n  DOOR.SYS, DOORWAY layout (6 lines)\n    Caller \"JOHN DOE\".\n"
+                              "    45 minutes left.\n    COM2 at 2400 baud, ANSI.\n  ! is 60 minutes older than "
                               "\"DORINFO1.DEF\" here: an earlier door start left it, and a door may read it first\n"),
             std::string::npos)
       << shown.output;
   EXPECT_EQ(Count(shown.output, " ! "), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+bool HoldsC1Byte(const std::string& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F; });
+}
+
+// A terminal set to code page 437 that takes 8-bit controls reads 0x9B as
+// ESC [: no byte from 0x80 to 0x9F of a file's fields, its path or a
+// bulletin reaches it, while the glyphs above them stay the PC's own bytes.
+// The fields' such bytes are escaped in every set.
+TEST(Show, NoC1ByteReachesACodePage437Terminal) {
+  testing_support::TempDir dir;
+  const std::string room = "caf\xC2\xA2";  // "caf¢", ¢ being 0x9B in code page 437
+  std::filesystem::create_directory(dir.Path() / room);
+  WriteFile(dir.Path() / room / "DOOR.SYS", "J\x9B" "2J\x9B\x9B\x84\xB0 DOE\r\n2\r\n2400\r\n45\r\nG\r\nA\r\n");
+  WriteFile(dir.Path() / room / "1", "Bar \xB0\xB0\x9B" "31m\r\n");
+  for (const char* charset : {"cp437", "utf-8", "ascii"}) {
+    SCOPED_TRACE(charset);
+    const ProgramResult shown = Show({room}, dir.Path().string(), {{"HGEARS_CHARSET", charset}, {"TERM", "xterm"}}, true);
+    EXPECT_EQ(shown.exitCode, 0) << shown.output;
+    EXPECT_NE(shown.output.find("\"J\\x9B2J\\x9B\\x9B\\x84"), std::string::npos) << shown.output;
+    if (std::string(charset) != "utf-8") {
+      EXPECT_FALSE(HoldsC1Byte(shown.output)) << shown.output;
+    }
+    if (std::string(charset) == "cp437") {
+      EXPECT_NE(shown.output.find("\xB0 DOE"), std::string::npos) << shown.output;  // a glyph above them as it is
+      EXPECT_NE(shown.output.find("Bar \xB0\xB0"), std::string::npos) << shown.output;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string OtherBoards(const std::string& path) {
+  return std::string(HGEARS_SOURCE_DIR) + "/tests/fixtures/other_boards/" + path;
+}
+
+// Other boards' files through the built program: notes and no fault, so
+// the exit code is 0; a DOS path as the sysop types it.
+TEST(Show, OtherBoardsFilesAreNoFault) {
+  std::vector<std::string> paths;
+  for (const char* path : {"chain/wwiv4", "chain/wwiv5", "door_sys/port_locked", "door_sys/lf", "dorinfo/local",
+                           "dorinfo/colon", "callinfo", "sfdoors/32", "sfdoors/39", "door32/lf", "exitinfo/452",
+                           "exitinfo/902", "exitinfo/2363"}) {
+    paths.push_back(OtherBoards(path));
+  }
+  const ProgramResult shown = Show(paths, "/");
+  EXPECT_EQ(shown.exitCode, 0) << shown.output << shown.errors;
+  EXPECT_EQ(Count(shown.output, " ! "), 0u) << shown.output;
+  EXPECT_NE(shown.output.find("  path to the MAIN directory         \"C:\\BBS\\\"\n"), std::string::npos) << shown.output;
+  paths.insert(paths.begin(), "--json");
+  const ProgramResult json = Show(paths, "/");
+  EXPECT_EQ(Count(json.output, "\"severity\":\"fault\""), 0u);
+  EXPECT_GT(Count(json.output, "\"severity\":\"note\""), 10u) << json.output;
+
+  const ProgramResult seconds = Show({OtherBoards("door32/seconds/DOOR32.SYS")}, "/");
+  EXPECT_EQ(seconds.exitCode, 1) << seconds.output;
+
+  // A line left out is said once, where it seems to be; the rest is in place.
+  const ProgramResult missing = Show({OtherBoards("door_sys/missing_line/DOOR.SYS")}, "/");
+  EXPECT_EQ(missing.exitCode, 1) << missing.output;
+  EXPECT_NE(missing.output.find("a line seems missing after line 9"), std::string::npos) << missing.output;
+  EXPECT_NE(missing.output.find("lines 10 to 30 read as lines 11 to 31"), std::string::npos) << missing.output;
+  EXPECT_EQ(Count(missing.output, " ! "), 1u) << missing.output;
+}
+
+}  // namespace
+
+namespace {
+
+// --show on a host directory explains the lookup a door start would make
+// there, and a real door start then does as it says: finds the record it
+// names, or ends with errorlevel 1. The explanation writes nothing.
+TEST(Show, TheCallerLookupIsExplainedAsADoorStartMakesIt) {
+  struct Case {
+    const char* what;
+    board::CallerLine caller;
+    std::vector<std::string> users;
+    std::string index;  // hgears.ndx's bytes, or none
+    const char* said;
+    bool found;
+  } cases[] = {
+      {"a whole name", {}, {"MARY ROE", "JOHN DOE"}, "", "The scan finds the whole name in record 2, \"JOHN DOE\"", true},
+      {"an index still right", {}, {"MARY ROE", "JOHN DOE"}, std::string("\x02\0\0\0", 4),
+       "The name index points at record 2, which still holds \"JOHN DOE\"", true},
+      {"an index gone stale", {}, {"JOHN DOE", "MARY ROE"}, std::string("\x02\0\0\0", 4),
+       "record 2, \"MARY ROE\", which no longer holds the caller", true},
+      {"a part at word edges", {.firstName = "BOB", .lastName = ";"}, {"BOBBY SMITH", "BIG BOB SMITH"}, "",
+       "record 2, \"BIG BOB SMITH\", holds it as whole words of a longer name", true},
+      {"tabs between the words", {.firstName = "JOHN\tDOE", .lastName = "X"}, {"JOHN DOE"}, "",
+       "No record of the 1 in USER.CTL holds", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    door_cycle::Board board;
+    std::vector<hgears::UserRecord> users;
+    for (const std::string& name : c.users) users.push_back(board::User(name));
+    board.WriteUsers(users);
+    board.WriteCaller(c.caller);
+    if (!c.index.empty()) WriteFile(board.HostFile("hgears.ndx"), c.index);
+    const auto before = Snapshot(board.dir.Path());
+    const ProgramResult shown = Show({}, "/", {{"GTPATH", board.hostDir}, {"LANG", "C.UTF-8"}});
+    EXPECT_EQ(Snapshot(board.dir.Path()), before);
+    EXPECT_NE(shown.output.find(": the caller lookup\n"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find(c.said), std::string::npos) << shown.output;
+    EXPECT_EQ(shown.output.find("  ! the caller is not found") == std::string::npos, c.found) << shown.output;
+    EXPECT_EQ(board.Hgears({"GAP", "C:\\DOORS\\GAME"}, "1991-12-21 14:10:00").exitCode, c.found ? 0 : 1);
+  }
 }
 
 }  // namespace

@@ -14,8 +14,11 @@ namespace {
 using namespace layout;
 using namespace layout::values;
 
-constexpr Name kSpeedCodes[] = {{"5", "local"},     {"1", "300 baud"},  {"2", "1200 baud"},
-                                {"0", "2400 baud"}, {"3", "9600 baud"}, {"4", "19200 baud or more"}};
+// The codes hgears writes, then those of the faster lines other boards write.
+constexpr Name kSpeedCodes[] = {{"5", "local"},        {"1", "300 baud"},    {"2", "1200 baud"},
+                                {"0", "2400 baud"},    {"3", "9600 baud"},   {"4", "19200 baud or more"},
+                                {"6", "38400 baud"},   {"7", "57600 baud"},  {"8", "115200 baud"},
+                                {"9", "a faster line"}};
 constexpr Name kColourWords[] = {{"COLOR", "ANSI colour"}, {"MONO", "monochrome"}};
 constexpr Name kRemoteWords[] = {{"REMOTE", "remote caller"}, {"LOCAL", "local caller"}};
 constexpr Name kConnectionWords[] = {{"MNP/ARQ Connection", "error-correcting"},
@@ -31,7 +34,7 @@ constexpr LineField kLines[] = {
     {"user name", kText, From(CallerName)},
     {"baud rate code", {Kind::kWord, 0, 0, kSpeedCodes}, From(SpeedCode)},
     {"calling from", kText, From(City)},
-    {"security level", kInt16, From(SecurityLevel)},
+    {"security level", kSecurityLevel, From(SecurityLevel)},
     {"minutes left", kMinutesLeft, From(MinutesLeft)},
     {"graphics", {Kind::kWord, 0, 0, kColourWords}, FlagFrom(Ansi)},
     {"password", kText, From(Password)},

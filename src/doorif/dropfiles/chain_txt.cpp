@@ -37,7 +37,7 @@ constexpr LineField kLines[] = {
     {"last date on", kDate, From(LastOnDate)},
     {"screen columns", kInt16, Fixed("80")},
     {"screen lines", kInt16, From(ScreenLength)},
-    {"security level", kInt16, From(SecurityLevel)},
+    {"security level", kSecurityLevel, From(SecurityLevel)},
     {"sysop", kOneZero, FlagFrom(CallerIsSysop)},
     {"co-sysop", kOneZero, Fixed("0")},
     {"ANSI", kOneZero, FlagFrom(Ansi)},
@@ -59,11 +59,20 @@ constexpr LineField kLines[] = {
     {"parity", kText, Fixed("8N1")},
 };
 
+// The seven lines WWIV 5 adds.
+constexpr LineField kWwiv5More[] = {
+    {"(WWIV 5: line 31)", kText}, {"(WWIV 5: line 32)", kText}, {"(WWIV 5: line 33)", kText},
+    {"(WWIV 5: line 34)", kText}, {"(WWIV 5: line 35)", kText}, {"(WWIV 5: line 36)", kText},
+    {"(WWIV 5: line 37)", kText},
+};
+
 constexpr TextLayout kLayout{kLines};
+constexpr TextLayout kWwiv5Layout{kLines, kWwiv5More};
 
 }  // namespace
 
 const layout::TextLayout& ChainTxtLayout() { return kLayout; }
+const layout::TextLayout& ChainTxtWwiv5Layout() { return kWwiv5Layout; }
 
 std::string BuildChainTxt(const CallState& call, const HostConfig& host,
                           const SysopSettings& settings, const UserRecord& user) {

@@ -14,6 +14,8 @@ namespace hgears {
 struct Run;
 
 const layout::TextLayout& ChainTxtLayout();
+// The 37 lines WWIV 5 writes: the 30, then seven of its own.
+const layout::TextLayout& ChainTxtWwiv5Layout();
 
 // Line 12 marks the caller as sysop when callerName equals the sysop's first and
 // last name joined by a blank, compared case-sensitively.

@@ -45,7 +45,7 @@ constexpr LineField kLines[] = {
     {"user record position", kInt32, From(RecordNumber)},
     {"user's real name", kText, From(CallerName)},
     {"user's handle", kText, From(CallerName)},  // the user base keeps no alias
-    {"security level", kInt16, From(SecurityLevel)},
+    {"security level", kSecurityLevel, From(SecurityLevel)},
     {"minutes left", kMinutesLeft, From(MinutesLeft)},
     {"emulation", {Kind::kWord, 0, 0, kEmulations}, FlagFrom(Ansi)},
     {"node number", kNodeNumber, From(NodeText)},

@@ -16,6 +16,10 @@ using namespace layout::values;
 constexpr Name kGapGraphicsWords[] = {{"GR", "ANSI graphics"}, {"NG", "no graphics"}, {"7E", "7 bits, even parity"}};
 constexpr Meaning kGapGraphics{Kind::kWord, 0, 0, kGapGraphicsWords};
 
+// Line 5 as a speed, or as the "port locked" flag some boards write there.
+constexpr Name kDteWords[] = {{"0", "local caller"}, {"Y", "port locked"}, {"N", "port not locked"}};
+constexpr Meaning kDteRate{Kind::kNumber, 0, kInt32High, kDteWords};
+
 // The 31 lines of the GAP layout, the first 31 of the DOOR.SYS that other
 // boards write in 52 lines.
 constexpr LineField kGap[] = {
@@ -23,7 +27,7 @@ constexpr LineField kGap[] = {
     {"baud rate", kSpeed, From(PortBaud)},
     {"data bits", kDataBits, Fixed("8")},
     {"node number", kNodeNumber, From(NodeText)},
-    {"DTE rate (locked port speed)", kSpeed, From(OpeningSpeed)},
+    {"DTE rate (locked port speed)", kDteRate, From(OpeningSpeed)},
     {"screen display", kYesNo, FlagFrom(Display)},
     {"printer", kYesNo, FlagFrom(Printer)},
     {"page bell", kYesNo, FlagFrom(PageBell)},
@@ -33,7 +37,7 @@ constexpr LineField kGap[] = {
     {"home phone", kText, From(PhoneText)},
     {"work/data phone", kText, From(PhoneText)},
     {"password", kText, From(Password)},
-    {"security level", kInt16, From(SecurityLevel)},
+    {"security level", kSecurityLevel, From(SecurityLevel)},
     {"total times on", kInt16, From(TimesOn)},
     {"last date called", kDate, From(LastOnDate)},
     {"seconds remaining this call", kSecondsLeft, From(SecondsLeft)},
@@ -53,6 +57,8 @@ constexpr LineField kGap[] = {
 };
 
 constexpr Meaning kColourNumber{Kind::kNumber, 0, 15};
+constexpr Name kNoEvent[] = {{"none", "no event"}};
+constexpr Meaning kEventTime{Kind::kTime, 0, 0, kNoEvent};
 
 // Lines 32 to 52 of the DOOR.SYS other boards write.
 constexpr LineField kFiftyTwoMore[] = {
@@ -61,7 +67,7 @@ constexpr LineField kFiftyTwoMore[] = {
     {"path to the GEN directory", kText},
     {"sysop's name", kText},
     {"alias", kText},
-    {"event time", kTime},
+    {"event time", kEventTime},
     {"error-correcting connection", kYesNo},
     {"ANSI supported, caller in NG mode", kYesNo},
     {"record locking", kYesNo},

@@ -14,7 +14,10 @@ namespace {
 using namespace layout;
 using namespace layout::values;
 
-constexpr Name kGraphicsWords[] = {{"1", "ANSI"}, {"0", "ASCII"}, {"2", "AVATAR"}};
+constexpr Name kGraphicsWords[] = {{"1", "ANSI"}, {"0", "ASCII"}, {"2", "AVATAR"}, {"3", "ANSI and AVATAR"}};
+// The speed of a local call as boards spell it before " BAUD".
+constexpr Name kSpeedWords[] = {{"0", "local caller"}, {"LOCAL", "local caller"}};
+constexpr Meaning kDorinfoSpeed{Kind::kNumber, 0, kInt32High, kSpeedWords};
 constexpr Name kFossilNames[] = {{"-1", "FOSSIL in use"}, {"0", "no FOSSIL"}};
 
 constexpr LineField kLines[] = {
@@ -22,13 +25,13 @@ constexpr LineField kLines[] = {
     {"sysop's first name", kText, From(SysopFirstName)},
     {"sysop's last name", kText, From(SysopLastName)},
     {"COM port", kPortNumber, From(PortOrZero), 1, "COM"},
-    {"baud rate", kSpeed, From(CallerBaud), 1, "", " BAUD,N,8,1"},
+    {"baud rate", kDorinfoSpeed, From(CallerBaud), 1, "", " BAUD,N,8,1"},
     {"networked", kInt16, Fixed("0")},
     {"user's first name", kText, From(FirstName)},
     {"user's last name", kText, From(LastName)},
     {"calling from", kText, From(City)},
     {"graphics", {Kind::kWord, 0, 0, kGraphicsWords}, FlagFrom(Ansi)},
-    {"security level", kInt16, From(SecurityLevel)},
+    {"security level", kSecurityLevel, From(SecurityLevel)},
     {"minutes remaining", kMinutesLeft, From(MinutesLeft)},
 };
 

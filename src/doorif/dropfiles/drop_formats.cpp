@@ -9,6 +9,7 @@
 #include "doorif/dropfiles/door_sys.h"
 #include "doorif/dropfiles/dorinfo.h"
 #include "doorif/dropfiles/exitinfo.h"
+#include "doorif/dropfiles/exitinfo_families.h"
 #include "doorif/dropfiles/gateway_batch.h"
 #include "doorif/dropfiles/generic_sys.h"
 #include "doorif/dropfiles/pcboard12.h"
@@ -45,7 +46,7 @@ bool IsDorinfoName(std::string_view name) {
   return true;
 }
 
-std::array<DropFormat, 21> MakeFormats() {
+std::array<DropFormat, 26> MakeFormats() {
   return {{
       {"DOOR.SYS", "DOOR.SYS, GAP layout (31 lines)", &DoorSysGapLayout()},
       {"DOOR.SYS", "DOOR.SYS, DOORWAY layout (6 lines)", &DoorSysDoorwayLayout()},
@@ -55,12 +56,21 @@ std::array<DropFormat, 21> MakeFormats() {
       {"DORINFOn.DEF", "DORINFOn.DEF with a 13th line", &Dorinfo13Layout(), nullptr, 1, false},
       {"EXITINFO.BBS", "EXITINFO.BBS, RemoteAccess (one 1493-byte record)", nullptr,
        &ExitinfoLayout()},
+      {"EXITINFO.BBS", "EXITINFO.BBS, early QuickBBS form (one 452-byte record)", nullptr,
+       &ExitinfoQuickBbsLayout(), 1, false},
+      {"EXITINFO.BBS", "EXITINFO.BBS, QuickBBS 2.75 (one 902-byte record)", nullptr,
+       &ExitinfoQuickBbs275Layout(), 1, false},
+      {"EXITINFO.BBS", "EXITINFO.BBS, RemoteAccess 2.x (one 2363-byte record)", nullptr,
+       &ExitinfoRemoteAccess2Layout(), 1, false},
       {"CALLINFO.BBS", "CALLINFO.BBS, Wildcat! (36 lines)", &CallinfoLayout()},
       {"USERINFO.TXT", "USERINFO.TXT (5 lines)", &UserinfoLayout()},
       {"GENERIC.SYS", "GENERIC.SYS, CKIT (3 lines)", &GenericSysLayout()},
       {"BBSINFO.OO", "BBSINFO.OO, Operation Overkill II (4 lines)", &BbsinfoOoLayout()},
       {"CHAIN.TXT", "CHAIN.TXT, WWIV (30 lines)", &ChainTxtLayout()},
+      {"CHAIN.TXT", "CHAIN.TXT, WWIV 5 (37 lines)", &ChainTxtWwiv5Layout(), nullptr, 1, false},
       {"SFDOORS.DAT", "SFDOORS.DAT, SpitFire (28 lines)", &SfdoorsDatLayout()},
+      {"SFDOORS.DAT", "SFDOORS.DAT, the longer forms (29 to 39 lines)", &SfdoorsDatLongerLayout(), nullptr, 1,
+       false},
       {"DOOR32.SYS", "DOOR32.SYS (11 lines)", &Door32SysLayout()},
       {"GT-WWIV.BAT", "GT-WWIV.BAT, the gateway to WWIV (1 line)", &WwivGateLayout()},
       {"GT-QBBS.BAT", "GT-QBBS.BAT, the gateway to QuickBBS (1 line)", &QbbsGateLayout()},
@@ -85,12 +95,17 @@ std::size_t DropFormat::LineCount() const {
   return text == nullptr ? 0 : LinesOf(text->lines) + LinesOf(text->more);
 }
 
+std::size_t DropFormat::FewestLines() const {
+  if (text == nullptr) return 0;
+  return text->moreOptional ? LinesOf(text->lines) : LineCount();
+}
+
 std::size_t DropFormat::FileSize() const {
   return record == nullptr ? 0 : record->size * records;
 }
 
 std::span<const DropFormat> DropFormats() {
-  static const std::array<DropFormat, 21> formats = MakeFormats();
+  static const std::array<DropFormat, 26> formats = MakeFormats();
   return formats;
 }
 

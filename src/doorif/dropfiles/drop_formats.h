@@ -23,6 +23,9 @@ struct DropFormat {
 
   // Lines of a text layout; bytes of a record file.
   std::size_t LineCount() const;
+  // The fewest lines a file of a text layout may have: all of them, or those
+  // before its optional lines.
+  std::size_t FewestLines() const;
   std::size_t FileSize() const;
 };
 

@@ -125,6 +125,9 @@ struct TextLayout {
   // Lines other boards write after these, which hgears does not (the 52-line
   // DOOR.SYS, the 13th line of DORINFOn.DEF).
   std::span<const LineField> more = {};
+  // The file may end anywhere among the `more` lines: boards write the
+  // longer forms in several lengths (SFDOORS.DAT in 29 to 39 lines).
+  bool moreOptional = false;
 };
 
 // How a field of a binary record holds its value. Numbers are little-endian.
@@ -135,8 +138,10 @@ enum class Cell : std::uint8_t {
   kInt32,     // 32 bits, two's complement
   kInt64,     // 64 bits, two's complement
   kMbf,       // Microsoft binary format, single precision
-  kString,    // string[N]: a length byte, then N positions (width N + 1), 0 behind the text
+  kString,    // string[N]: a length byte, then N positions (width N + 1), the record's fill behind the text
   kText,      // a text left-justified, blank-padded, cut to the width
+  kZeroText,  // a text left-justified, padded with zero bytes, cut to the width (USER.CTL)
+  kReal48,    // Turbo Pascal's 6-byte real, its value given in hundredths (the settings' host version)
   kFlagPair,  // "-1" on, " 0" off
   kFill,      // bytes left as the record's fill (blanks or zeros)
 };

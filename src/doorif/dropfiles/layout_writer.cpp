@@ -1,9 +1,11 @@
 #include "doorif/dropfiles/layout_writer.h"
 
+#include <array>
 #include <charconv>
 #include <stdexcept>
 
 #include "doorif/dropfiles/record_builder.h"
+#include "doorif/settings/real48.h"
 
 namespace hgears::layout {
 
@@ -70,7 +72,7 @@ bool HeldByTheFill(const RecordField& field, char fill) {
 }
 
 // Every cell of the field: its value is formed once, for all of a run.
-void WriteField(RecordBuilder& r, const RecordField& field, const Sources& s, std::string& held) {
+void WriteField(RecordBuilder& r, const RecordField& field, const Sources& s, std::string& held, char fill) {
   const std::size_t width = field.width / field.count;
   const std::size_t end = field.offset + field.width;
   switch (field.cell) {
@@ -102,7 +104,19 @@ void WriteField(RecordBuilder& r, const RecordField& field, const Sources& s, st
     }
     case Cell::kString: {
       const std::string_view text = TextOf(field, s, held);
-      for (std::size_t at = field.offset; at < end; at += width) r.LengthPrefixed(at, width - 1, text);
+      for (std::size_t at = field.offset; at < end; at += width) r.LengthPrefixed(at, width - 1, text, fill);
+      return;
+    }
+    case Cell::kZeroText: {
+      const std::string_view text = TextOf(field, s, held);
+      for (std::size_t at = field.offset; at < end; at += width) r.Text(at, width, text, '\0');
+      return;
+    }
+    case Cell::kReal48: {
+      const std::array<std::uint8_t, 6> real = EncodeReal48(static_cast<double>(NumberOf(field, s)) / 100.0);
+      for (std::size_t at = field.offset; at < end; at += width) {
+        for (std::size_t i = 0; i < real.size(); ++i) r.Byte(at + i, real[i]);
+      }
       return;
     }
     case Cell::kText: {
@@ -141,7 +155,7 @@ std::string WriteRecord(const RecordLayout& layout, const Sources& sources) {
   for (const RecordField& field : layout.fields) {
     if (field.cell == Cell::kFill || field.source.of == Source::Of::kNothing) continue;
     if (HeldByTheFill(field, layout.fill)) continue;
-    WriteField(r, field, sources, held);
+    WriteField(r, field, sources, held, layout.fill);
   }
   return r.TakeBytes();
 }

@@ -17,6 +17,8 @@ inline constexpr long long kInt32High = std::numeric_limits<std::int32_t>::max()
 inline constexpr Meaning kText{};
 inline constexpr Meaning kInt16{Kind::kNumber, kInt16Low, kInt16High};
 inline constexpr Meaning kInt32{Kind::kNumber, kInt32Low, kInt32High};
+// A security level: a 16-bit number, which some boards keep unsigned (up to 65535).
+inline constexpr Meaning kSecurityLevel{Kind::kNumber, kInt16Low, 65535};
 inline constexpr Meaning kMinutesLeft{Kind::kNumber, kInt16Low, kInt16High, {}, true};
 inline constexpr Meaning kSecondsLeft{Kind::kSeconds, kInt32Low, kInt32High, {}, true};
 inline constexpr Meaning kSeconds{Kind::kSeconds, kInt32Low, kInt32High};

@@ -73,21 +73,21 @@ RecordBuilder& RecordBuilder::Words(std::size_t offset, std::size_t count, std::
 }
 
 RecordBuilder& RecordBuilder::LengthPrefixed(std::size_t offset, std::size_t capacity,
-                                             std::string_view text) {
+                                             std::string_view text, char rest) {
   if (capacity > 255) throw std::logic_error("a string[N] holds at most 255 characters");
   char* field = At(offset, capacity + 1);
   const std::size_t length = text.size() < capacity ? text.size() : capacity;
   field[0] = static_cast<char>(length);
   if (length > 0) std::memcpy(field + 1, text.data(), length);
-  std::memset(field + 1 + length, 0, capacity - length);
+  std::memset(field + 1 + length, rest, capacity - length);
   return *this;
 }
 
-RecordBuilder& RecordBuilder::Text(std::size_t offset, std::size_t width, std::string_view text) {
+RecordBuilder& RecordBuilder::Text(std::size_t offset, std::size_t width, std::string_view text, char pad) {
   char* field = At(offset, width);
   const std::size_t length = text.size() < width ? text.size() : width;
   if (length > 0) std::memcpy(field, text.data(), length);
-  std::memset(field + length, ' ', width - length);
+  std::memset(field + length, pad, width - length);
   return *this;
 }
 

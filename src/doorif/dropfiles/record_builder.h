@@ -38,9 +38,11 @@ class RecordBuilder {
 
   // string[N]: a length byte, then N character positions; the text is cut to
   // N characters and the positions behind it are 0. Occupies N + 1 bytes.
-  RecordBuilder& LengthPrefixed(std::size_t offset, std::size_t capacity, std::string_view text);
+  // `rest` fills the positions past the text.
+  RecordBuilder& LengthPrefixed(std::size_t offset, std::size_t capacity, std::string_view text, char rest = '\0');
   // A text left-justified in `width` bytes, cut to the width, blank-padded.
-  RecordBuilder& Text(std::size_t offset, std::size_t width, std::string_view text);
+  // `pad` fills the width past the text.
+  RecordBuilder& Text(std::size_t offset, std::size_t width, std::string_view text, char pad = ' ');
   // "-1" when on, " 0" when off (two bytes).
   RecordBuilder& FlagPair(std::size_t offset, bool on);
   // `width` bytes of one value (blanks, zeros).

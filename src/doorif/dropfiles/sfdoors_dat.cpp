@@ -22,7 +22,7 @@ long long SecondsAfterMidnight(const Sources& s) {
 }
 
 constexpr LineField kLines[] = {
-    {"user number", kInt16, Fixed("1")},
+    {"user number", kInt32, Fixed("1")},
     {"user name", kText, From(CallerName)},
     {"password", kText, From(Password)},
     {"first name", kText, From(FirstName)},
@@ -32,9 +32,9 @@ constexpr LineField kLines[] = {
     {"time of day", kSecondOfDay, From(SecondsAfterMidnight)},
     {"board directory", kText, From(HostDirectory)},
     {"ANSI", kTrueFalse, FlagFrom(Ansi)},
-    {"security level", kInt16, From(SecurityLevel)},
-    {"uploads", kInt16, From(Uploads)},
-    {"downloads", kInt16, From(Downloads)},
+    {"security level", kSecurityLevel, From(SecurityLevel)},
+    {"uploads", kInt32, From(Uploads)},
+    {"downloads", kInt32, From(Downloads)},
     {"minutes left (again)", kMinutesLeft, From(MinutesLeft)},
     {"time of day (again)", kSecondOfDay, From(SecondsAfterMidnight)},
     {"(fixed)", kInt16, Fixed("0")},
@@ -52,11 +52,24 @@ constexpr LineField kLines[] = {
     {"(fixed)", kInt16, Fixed("0")},
 };
 
+// The lines after the 28th that the longer forms add, of which door kits
+// read the first four (the 32-line form is OpenDoors's).
+constexpr LineField kLonger[] = {
+    {"(line 29 of the longer forms)", kText}, {"(line 30 of the longer forms)", kText},
+    {"(line 31 of the longer forms)", kText}, {"(line 32 of the longer forms)", kText},
+    {"(line 33 of the longer forms)", kText}, {"(line 34 of the longer forms)", kText},
+    {"(line 35 of the longer forms)", kText}, {"(line 36 of the longer forms)", kText},
+    {"(line 37 of the longer forms)", kText}, {"(line 38 of the longer forms)", kText},
+    {"(line 39 of the longer forms)", kText},
+};
+
 constexpr TextLayout kLayout{kLines};
+constexpr TextLayout kLongerLayout{kLines, kLonger, true};
 
 }  // namespace
 
 const layout::TextLayout& SfdoorsDatLayout() { return kLayout; }
+const layout::TextLayout& SfdoorsDatLongerLayout() { return kLongerLayout; }
 
 std::string BuildSfdoorsDat(const CallState& call, const HostConfig& host,
                             const SysopSettings& settings, const UserRecord& user,

@@ -15,6 +15,8 @@ namespace hgears {
 struct Run;
 
 const layout::TextLayout& SfdoorsDatLayout();
+// The same, then the lines of the longer forms (29 to 39 lines) other boards write.
+const layout::TextLayout& SfdoorsDatLongerLayout();
 
 // Lines 8 and 15 hold the time of day in seconds after midnight, each read from
 // the clock as its line is formed, so the two may differ across a second boundary.

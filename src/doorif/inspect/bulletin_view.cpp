@@ -34,7 +34,9 @@ std::string RowText(const platform::Screen& screen, int row, bool colour, platfo
       text += platform::TerminalPresenter::ColourRendition(cell.attribute);
       attribute = cell.attribute;
     }
-    platform::AppendGlyph(text, cell.character, charset);
+    // A bulletin's 128 to 159 would reach a code page 437 terminal as C1 controls.
+    const bool c1 = charset == platform::Charset::kCp437 && cell.character >= 0x80 && cell.character <= 0x9F;
+    platform::AppendGlyph(text, cell.character, c1 ? platform::Charset::kAscii : charset);
   }
   if (colour && attribute != -1) text += "\x1b[0m";
   return text;

@@ -1,8 +1,8 @@
 #include "doorif/inspect/directory_checks.h"
 
+#include "common/text_rules.h"
 #include "doorif/inspect/file_decoder.h"
 #include "doorif/inspect/shown_text.h"
-#include "platform/host_names.h"
 
 namespace hgears::inspect {
 
@@ -27,31 +27,41 @@ std::string Roughly(std::int64_t nanoseconds) {
   return count(86400, "day");
 }
 
-std::vector<std::string> DirectoryFindings(std::string_view name,
-                                           const std::vector<platform::DirectoryEntry>& entries) {
-  std::vector<std::string> findings;
-  const platform::DirectoryEntry* self = nullptr;
+DirectoryIndex::DirectoryIndex(const std::vector<platform::DirectoryEntry>& entries) {
+  byName_.reserve(entries.size());
   for (const platform::DirectoryEntry& entry : entries) {
-    if (entry.name == name) {
-      self = &entry;
-    } else if (platform::host::SameIgnoringCase(entry.name, name)) {
-      findings.push_back(
-          "\"" + HostText(entry.name) +
-          "\" is here too: the same name in other letters, and a door may read either");
+    byName_[common::UpperCase(entry.name)].push_back(&entry);
+    if (!IsRegular(entry) || !IsDropFileName(entry.name)) continue;
+    if (newestDropFile_ == nullptr || entry.info.modifiedNs > newestDropFile_->info.modifiedNs)
+      newestDropFile_ = &entry;
+  }
+}
+
+std::vector<Finding> DirectoryIndex::FindingsFor(std::string_view name) const {
+  std::vector<Finding> findings;
+  const auto twins = byName_.find(common::UpperCase(name));
+  if (twins == byName_.end()) return findings;
+  const platform::DirectoryEntry* self = nullptr;
+  for (const platform::DirectoryEntry* entry : twins->second) {
+    if (entry->name == name) {
+      self = entry;
+    } else {
+      findings.push_back("\"" + HostText(entry->name) +
+                         "\" is here too: the same name in other letters, and a door may read either");
     }
   }
   if (self == nullptr || !IsRegular(*self) || !IsDropFileName(name)) return findings;
-  const platform::DirectoryEntry* newest = nullptr;
-  for (const platform::DirectoryEntry& entry : entries) {
-    if (!IsRegular(entry) || !IsDropFileName(entry.name)) continue;
-    if (newest == nullptr || entry.info.modifiedNs > newest->info.modifiedNs) newest = &entry;
-  }
+  const platform::DirectoryEntry* newest = newestDropFile_;
   if (newest != nullptr && newest->info.modifiedNs - self->info.modifiedNs > kOneDoorStartNs) {
-    findings.push_back("is " + Roughly(newest->info.modifiedNs - self->info.modifiedNs) +
-                       " older than " + "\"" + HostText(newest->name) +
-                       "\" here: an earlier door start left it, and a door may read it first");
+    findings.push_back("is " + Roughly(newest->info.modifiedNs - self->info.modifiedNs) + " older than " + "\"" +
+                       HostText(newest->name) + "\" here: an earlier door start left it, and a door may read it first");
   }
   return findings;
+}
+
+std::vector<Finding> DirectoryFindings(std::string_view name,
+                                       const std::vector<platform::DirectoryEntry>& entries) {
+  return DirectoryIndex(entries).FindingsFor(name);
 }
 
 }  // namespace hgears::inspect

@@ -64,8 +64,10 @@ std::optional<std::string> DateOf(std::string_view text, Kind kind) {
     return DateText(Digits(text.substr(2, 2)), Digits(text.substr(4, 2)),
                     Digits(text.substr(0, 2)));
   }
-  const std::size_t first = text.find('/');
-  const std::size_t second = first == std::string_view::npos ? first : text.find('/', first + 1);
+  // Some boards write MM-DD-YY; door kits take the dashes for the slashes.
+  const char separator = text.find('-') != std::string_view::npos ? '-' : '/';
+  const std::size_t first = text.find(separator);
+  const std::size_t second = first == std::string_view::npos ? first : text.find(separator, first + 1);
   if (second == std::string_view::npos) return std::nullopt;
   const std::string_view month = text.substr(0, first);
   const std::string_view day = text.substr(first + 1, second - first - 1);
@@ -84,9 +86,31 @@ bool IsTime(std::string_view text, Kind kind) {
     const auto hour = Digits(text.substr(0, 2));
     return hour && *hour <= 23;
   }
-  // A 12-hour clock's hour, blank-padded: " 2", "12", " 0" (just past midnight).
+  // A 12-hour clock's hour, blank-padded: " 2", "12", " 0" (just past
+  // midnight); boards that keep a 24-hour clock write "14:05" there, and
+  // door kits read that alike.
   const auto hour = text[0] == ' ' ? Digits(text.substr(1, 1)) : Digits(text.substr(0, 2));
-  return hour && *hour <= 12;
+  return hour && *hour <= (text[0] == ' ' ? 12 : 23);
+}
+
+// Blanks before it, a decimal fraction after it: how WWIV writes its
+// numbers ("    100.00"), which door kits read as the whole number before
+// the point. The whole number, or nullopt for anything else.
+std::optional<long long> LenientWhole(std::string_view text, bool* decimal) {
+  std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return std::nullopt;
+  text.remove_prefix(start);
+  const std::size_t point = text.find('.');
+  *decimal = point != std::string_view::npos;
+  if (*decimal) {
+    const std::string_view fraction = text.substr(point + 1);
+    for (char c : fraction) {
+      if (!IsDigit(c)) return std::nullopt;
+    }
+    if (point == 0 || (point == 1 && text[0] == '-')) return std::nullopt;
+    text = text.substr(0, point);
+  }
+  return ParseWhole(text);
 }
 
 std::string TwoDigits(long long value) {
@@ -143,13 +167,24 @@ std::string WordList(const Meaning& meaning) {
   return words;
 }
 
+// Minutes in a day: a door's minutes left beyond it are seconds written
+// where minutes belong (as one board does on DOOR32.SYS). The largest 16-bit
+// number stands for no limit.
+constexpr long long kMinutesInADay = 1440;
+constexpr long long kNoLimit = 32767;
+
 void CheckNumber(Value& value, long long number, const Meaning& meaning) {
   value.number = number;
   if (number < meaning.low || number > meaning.high) {
     value.findings.push_back("out of range: " + std::to_string(meaning.low) + " to " +
                              std::to_string(meaning.high));
   }
-  if (meaning.timeLeft && number <= 0) value.findings.push_back("no minutes left");
+  if (meaning.timeLeft && number <= 0) value.findings.push_back(Note("no minutes left"));
+  if (meaning.timeLeft && meaning.kind == Kind::kNumber && number > kMinutesInADay && number != kNoLimit) {
+    value.findings.push_back("is more than a day's 1440 minutes: seconds written where minutes belong? A door "
+                             "gives the caller " +
+                             std::to_string(number) + " minutes");
+  }
 }
 
 std::string WithMeaning(std::string shown, const std::string& meaning) {
@@ -187,7 +222,7 @@ void DecodeSwitches(Value& value, std::string_view raw) {
   const long long left = minutes.value_or(0);
   value.number = baud;
   value.shown += " (" + std::to_string(baud) + " baud, " + Plural(left, "minute") + " left)";
-  if (left <= 0) value.findings.push_back("no minutes left");
+  if (left <= 0) value.findings.push_back(Note("no minutes left"));
 }
 
 }  // namespace
@@ -225,6 +260,9 @@ Value DecodeText(std::string_view raw, const Meaning& meaning) {
     case Kind::kYymmdd: {
       const auto date = DateOf(raw, meaning.kind);
       value.shown = WithMeaning(Shown(raw), date.value_or(""));
+      if (date && meaning.kind != Kind::kYymmdd && raw.find('-') != std::string_view::npos) {
+        value.findings.push_back(Note("is written with dashes, as some boards do; door kits read it alike"));
+      }
       if (!date) {
         value.findings.push_back(meaning.kind == Kind::kDate        ? "is not a date (MM/DD/YY)"
                                  : meaning.kind == Kind::kShortDate ? "is not a date (M/D/YY)"
@@ -233,13 +271,23 @@ Value DecodeText(std::string_view raw, const Meaning& meaning) {
       return value;
     }
     case Kind::kTime:
-    case Kind::kClockTime:
-      value.shown = Shown(raw);
-      if (!IsTime(raw, meaning.kind)) {
+    case Kind::kClockTime: {
+      if (named) {  // a word that stands for no time: "none"
+        value.shown = WithMeaning(Shown(raw), std::string(named->meaning));
+        return value;
+      }
+      // A time followed by a date ("14:05 12/21/91"), as some boards write it.
+      const std::string_view time = raw.size() > 6 && raw[5] == ' ' ? raw.substr(0, 5) : raw;
+      const auto date = time.size() < raw.size() ? DateOf(raw.substr(6), Kind::kDate) : std::nullopt;
+      value.shown = WithMeaning(Shown(raw), date.value_or(""));
+      if (time.size() < raw.size() && !date) {
+        value.findings.push_back("is a time followed by something that is no date (MM/DD/YY)");
+      } else if (!IsTime(time, meaning.kind)) {
         value.findings.push_back(meaning.kind == Kind::kTime ? "is not a time (HH:MM, 24-hour)"
                                                              : "is not a time (H:MM, 12-hour)");
       }
       return value;
+    }
     case Kind::kSwitches:
       DecodeSwitches(value, raw);
       return value;
@@ -253,6 +301,15 @@ Value DecodeText(std::string_view raw, const Meaning& meaning) {
   // A number, or a word that stands in for one ("KB", "LOCAL").
   const auto number = ParseWhole(raw);
   if (!number) {
+    bool decimal = false;
+    if (const auto whole = named ? std::nullopt : LenientWhole(raw, &decimal)) {
+      value.shown = WithMeaning(Shown(raw), NumberMeaning(*whole, meaning));
+      value.findings.push_back(Note(std::string(decimal ? "is a decimal, as WWIV writes its numbers"
+                                                        : "has blanks before it") +
+                                    "; door kits read " + std::to_string(*whole)));
+      CheckNumber(value, *whole, meaning);
+      return value;
+    }
     value.shown = WithMeaning(Shown(raw), named ? std::string(named->meaning) : std::string());
     if (!named) value.findings.push_back("is not a number");
     return value;

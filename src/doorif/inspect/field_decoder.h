@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "doorif/dropfiles/layout.h"
+#include "doorif/inspect/finding.h"
 
 namespace hgears::inspect {
 
@@ -16,7 +17,7 @@ struct Value {
   std::string shown;                // as the report shows it
   std::optional<long long> number;  // the value of a number
   std::string text;                 // the bytes of a text as the file holds them
-  std::vector<std::string> findings;
+  std::vector<Finding> findings;
 };
 
 // A value held as text: a line between its prefix and suffix, a text field

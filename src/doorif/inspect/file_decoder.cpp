@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "common/text_rules.h"
+#include "doorif/inspect/door_summary.h"
+#include "doorif/inspect/host_file_decoder.h"
 #include "doorif/inspect/record_decoder.h"
 #include "doorif/inspect/shown_text.h"
 #include "doorif/inspect/text_decoder.h"
@@ -57,8 +59,9 @@ int PcboardVersionOf(std::string_view fileName, std::string_view bytes, const Ne
 
 // How near the file's shape comes to the format's: 0 is exact.
 std::size_t Misfit(const DropFormat& format, std::string_view bytes, std::size_t lines) {
-  return format.record != nullptr ? Distance(format.FileSize(), bytes.size())
-                                  : Distance(format.LineCount(), lines);
+  if (format.record != nullptr) return Distance(format.FileSize(), bytes.size());
+  if (lines < format.FewestLines()) return format.FewestLines() - lines;
+  return lines > format.LineCount() ? lines - format.LineCount() : 0;
 }
 
 const DropFormat* BestByName(std::string_view name, std::string_view bytes,
@@ -82,8 +85,8 @@ const DropFormat* ByShape(std::string_view bytes) {
   const std::size_t lines = CountLines(bytes);
   const DropFormat* found = nullptr;
   for (const DropFormat& format : DropFormats()) {
-    if (format.record != nullptr ? format.FileSize() != bytes.size() : format.LineCount() != lines)
-      continue;
+    // Exactly: a form of several lengths would make many files ambiguous.
+    if (format.record != nullptr ? format.FileSize() != bytes.size() : format.LineCount() != lines) continue;
     if (format.fileName == "PCBOARD.SYS" && format.pcboardVersion != PcboardSysVersion(bytes))
       continue;
     if (format.fileName == "GT-WWIV.BAT" && !StartsWith(bytes, "BBS ")) continue;
@@ -136,11 +139,21 @@ FileReport InspectAs(const DropFormat& format, std::string_view bytes) {
     DecodeLines(report, *format.text, bytes);
   }
   if (bytes.empty()) report.findings.push_back("is empty");
+  report.summary = DoorSummary(report);
   return report;
 }
 
 FileReport InspectFile(std::string_view name, std::string_view bytes,
                        const Neighbours& neighbours) {
+  if (bytes.empty()) {
+    // No format fits a file of no bytes; a door reads nothing from it, a caller sees nothing.
+    FileReport report;
+    report.format = "empty";
+    report.findings.push_back(IsBulletinName(name) ? Note("is empty: a caller shown it sees nothing")
+                                                   : Finding("is empty: a door reads nothing from it"));
+    return report;
+  }
+  if (auto host = InspectHostFile(name, bytes)) return std::move(*host);
   if (IsBulletinName(name)) {
     FileReport report;
     report.bulletin = true;

@@ -22,22 +22,34 @@ struct FieldRow {
   std::string name;
   Value value;
   bool missing = false;  // the file ends before the line or field
+  bool leftOut = false;  // missing: a line of the file seems left out here
 };
 
 struct FileReport {
   std::string path;    // as the report names the file
   std::string format;  // what it was read as
+  std::vector<std::string> summary;  // what a door will read, in plain words
   std::vector<FieldRow> rows;
-  std::vector<std::string> findings;  // about the file as a whole
+  std::vector<Finding> findings;  // about the file as a whole
   bool bulletin = false;
   std::string bulletinBytes;  // a bulletin's bytes, drawn when the report is written
   std::string error;          // why the file could not be read or was not recognised
 
-  // True when anything at all is flagged.
-  bool Flagged() const {
-    if (!findings.empty()) return true;
+  // True when anything at all is said, a note or a fault.
+  bool Flagged() const { return Any([](const Finding&) { return true; }); }
+  // True when a door will read something else than the writer meant.
+  bool Faulty() const { return Any([](const Finding& finding) { return finding.IsFault(); }); }
+
+ private:
+  template <typename Test>
+  bool Any(Test test) const {
+    for (const Finding& finding : findings) {
+      if (test(finding)) return true;
+    }
     for (const FieldRow& row : rows) {
-      if (!row.value.findings.empty()) return true;
+      for (const Finding& finding : row.value.findings) {
+        if (test(finding)) return true;
+      }
     }
     return false;
   }

@@ -1,10 +1,13 @@
 #include "doorif/inspect/record_decoder.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
 #include "doorif/inspect/shown_text.h"
+#include "doorif/settings/real48.h"
 
 namespace hgears::inspect {
 
@@ -90,6 +93,23 @@ Value DecodeCell(std::string_view cell, const layout::RecordField& field, char f
     }
     case Cell::kText:
       return DecodeText(WithoutPadding(cell), field.meaning);
+    case Cell::kZeroText: {
+      std::string_view text = cell;
+      while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
+      return DecodeText(text, field.meaning);
+    }
+    case Cell::kReal48: {
+      std::array<std::uint8_t, 6> real{};
+      std::copy_n(bytes, real.size(), real.begin());
+      const double number = DecodeReal48(real);
+      Value value;
+      char text[40];
+      std::snprintf(text, sizeof text, "%.2f", number);
+      value.shown = text;
+      // In hundredths, as the layout gives a real its value.
+      if (std::fabs(number) < 9e13) value.number = std::llround(number * 100);
+      return value;
+    }
     case Cell::kFlagPair: {
       Value value = DecodeText(cell, layout::Meaning{});
       if (cell == "-1" || cell == " 0") {
@@ -125,8 +145,8 @@ Value DecodeField(std::string_view bytes, const layout::RecordField& field, char
   value.shown.clear();
   for (std::size_t i = 0; i < cells.size(); ++i) {
     value.shown += (i == 0 ? "" : "; ") + cells[i].shown;
-    for (const std::string& finding : cells[i].findings) {
-      value.findings.push_back("cell " + std::to_string(i + 1) + " " + finding);
+    for (const Finding& finding : cells[i].findings) {
+      value.findings.push_back({"cell " + std::to_string(i + 1) + " " + finding.text, finding.severity});
     }
   }
   return value;

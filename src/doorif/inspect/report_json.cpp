@@ -13,6 +13,16 @@ std::string List(const std::vector<std::string>& texts) {
   return list + "]";
 }
 
+// Each finding with its severity: {"severity":"fault","text":"..."}.
+std::string List(const std::vector<Finding>& findings) {
+  std::string list = "[";
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    list += std::string(i == 0 ? "" : ",") + "{\"severity\":\"" + SeverityName(findings[i].severity) +
+            "\",\"text\":" + JsonUtf8(findings[i].text) + "}";
+  }
+  return list + "]";
+}
+
 std::string Field(const FieldRow& row) {
   std::string field = "{";
   if (row.at.line != 0) {
@@ -38,7 +48,9 @@ std::string Field(const FieldRow& row) {
 std::string JsonReport(const FileReport& report) {
   std::string out = "{\"path\":" + JsonUtf8(report.path);
   if (!report.error.empty()) return out + ",\"error\":" + JsonUtf8(report.error) + "}\n";
-  out += ",\"format\":" + JsonUtf8(report.format) + ",\"findings\":" + List(report.findings);
+  out += ",\"format\":" + JsonUtf8(report.format);
+  if (!report.bulletin) out += ",\"summary\":" + List(report.summary);
+  out += ",\"findings\":" + List(report.findings);
   if (report.bulletin)
     return out + ",\"lines\":" + List(BulletinLines(report.bulletinBytes, false)) + "}\n";
   out += ",\"fields\":[";

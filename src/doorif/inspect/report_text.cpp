@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kBold = "\x1b[1m";
 constexpr const char* kYellow = "\x1b[33m";
 constexpr const char* kRed = "\x1b[1;31m";
+constexpr const char* kCyan = "\x1b[36m";
 constexpr const char* kReset = "\x1b[0m";
 constexpr std::size_t kMostNameWidth = 34;
 
@@ -75,24 +76,29 @@ bool IsRecordFile(const FileReport& report) {
 }
 
 std::string Position(const FieldRow& row, bool record) {
+  if (row.leftOut) return RightAligned("-", 4);  // no line of the file holds it
   if (!record) return RightAligned(std::to_string(row.at.line), 4);
   return RightAligned(std::to_string(row.at.offset), 6) +
          RightAligned(std::to_string(row.at.width), 6);
 }
 
-void AppendFindings(std::string& out, const std::vector<std::string>& findings, std::size_t indent,
-                    const TextStyle& style, const char* colour = kYellow) {
+// A fault under "! ", a note under "- ", in their colours.
+void AppendFindings(std::string& out, const std::vector<Finding>& findings, std::size_t indent,
+                    const TextStyle& style, const char* faultColour = kYellow) {
   const std::size_t width = style.width > indent + 2 ? style.width - indent - 2 : 0;
-  for (const std::string& finding : findings) {
+  for (const Finding& finding : findings) {
+    const char* colour = finding.IsFault() ? faultColour : kCyan;
     bool first = true;
-    for (const std::string& piece : WordWrapped(finding, width)) {
-      out += std::string(indent, ' ') + Painted(style, colour, (first ? "! " : "  ") + piece) + "\n";
+    for (const std::string& piece : WordWrapped(finding.text, width)) {
+      out += std::string(indent, ' ') +
+             Painted(style, colour, (first ? (finding.IsFault() ? "! " : "- ") : "  ") + piece) + "\n";
       first = false;
     }
   }
 }
 
 void AppendRows(std::string& out, const FileReport& report, const TextStyle& style) {
+  if (report.rows.empty()) return;
   const bool record = IsRecordFile(report);
   std::size_t nameWidth = 5;
   for (const FieldRow& row : report.rows)
@@ -109,7 +115,9 @@ void AppendRows(std::string& out, const FileReport& report, const TextStyle& sty
       recordShown = row.at.record;
       out += Painted(style, kBold, "  record " + std::to_string(recordShown)) + "\n";
     }
-    const std::string value = row.missing ? "(missing: the file ends before it)" : row.value.shown;
+    const std::string value = row.leftOut  ? "(missing: the file seems to leave this line out)"
+                              : row.missing ? "(missing: the file ends before it)"
+                                            : row.value.shown;
     std::string lead =
         "  " + Position(row, record) + "  " + LeftAligned(row.name, nameWidth) + "  ";
     // A name past its column pushes the value on; the next line starts at the column.
@@ -135,6 +143,10 @@ std::string TextReport(const FileReport& report, const TextStyle& style) {
     return InCharset(out, style.charset);
   }
   out += "  " + report.format + "\n";
+  for (const std::string& line : report.summary) {
+    for (const std::string& piece : WordWrapped(line, style.width > 4 ? style.width - 4 : 0))
+      out += "    " + piece + "\n";
+  }
   AppendFindings(out, report.findings, 2, style);
   if (report.bulletin) {
     // The bulletin's lines are drawn in the reader's set already.

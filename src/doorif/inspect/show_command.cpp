@@ -5,6 +5,8 @@
 
 #include "doorif/inspect/directory_checks.h"
 #include "doorif/inspect/file_decoder.h"
+#include "doorif/inspect/host_file_decoder.h"
+#include "doorif/inspect/lookup_explanation.h"
 #include "doorif/inspect/report_json.h"
 #include "doorif/inspect/report_text.h"
 #include "doorif/inspect/shown_text.h"
@@ -26,6 +28,8 @@ constexpr int kNotRead = 2;
 
 // No drop file or bulletin comes near this; a larger file is not read.
 constexpr std::size_t kLargestFile = 1 << 20;
+// The user base and the door log grow with the board.
+constexpr std::size_t kLargestHostFile = std::size_t{1} << 28;
 constexpr std::size_t kTerminalWidth = 80;
 
 struct Options {
@@ -87,8 +91,9 @@ class Shower {
     } else if (info->kind == platform::PathInfo::Kind::kDirectory) {
       ShowDirectory(path, resolution.hostPath);
     } else if (info->kind == platform::PathInfo::Kind::kRegular) {
-      const auto entries = platform::ListDirectory(DirectoryOf(resolution.hostPath));
-      ShowFile(path, resolution.hostPath, entries ? *entries : std::vector<platform::DirectoryEntry>{});
+      const auto listed = platform::ListDirectory(DirectoryOf(resolution.hostPath));
+      const std::vector<platform::DirectoryEntry> entries = listed ? *listed : std::vector<platform::DirectoryEntry>{};
+      ShowFile(path, resolution.hostPath, entries, inspect::DirectoryIndex(entries));
     } else {
       Fail(path, "is not a regular file (a device or a FIFO), so it is not read");
     }
@@ -105,24 +110,57 @@ class Shower {
       return;
     }
     bool any = false;
+    const inspect::DirectoryIndex index(*entries);
     for (const platform::DirectoryEntry& entry : *entries) {
       if (entry.info.kind != platform::PathInfo::Kind::kRegular) continue;
-      if (!inspect::IsDropFileName(entry.name) && !inspect::IsBulletinName(entry.name)) continue;
+      if (!inspect::IsDropFileName(entry.name) && !inspect::IsBulletinName(entry.name) &&
+          !inspect::IsHostFileName(entry.name)) {
+        continue;
+      }
       any = true;
-      ShowFile(Within(path, entry.name), platform::host::Join(hostPath, entry.name), *entries);
+      ShowFile(Within(path, entry.name), platform::host::Join(hostPath, entry.name), *entries, index);
     }
-    if (!any) Fail(path, "holds no drop file or bulletin");
+    if (!any) Fail(path, "holds no drop file, bulletin or file of the host");
+    ExplainLookupIn(path, hostPath, *entries);
+  }
+
+  // In a host directory (GTUSER.BBS and USER.CTL side by side), the lookup
+  // a door start would make there.
+  void ExplainLookupIn(const std::string& path, const std::string& hostPath,
+                       const std::vector<platform::DirectoryEntry>& entries) {
+    auto named = [&entries](std::string_view name) -> const platform::DirectoryEntry* {
+      for (const platform::DirectoryEntry& entry : entries) {
+        if (entry.info.kind == platform::PathInfo::Kind::kRegular && platform::host::SameIgnoringCase(entry.name, name))
+          return &entry;
+      }
+      return nullptr;
+    };
+    const platform::DirectoryEntry* callerFile = named("GTUSER.BBS");
+    const platform::DirectoryEntry* userBase = named("USER.CTL");
+    if (callerFile == nullptr || userBase == nullptr) return;
+    std::string failure;
+    const auto caller = Read(platform::host::Join(hostPath, callerFile->name), failure);
+    const auto users = Read(platform::host::Join(hostPath, userBase->name), failure, kLargestHostFile);
+    if (!caller || !users) return;  // said with the file itself
+    std::optional<std::string> index;
+    if (const platform::DirectoryEntry* ndx = named("hgears.ndx")) {
+      index = Read(platform::host::Join(hostPath, ndx->name), failure);
+    }
+    FileReport report = inspect::ExplainLookup(*caller, *users, index ? std::optional<std::string_view>(*index) : std::nullopt);
+    report.path = inspect::HostText(path) + ": the caller lookup";
+    flagged_ = flagged_ || report.Faulty();
+    Write(report);
   }
 
   void ShowFile(const std::string& path, const std::string& hostPath,
-                const std::vector<platform::DirectoryEntry>& entries) {
+                const std::vector<platform::DirectoryEntry>& entries, const inspect::DirectoryIndex& index) {
     std::string failure;
-    const auto bytes = Read(hostPath, failure);
+    const std::string name = BaseName(hostPath);
+    const auto bytes = Read(hostPath, failure, inspect::IsLargeHostFile(name) ? kLargestHostFile : kLargestFile);
     if (!bytes) {
       Fail(path, failure);
       return;
     }
-    const std::string name = BaseName(hostPath);
     // Only PCBoard's files share their names between versions.
     const bool pcboard = platform::host::SameIgnoringCase(name, "PCBOARD.SYS") ||
                          platform::host::SameIgnoringCase(name, "USERS");
@@ -133,12 +171,13 @@ class Shower {
       Fail(path, report.error);
       return;
     }
-    for (std::string& finding : inspect::DirectoryFindings(name, entries)) report.findings.push_back(std::move(finding));
-    flagged_ = flagged_ || report.Flagged();
+    for (inspect::Finding& finding : index.FindingsFor(name)) report.findings.push_back(std::move(finding));
+    flagged_ = flagged_ || report.Faulty();
     Write(report);
   }
 
-  std::optional<std::string> Read(const std::string& hostPath, std::string& failure) const {
+  std::optional<std::string> Read(const std::string& hostPath, std::string& failure,
+                                  std::size_t largest = kLargestFile) const {
     try {
       std::optional<platform::File> file = files_.OpenIfExists(hostPath);
       if (!file) {
@@ -147,14 +186,16 @@ class Shower {
       }
       std::string bytes;
       char block[64 * 1024];
-      while (bytes.size() <= kLargestFile) {
+      while (bytes.size() <= largest) {
         const std::size_t got = file->Read(block, sizeof block);
         if (got == 0) break;
         bytes.append(block, got);
       }
       file->Close();
-      if (bytes.size() > kLargestFile) {
-        failure = "is larger than 1 MiB, more than any drop file or bulletin holds, so it is not read";
+      if (bytes.size() > largest) {
+        failure = largest == kLargestFile
+                      ? "is larger than 1 MiB, more than any drop file or bulletin holds, so it is not read"
+                      : "is larger than 256 MiB, so it is not read";
         return std::nullopt;
       }
       return bytes;
@@ -219,7 +260,8 @@ class Shower {
   bool notRead_ = false;
 };
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, platform::OutputStream& errors) {
+std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, const std::optional<std::string>& gtpath,
+                                    platform::OutputStream& errors) {
   Options options;
   bool optionsEnd = false;
   for (const std::string& argument : arguments) {
@@ -235,9 +277,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, p
       options.paths.push_back(argument);
     }
   }
-  if (options.paths.empty()) {
+  if (options.paths.empty() && gtpath) {
+    options.paths.push_back(*gtpath);  // the host directory
+  } else if (options.paths.empty()) {
     errors.Write(
-        "hgears --show: name a drop file, a bulletin or a directory; usage: hgears --show [--json] PATH...\n");
+        "hgears --show: name a drop file, a bulletin or a directory, or set GTPATH; usage: hgears --show [--json] "
+        "PATH...\n");
     return std::nullopt;
   }
   return options;
@@ -247,7 +292,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, p
 
 int ShowFiles(const std::vector<std::string>& arguments, const platform::Environment& environment,
               platform::OutputStream& out, platform::OutputStream& errors) {
-  const std::optional<Options> options = ParseOptions(arguments, errors);
+  const auto gtpath = environment.Get("GTPATH");
+  const std::optional<Options> options =
+      ParseOptions(arguments, gtpath ? std::optional<std::string>(*gtpath) : std::nullopt, errors);
   if (!options) return kNotRead;
   std::optional<platform::FileSystem> files;
   try {

@@ -1,11 +1,12 @@
 #pragma once
 // hgears --show [--json] PATH...: what a door will read. Each PATH is a drop
-// file, a bulletin or a directory (every drop file and bulletin in it). It
-// needs no host directory and writes no file.
+// file, a bulletin, a host file or a directory (every one of those in it,
+// and for a host directory the caller lookup a door start would make); no
+// PATH is the GTPATH directory. It needs no host directory and writes no file.
 //
-// Exit code: 0 when every file was read and nothing was flagged, 1 when
-// something was flagged, 2 when a file could not be read or its format was
-// not recognised (or the command line is wrong).
+// Exit code: 0 when every file was read and no fault was found (notes leave
+// it 0), 1 when a fault was found, 2 when a file could not be read or its
+// format was not recognised (or the command line is wrong).
 
 #include <string>
 #include <vector>

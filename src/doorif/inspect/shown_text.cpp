@@ -18,6 +18,14 @@ void AppendHexEscape(std::string& out, const char* form, unsigned byte) {
 
 }  // namespace
 
+bool IsC1(unsigned char byte) { return byte >= 0x80 && byte <= 0x9F; }
+
+namespace {
+
+bool NeedsHexEscape(unsigned char byte) { return byte < 0x20 || byte == 0x7F || IsC1(byte) || byte == 0xFF; }
+
+}  // namespace
+
 void AppendGlyph(std::string& out, unsigned char byte) {
   platform::AppendGlyph(out, byte, platform::Charset::kUtf8);
 }
@@ -50,6 +58,9 @@ std::string InCharset(std::string_view utf8, platform::Charset charset) {
     const auto found = bytes.find(code);
     if (found == bytes.end()) {
       out += '?';
+    } else if (charset == platform::Charset::kCp437 && IsC1(found->second)) {
+      // A glyph of a path or a file name: never a C1 byte on the terminal.
+      platform::AppendGlyph(out, found->second, platform::Charset::kAscii);
     } else {
       platform::AppendGlyph(out, found->second, charset);
     }
@@ -60,12 +71,22 @@ std::string InCharset(std::string_view utf8, platform::Charset charset) {
 std::string Escaped(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char c : bytes) {
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    const char c = bytes[at];
     const auto byte = static_cast<unsigned char>(c);
-    if (byte == '"' || byte == '\\') {
+    // A DOS path shows as a sysop types it; a backslash is doubled only
+    // where it would run into an escape: before an "x", a quote or a byte
+    // written as \xNN.
+    const bool escapeLike = byte == '\\' && at + 1 < bytes.size() &&
+                            (bytes[at + 1] == 'x' || bytes[at + 1] == '"' ||
+                             NeedsHexEscape(static_cast<unsigned char>(bytes[at + 1])));
+    if (byte == '"' || escapeLike) {
       out += '\\';
       out += c;
-    } else if (byte < 0x20 || byte == 0x7F || byte == 0xFF) {
+    } else if (NeedsHexEscape(byte)) {
+      // 0x80 to 0x9F are glyphs in code page 437 but C1 controls to a
+      // terminal that takes 8-bit controls (0x9B opens a sequence, as ESC [
+      // does), so a field's byte among them is written out, in every set.
       AppendHexEscape(out, "\\x%02X", byte);
     } else if (byte < 0x80) {
       out += c;

@@ -10,9 +10,10 @@
 
 namespace hgears::inspect {
 
-// For the report: printable ASCII as it is, `"` and `\` escaped, control
-// bytes (0 to 31, 127) and 255 (an invisible blank) as \xNN, the other bytes
-// from 128 on as their glyphs.
+// For the report: printable ASCII as it is (a DOS path's backslashes too),
+// `"` escaped, and `\` before an "x" doubled (it would read as an escape), control
+// bytes (0 to 31, 127), 128 to 159 (C1 controls to an 8-bit terminal) and
+// 255 (an invisible blank) as \xNN, the other bytes from 160 on as their glyphs.
 std::string Escaped(std::string_view bytes);
 // The same in double quotes.
 std::string Quoted(std::string_view bytes);
@@ -28,13 +29,16 @@ std::string JsonString(std::string_view bytes);
 // A JSON string of a text that is UTF-8 already (the report's own texts).
 std::string JsonUtf8(std::string_view text);
 
+// 128 to 159: C1 controls to a terminal that takes 8-bit controls.
+bool IsC1(unsigned char byte);
+
 // The glyph of a code page 437 byte in UTF-8, as the report is made.
 void AppendGlyph(std::string& out, unsigned char byte);
 
 // The report's UTF-8 text in the character set the reader shows, as the
 // console writes its own: the glyphs of code page 437 as the set has them
-// (UTF-8 as it is, the nearest ASCII, the PC's own bytes), any other
-// character that the set lacks as "?".
+// (UTF-8 as it is, the nearest ASCII, the PC's own bytes, but those of 128
+// to 159 as their nearest ASCII), any other character that the set lacks as "?".
 std::string InCharset(std::string_view utf8, platform::Charset charset);
 
 }  // namespace hgears::inspect
