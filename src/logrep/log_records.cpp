@@ -1,0 +1,126 @@
+#include "logrep/log_records.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "common/integer_rule.h"
+#include "logrep/door_log.h"
+#include "logrep/line_breaks.h"
+
+namespace hgearlog {
+namespace {
+
+// Words 1 to `count` of the line as numbers by the integer rule.
+bool NumbersOf(std::string_view line, int count, std::int32_t* numbers) {
+  const std::size_t n = line.size();
+  std::size_t i = 0;
+  for (int word = 0; word < count; ++word) {
+    while (i < n && line[i] == ' ') ++i;
+    if (i == n) return false;
+    const std::size_t begin = i;
+    while (i < n && line[i] != ' ') ++i;
+    const std::string_view text = line.substr(begin, i - begin);
+    std::int32_t value = 0;
+    bool plain = text.size() <= 9;
+    for (std::size_t k = 0; plain && k < text.size(); ++k) {
+      if (text[k] < '0' || text[k] > '9') plain = false;
+      else value = value * 10 + (text[k] - '0');
+    }
+    if (!plain) {
+      const std::optional<std::int32_t> parsed = common::ParseInteger(text);
+      if (!parsed) return false;
+      value = *parsed;
+    }
+    numbers[word] = value;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TimeOfLine(std::string_view line, RecordTime& time) {
+  // Word 1 of a door start is "I", no number: the words are taken from the third.
+  std::size_t i = 0;
+  for (int word = 0; word < 2; ++word) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    while (i < line.size() && line[i] != ' ') ++i;
+  }
+  std::int32_t n[7];
+  if (!NumbersOf(line.substr(i), 7, n)) return false;
+  time = {n[2], n[0], n[1], n[4], n[5], n[6]};
+  return true;
+}
+
+bool ReadLogoutRecord(std::string_view line, LogoutRecord& record) {
+  if (!line.empty() && line[0] == 'I') return false;  // no number begins with I
+  std::int32_t n[9];
+  if (!NumbersOf(line, 9, n)) return false;
+  record.door = n[0];
+  record.minutes = static_cast<std::uint16_t>(n[1]);
+  record.time = {n[4], n[2], n[3], n[6], n[7], n[8]};
+  return true;
+}
+
+LogLineReader::LogLineReader(LogSource& source, std::size_t blockSize)
+    : source_(source), block_(std::max<std::size_t>(blockSize, 1)) {
+  carry_.reserve(kMaxLogLineLength);
+}
+
+bool LogLineReader::Refill() {
+  at_ = 0;
+  size_ = source_.Read(block_.data(), block_.size());
+  return size_ > 0;
+}
+
+bool LogLineReader::Next(std::string_view& line) {
+  if (ended_) return false;
+  bool carrying = false;
+  carry_.clear();
+  for (;;) {
+    if (at_ == size_ && !Refill()) {
+      ended_ = true;
+      if (!carrying) return false;
+      line = carry_;  // a last line without a line end
+      ++lines_;
+      return true;
+    }
+    if (skipLineFeed_) {
+      skipLineFeed_ = false;
+      if (block_[at_] == '\n' && ++at_ == size_) continue;
+    }
+    const char* const p = block_.data() + at_;
+    const char* const end = block_.data() + size_;
+    const char* const lineEnd = FindLineEnd(p, end);
+    const auto length = static_cast<std::size_t>(lineEnd - p);
+    if (lineEnd == end) {
+      if (carry_.size() < kMaxLogLineLength)
+        carry_.append(p, std::min(length, kMaxLogLineLength - carry_.size()));
+      carrying = true;
+      at_ = size_;
+      continue;
+    }
+    if (carrying) {
+      if (carry_.size() < kMaxLogLineLength)
+        carry_.append(p, std::min(length, kMaxLogLineLength - carry_.size()));
+      line = carry_;
+    } else {
+      line = std::string_view(p, std::min(length, kMaxLogLineLength));
+    }
+    at_ = static_cast<std::size_t>(lineEnd - block_.data()) + 1;
+    if (*lineEnd == kLogEnd) {
+      ended_ = true;
+      // A Ctrl-Z at the start of a line ends the log without another line.
+      if (!carrying && length == 0) return false;
+    } else if (*lineEnd == '\r') {
+      if (at_ == size_) {
+        skipLineFeed_ = true;
+      } else if (block_[at_] == '\n') {
+        ++at_;
+      }
+    }
+    ++lines_;
+    return true;
+  }
+}
+
+}  // namespace hgearlog

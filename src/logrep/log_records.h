@@ -1,0 +1,59 @@
+#pragma once
+// The lines of a door log one at a time, and the logout records among them,
+// for reading several logs side by side in time order. Lines end at CR LF,
+// LF or a lone CR, a Ctrl-Z ends the log, and a line is looked at up to
+// kMaxLogLineLength characters, as the bulletins' reading does.
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "logrep/log_source.h"
+
+namespace hgearlog {
+
+// When a record was written, as its words give it: year, month, day, hour,
+// minute, second, compared in that order.
+struct RecordTime {
+  std::int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  auto operator<=>(const RecordTime&) const = default;
+};
+
+// What a logout record counts for: the numbers of its first nine words.
+struct LogoutRecord {
+  std::int32_t door = 0;
+  std::uint16_t minutes = 0;
+  RecordTime time;
+};
+
+// The time of a line of either kind from its words 3 to 9 (month, day,
+// year, weekday, hour, minute, second); false when one is not a number.
+bool TimeOfLine(std::string_view line, RecordTime& time);
+
+// A line whose first nine words are each a whole number by the integer
+// rule, as every logout record is; false for a door start or any other line.
+bool ReadLogoutRecord(std::string_view line, LogoutRecord& record);
+
+class LogLineReader {
+ public:
+  LogLineReader(LogSource& source, std::size_t blockSize);
+  // The next line, valid until the next call; false at the log's end.
+  bool Next(std::string_view& line);
+  long long LinesRead() const { return lines_; }
+
+ private:
+  bool Refill();
+
+  LogSource& source_;
+  std::vector<char> block_;
+  std::size_t at_ = 0, size_ = 0;
+  std::string carry_;          // a line that runs past the block, as far as it is looked at
+  bool skipLineFeed_ = false;  // a CR ended the last block: a LF next belongs to it
+  bool ended_ = false;
+  long long lines_ = 0;
+};
+
+}  // namespace hgearlog
