@@ -5,7 +5,6 @@
 // each record once, giving what the log alone gives.
 #include <sys/mman.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,8 +12,11 @@
 #include <vector>
 
 #include "logrep/merged_logs.h"
+#include "support/gzipped.h"
 
 namespace {
+
+using testing_support::Gzipped;
 
 platform::File MemoryFile(const std::string& bytes) {
   int fd = memfd_create("hgeardor.log", 0);
@@ -22,20 +24,6 @@ platform::File MemoryFile(const std::string& bytes) {
   if (!bytes.empty() && write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) __builtin_trap();
   lseek(fd, 0, SEEK_SET);
   return platform::File(fd, "HGEARDOR.LOG");
-}
-
-std::string Gzipped(const std::string& text) {
-  z_stream s{};
-  if (deflateInit2(&s, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) __builtin_trap();
-  std::string out(deflateBound(&s, text.size()) + 64, '\0');
-  s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  s.avail_in = static_cast<uInt>(text.size());
-  s.next_out = reinterpret_cast<Bytef*>(out.data());
-  s.avail_out = static_cast<uInt>(out.size());
-  if (deflate(&s, Z_FINISH) != Z_STREAM_END) __builtin_trap();
-  out.resize(s.total_out);
-  deflateEnd(&s);
-  return out;
 }
 
 bool Merge(const std::vector<std::string>& logs, std::size_t blockSize, hgearlog::LogFigures& figures) {

@@ -10,26 +10,30 @@
 namespace hgearlog {
 namespace {
 
-// Words 1 to `count` of the line as numbers by the integer rule.
+// The number of a word by the integer rule, for a word that is not plain
+// decimal digits.
+bool ParseWord(const char* begin, const char* end, std::int32_t& value) {
+  const std::optional<std::int32_t> parsed =
+      common::ParseInteger(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+  if (!parsed) return false;
+  value = *parsed;
+  return true;
+}
+
+// Words 1 to `count` of the line as numbers by the integer rule. The usual
+// word, up to nine decimal digits, is read as it is passed over.
 bool NumbersOf(std::string_view line, int count, std::int32_t* numbers) {
-  const std::size_t n = line.size();
-  std::size_t i = 0;
+  const char* p = line.data();
+  const char* const end = p + line.size();
   for (int word = 0; word < count; ++word) {
-    while (i < n && line[i] == ' ') ++i;
-    if (i == n) return false;
-    const std::size_t begin = i;
-    while (i < n && line[i] != ' ') ++i;
-    const std::string_view text = line.substr(begin, i - begin);
+    while (p < end && *p == ' ') ++p;
+    if (p == end) return false;
+    const char* const begin = p;
     std::int32_t value = 0;
-    bool plain = text.size() <= 9;
-    for (std::size_t k = 0; plain && k < text.size(); ++k) {
-      if (text[k] < '0' || text[k] > '9') plain = false;
-      else value = value * 10 + (text[k] - '0');
-    }
-    if (!plain) {
-      const std::optional<std::int32_t> parsed = common::ParseInteger(text);
-      if (!parsed) return false;
-      value = *parsed;
+    while (p < end && static_cast<unsigned char>(*p - '0') <= 9 && p - begin < 9) value = value * 10 + (*p++ - '0');
+    if (p == begin || (p < end && *p != ' ')) {
+      while (p < end && *p != ' ') ++p;
+      if (!ParseWord(begin, p, value)) return false;
     }
     numbers[word] = value;
   }

@@ -34,6 +34,14 @@ LogSource::LogSource(LogSource&&) noexcept = default;
 
 bool LogSource::Compressed() const { return inflater_ != nullptr; }
 
+void LogSource::Rewind() {
+  file_.Seek(0);
+  inflater_.reset();
+  head_.clear();
+  headAt_ = 0;
+  told_ = false;
+}
+
 std::size_t LogSource::Read(char* buffer, std::size_t size) {
   if (!told_) {
     told_ = true;

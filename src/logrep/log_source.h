@@ -34,6 +34,8 @@ class LogSource {
   std::size_t Read(char* buffer, std::size_t size);
   const std::string& PathText() const { return file_.PathText(); }
   bool Compressed() const;
+  // Back to the log's first byte, to read it again.
+  void Rewind();
   void Close() { file_.Close(); }
 
  private:

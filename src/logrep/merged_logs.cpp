@@ -1,12 +1,13 @@
 #include "logrep/merged_logs.h"
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
 
 #include "logrep/door_log.h"
+#include "logrep/line_breaks.h"
+#include "logrep/log_blocks.h"
 #include "logrep/log_records.h"
 
 namespace hgearlog {
@@ -82,6 +83,30 @@ void CountGroup(std::vector<GroupRecord>& group, Tally& tally, LogFigures& figur
   group.clear();
 }
 
+// The merged log's first line is the earliest of the logs' first lines; a
+// first line without a time comes after every dated one.
+class FirstLineChoice {
+ public:
+  void Consider(std::string_view first, LogFigures& figures) {
+    RecordTime time;
+    const bool dated = TimeOfLine(first, time);
+    if (chosen_ && !(dated && (!time_ || time < *time_))) return;
+    chosen_ = true;
+    figures.fromDate = FromDateOf(first);
+    if (!dated) return;
+    time_ = time;
+    if (DayKey(time.year, time.month, time.day) != 0) {
+      figures.fromYear = time.year;
+      figures.fromMonth = time.month;
+      figures.fromDay = time.day;
+    }
+  }
+
+ private:
+  std::optional<RecordTime> time_;
+  bool chosen_ = false;
+};
+
 }  // namespace
 
 std::int32_t DayKey(std::int32_t year, std::int32_t month, std::int32_t day) {
@@ -89,33 +114,19 @@ std::int32_t DayKey(std::int32_t year, std::int32_t month, std::int32_t day) {
   return year * 10000 + month * 100 + day;
 }
 
-LogFigures MergeDoorLogs(std::vector<LogSource>& logs, std::size_t blockSize) {
+namespace {
+
+LogFigures MergeSources(const std::vector<LogSource*>& logs, std::size_t blockSize) {
   LogFigures figures;
   Tally tally(figures);
   std::vector<Cursor> cursors(logs.size());
-  // The merged log's first line is the earliest of the logs' first lines;
-  // a first line without a time comes after every dated one.
-  std::optional<RecordTime> firstTime;
-  bool haveFirst = false;
+  FirstLineChoice firstLine;
   for (std::size_t i = 0; i < logs.size(); ++i) {
     Cursor& cursor = cursors[i];
-    cursor.reader = std::make_unique<LogLineReader>(logs[i], blockSize);
+    cursor.reader = std::make_unique<LogLineReader>(*logs[i], blockSize);
     std::string_view first;
     if (!cursor.reader->Next(first)) continue;
-    RecordTime time;
-    const bool dated = TimeOfLine(first, time);
-    if (!haveFirst || (dated && (!firstTime || time < *firstTime))) {
-      haveFirst = true;
-      figures.fromDate = FromDateOf(first);
-      if (dated) {
-        firstTime = time;
-        if (DayKey(time.year, time.month, time.day) != 0) {
-          figures.fromYear = time.year;
-          figures.fromMonth = time.month;
-          figures.fromDay = time.day;
-        }
-      }
-    }
+    firstLine.Consider(first, figures);
     if (ReadLogoutRecord(first, cursor.record)) {
       cursor.line = first;
       cursor.live = true;
@@ -126,12 +137,18 @@ LogFigures MergeDoorLogs(std::vector<LogSource>& logs, std::size_t blockSize) {
 
   std::vector<GroupRecord> group;
   for (;;) {
+    // The log with the earliest next record, and how many have one of that time.
     Cursor* earliest = nullptr;
-    std::size_t live = 0;
+    std::size_t live = 0, holders = 0;
     for (Cursor& cursor : cursors) {
       if (!cursor.live) continue;
       ++live;
-      if (earliest == nullptr || cursor.record.time < earliest->record.time) earliest = &cursor;
+      if (earliest == nullptr || cursor.record.time < earliest->record.time) {
+        earliest = &cursor;
+        holders = 1;
+      } else if (cursor.record.time == earliest->record.time) {
+        ++holders;
+      }
     }
     if (earliest == nullptr) break;
     if (live == 1) {
@@ -141,8 +158,6 @@ LogFigures MergeDoorLogs(std::vector<LogSource>& logs, std::size_t blockSize) {
       break;
     }
     const RecordTime time = earliest->record.time;
-    std::size_t holders = 0;
-    for (Cursor& cursor : cursors) holders += cursor.live && cursor.record.time == time;
     if (holders == 1) {
       // No other log has a record of this time: it counts as it is.
       do tally.Count(earliest->record);
@@ -162,14 +177,123 @@ LogFigures MergeDoorLogs(std::vector<LogSource>& logs, std::size_t blockSize) {
   return figures;
 }
 
-void PutIntoTable(const LogFigures& figures, DoorTable& table) {
-  for (int door = 1; door <= kMaxDoors; ++door) {
-    const auto n = static_cast<std::size_t>(door);
-    table[door].doorMinutes = static_cast<std::int32_t>(
-        std::min<std::uint64_t>(figures.minutes[n], std::numeric_limits<std::int32_t>::max()));
-    table[door].doorOpens = static_cast<std::uint16_t>(
-        std::min<std::uint64_t>(figures.opens[n], std::numeric_limits<std::uint16_t>::max()));
+// A log as the quick reading found it.
+struct QuickLog {
+  DoorLogReader reader;
+  std::string head;  // its first bytes, as far as its first line is looked at
+  std::string tail;  // its last bytes
+  long long bytes = 0;
+  bool ranged = false;  // first and last hold its records' times
+  RecordTime first, last;
+};
+
+// The tail is long enough to hold a few whole lines, however long each is
+// looked at.
+constexpr std::size_t kTailBytes = 4 * (kMaxLogLineLength + 2);
+
+void ReadQuickly(LogSource& source, std::size_t blockSize, QuickLog& log) {
+  ReadBlocks([&source](char* buffer, std::size_t size) { return source.Read(buffer, size); },
+             LogReading{blockSize},
+             [&log](std::string_view bytes) {
+               if (log.head.size() <= kMaxLogLineLength)
+                 log.head.append(bytes.substr(0, kMaxLogLineLength + 1 - log.head.size()));
+               if (bytes.size() >= kTailBytes) {
+                 log.tail.assign(bytes.substr(bytes.size() - kTailBytes));
+               } else {
+                 log.tail.append(bytes);
+                 if (log.tail.size() > kTailBytes) log.tail.erase(0, log.tail.size() - kTailBytes);
+               }
+               log.bytes += static_cast<long long>(bytes.size());
+               log.reader.Feed(bytes);
+             },
+             [&log] { return log.reader.Ended(); });
+  // The times it spans: its first line's and the latest of its last lines'.
+  // A Ctrl-Z leaves bytes after the log's end in the tail: no span then.
+  const bool cutShort = log.reader.Ended();
+  log.reader.FeedEnd();
+  if (cutShort) return;
+  const std::string_view head(log.head);
+  if (!TimeOfLine(head.substr(0, static_cast<std::size_t>(FindLineEnd(head.data(), head.data() + head.size()) - head.data())),
+                  log.first))
+    return;
+  std::string_view tail(log.tail);
+  // Unless the tail is the whole log, its first line may be cut at its start.
+  if (log.bytes > static_cast<long long>(tail.size())) {
+    const char* end = FindLineEnd(tail.data(), tail.data() + tail.size());
+    tail.remove_prefix(static_cast<std::size_t>(end - tail.data()));
   }
+  while (!tail.empty()) {
+    const char* end = FindLineEnd(tail.data(), tail.data() + tail.size());
+    const auto length = static_cast<std::size_t>(end - tail.data());
+    RecordTime time;
+    if (TimeOfLine(tail.substr(0, std::min(length, kMaxLogLineLength)), time) && (!log.ranged || log.last < time)) {
+      log.last = time;
+      log.ranged = true;
+    }
+    tail.remove_prefix(std::min(length + 1, tail.size()));
+  }
+  if (log.ranged && log.last < log.first) log.ranged = false;
+}
+
+}  // namespace
+
+LogFigures MergeDoorLogs(std::vector<LogSource>& logs, std::size_t blockSize) {
+  std::vector<LogSource*> sources;
+  for (LogSource& log : logs) sources.push_back(&log);
+  return MergeSources(sources, blockSize);
+}
+
+LogFigures ReadDoorLogTotals(std::vector<LogSource>& logs, std::size_t blockSize) {
+  LogFigures figures;
+  std::vector<std::unique_ptr<QuickLog>> quick;
+  FirstLineChoice firstLine;
+  for (LogSource& source : logs) {
+    quick.push_back(std::make_unique<QuickLog>());
+    QuickLog& log = *quick.back();
+    ReadQuickly(source, blockSize, log);
+    const DoorLogTally& tally = log.reader.Tally();
+    figures.lineCount += tally.lineCount;
+    if (tally.lineCount > 0) {
+      const std::string_view head(log.head);
+      firstLine.Consider(head.substr(0, std::min(kMaxLogLineLength, static_cast<std::size_t>(
+                                                                         FindLineEnd(head.data(), head.data() + head.size()) - head.data()))),
+                         figures);
+    }
+  }
+  // Two logs whose spans meet may hold the same records: those are merged
+  // again record by record. A log without lines holds none.
+  auto meet = [](const QuickLog& a, const QuickLog& b) {
+    return !a.ranged || !b.ranged || !(a.last < b.first || b.last < a.first);
+  };
+  std::vector<LogSource*> again;
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    const QuickLog& log = *quick[i];
+    bool overlaps = false;
+    for (std::size_t j = 0; j < logs.size() && !overlaps; ++j)
+      overlaps = j != i && log.reader.Tally().lineCount > 0 && quick[j]->reader.Tally().lineCount > 0 && meet(log, *quick[j]);
+    if (overlaps) {
+      logs[i].Rewind();
+      again.push_back(&logs[i]);
+      continue;
+    }
+    for (std::size_t door = 1; door <= kMaxDoors; ++door) {
+      figures.minutes[door] += log.reader.Tally().minutes[door];
+      figures.opens[door] += log.reader.Tally().opens[door];
+    }
+  }
+  if (!again.empty()) {
+    const LogFigures merged = MergeSources(again, blockSize);
+    for (std::size_t door = 1; door <= kMaxDoors; ++door) {
+      figures.minutes[door] += merged.minutes[door];
+      figures.opens[door] += merged.opens[door];
+    }
+    figures.repeated = merged.repeated;
+  }
+  return figures;
+}
+
+void PutIntoTable(const LogFigures& figures, DoorTable& table) {
+  PutTotals(figures.minutes, figures.opens, table);
 }
 
 }  // namespace hgearlog

@@ -39,6 +39,13 @@ struct LogFigures {
 // they carry; each log is taken to be in time order, as it is written.
 LogFigures MergeDoorLogs(std::vector<LogSource>& logs, std::size_t blockSize = 256 * 1024);
 
+// The same door totals, start date and line count (no days) at the speed of
+// reading each log alone: each is read the quick way, and only logs whose
+// times overlap another's (each node's log, a copy) are merged again record
+// by record. A log's times are those of its first and last lines; one
+// without (a first line that is no record, a Ctrl-Z) overlaps every other.
+LogFigures ReadDoorLogTotals(std::vector<LogSource>& logs, std::size_t blockSize = 256 * 1024);
+
 // Puts the door totals into the table, capped at the largest number its
 // fields hold.
 void PutIntoTable(const LogFigures& figures, DoorTable& table);

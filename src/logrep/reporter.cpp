@@ -115,7 +115,8 @@ CompiledLogs LoadDoorLogs(const ReporterServices& services, const std::vector<st
   std::vector<LogSource> sources;
   for (const std::string& path : paths) sources.emplace_back(OpenDoorLog(services, path));
   try {
-    compiled.figures = MergeDoorLogs(sources);
+    // The bulletins alone need no days: the totals at the quick reading's speed.
+    compiled.figures = detailed ? MergeDoorLogs(sources) : ReadDoorLogTotals(sources);
   } catch (const DamagedLog& damaged) {
     services.console.MarkFatalMessage();
     services.console.WriteLine("ERROR: Cannot read " + damaged.path + ": " + damaged.what() + ".");

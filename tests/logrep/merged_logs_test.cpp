@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <random>
 #include <string>
@@ -7,27 +6,14 @@
 
 #include "logrep/door_log.h"
 #include "logrep/merged_logs.h"
+#include "support/gzipped.h"
 #include "support/temp_dir.h"
 
 namespace hgearlog {
 namespace {
 
+using testing_support::Gzipped;
 using testing_support::WriteFile;
-
-// gzip bytes of the text, as one member.
-std::string Gzipped(const std::string& text) {
-  z_stream s{};
-  deflateInit2(&s, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&s, text.size()) + 64, '\0');
-  s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  s.avail_in = static_cast<uInt>(text.size());
-  s.next_out = reinterpret_cast<Bytef*>(out.data());
-  s.avail_out = static_cast<uInt>(out.size());
-  deflate(&s, Z_FINISH);
-  out.resize(s.total_out);
-  deflateEnd(&s);
-  return out;
-}
 
 class MergedLogs : public ::testing::Test {
  protected:
@@ -121,6 +107,53 @@ TEST_F(MergedLogs, TheStartIsTheEarliestFirstLineAndDaysAddUp) {
   EXPECT_EQ(figures.days.at(19910317).sessions, 2);
   EXPECT_EQ(figures.days.at(19910318).minutes, 7);
   EXPECT_EQ(figures.lineCount, 6);
+}
+
+// The quick reading of each log, with only the logs whose times meet merged
+// again, gives the totals of the merge of them all: rotated logs, copies,
+// nodes in the same seconds, logs without a span, in time order each.
+TEST_F(MergedLogs, TheTotalsReadQuicklyAreThoseOfTheMerge) {
+  std::mt19937 random(31);
+  auto record = [&random](int second) {
+    const int minute = second / 60 % 60, hour = second / 3600 % 24, day = 1 + second / 86400 % 28;
+    return std::to_string(1 + random() % 9) + " " + std::to_string(1 + random() % 50) + " 3 " +
+           std::to_string(day) + " 1991 2 " + std::to_string(hour) + " " + std::to_string(minute) + " " +
+           std::to_string(second % 60) + " CALLER " + std::to_string(random() % 3) + " M\r\n";
+  };
+  for (int round = 0; round < 300; ++round) {
+    // One board's records in time order, dealt out into logs.
+    std::vector<std::string> records;
+    int second = static_cast<int>(random() % 1000);
+    const int count = static_cast<int>(random() % 30);
+    for (int i = 0; i < count; ++i) {
+      second += static_cast<int>(random() % 3);  // the same second now and then
+      std::string line = random() % 5 == 0 ? "I I 3 1 1991 2 0 0 " + std::to_string(second % 60) + " X M\r\n"
+                                           : record(second);
+      if (random() % 15 == 0) line = "torn 2 1\r\n";
+      records.push_back(line);
+    }
+    std::vector<std::string> logs(1 + random() % 4);
+    const int dealing = static_cast<int>(random() % 3);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const std::size_t log = dealing == 0 ? random() % logs.size()                              // nodes
+                              : dealing == 1 ? i * logs.size() / std::max<std::size_t>(records.size(), 1)  // rotated
+                                             : 0;
+      logs[log] += records[i];
+    }
+    if (random() % 2 == 0) logs.push_back(logs[random() % logs.size()].substr(0, random() % 200));  // a copy, cut anywhere
+    if (random() % 8 == 0) logs.back() += "\x1a";
+    const std::size_t block = 1 + random() % 300;
+    const LogFigures merged = Merge(logs, block);
+    std::vector<LogSource> sources;
+    for (std::size_t i = 0; i < logs.size(); ++i)
+      sources.emplace_back(files.Open(dir / ("log" + std::to_string(i)), platform::OpenMode::kRead));
+    const LogFigures quick = ReadDoorLogTotals(sources, block);
+    ASSERT_EQ(quick.minutes, merged.minutes) << round;
+    ASSERT_EQ(quick.opens, merged.opens) << round;
+    ASSERT_EQ(quick.fromDate, merged.fromDate) << round;
+    ASSERT_EQ(quick.lineCount, merged.lineCount) << round;
+    ASSERT_EQ(quick.repeated, merged.repeated) << round;
+  }
 }
 
 TEST_F(MergedLogs, CompressedLogsReadAsTheirTextAndDamagedOnesSayWhich) {
