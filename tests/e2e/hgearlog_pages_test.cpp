@@ -2,6 +2,7 @@
 // rotated and gzipped, and a copy), writing its web page and JSON figures;
 // the page opened in a real browser, its screenshot and text checked.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -166,6 +167,51 @@ TEST_F(HgearlogPages, ADamagedOrMissingLogStopsTheRunBeforeAnythingIsWritten) {
   EXPECT_EQ(noFile.output, "HGEARLOG: --html needs a file name. See hgearlog --help.\n");
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "GT" / "BULL"));
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "WWW"));
+}
+
+// The nightly run as a node user (uid 1001) of the board's group meets links
+// that another user (uid 1002) planted at the page's and the JSON's names in
+// the group's web directory: the links are replaced, what they point at is
+// left alone. Other users are played through setpriv, which needs root.
+TEST_F(HgearlogPages, LinksPlantedAtThePageAndTheJsonAreReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other users are played through setpriv as root";
+  constexpr int kNode = 1001, kPlanter = 1002, kGroup = 2000;
+  namespace fs = std::filesystem;
+  WriteFile(host + "hgeardor.log", report_fixture::kDoorLog);
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  for (const std::string& directory : {dir / "GT", dir / "GT/BULL", dir / "WWW"}) {
+    ASSERT_EQ(::chown(directory.c_str(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(directory.c_str(), 0775), 0);
+  }
+  for (const auto& entry : fs::directory_iterator(host)) {
+    if (entry.is_regular_file()) {
+      ASSERT_EQ(::chmod(entry.path().c_str(), 0664), 0);
+    }
+  }
+  fs::create_directories(dir / "home");
+  const std::string victim = dir / "home/.profile";
+  WriteFile(victim, "the node user's own\n");
+  ASSERT_EQ(::chown((dir / "home").c_str(), kNode, kNode), 0);
+  ASSERT_EQ(::chown(victim.c_str(), kNode, kNode), 0);
+  for (const std::string& name : {page, json}) {
+    fs::create_symlink(victim, name);
+    ASSERT_EQ(::lchown(name.c_str(), kPlanter, kPlanter), 0);
+  }
+  ProgramRun run;
+  run.command = {"setpriv", "--reuid=" + std::to_string(kNode), "--regid=" + std::to_string(kNode),
+                 "--groups=" + std::to_string(kGroup), "--"};
+  for (const std::string& word : testing_support::FaketimeCommand("1991-12-21 14:05:09")) run.command.push_back(word);
+  run.command.insert(run.command.end(), {testing_support::HgearlogBinary(), "100", "--html", page, "--json", json});
+  run.env = {{"GTPATH", "C:\\GT"}, {"HGEARS_DRIVE_C", dir.Path().string()}, {"TERM", "dumb"}};
+  run.workingDirectory = dir.Path().string();
+  const ProgramResult result = RunProgram(run);
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(ReadFile(victim), "the node user's own\n");
+  for (const std::string& name : {page, json}) {
+    EXPECT_FALSE(fs::is_symlink(name)) << name;
+    EXPECT_TRUE(fs::is_regular_file(name)) << name;
+  }
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(json))["totals"]["minutes"], 288);
 }
 
 // --- The page in a real browser ---------------------------------------------
