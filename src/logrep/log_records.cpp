@@ -52,6 +52,7 @@ bool TimeOfLine(std::string_view line, RecordTime& time) {
   std::int32_t n[7];
   if (!NumbersOf(line.substr(i), 7, n)) return false;
   time = {n[2], n[0], n[1], n[4], n[5], n[6]};
+  time.Pack();
   return true;
 }
 
@@ -62,6 +63,7 @@ bool ReadLogoutRecord(std::string_view line, LogoutRecord& record) {
   record.door = n[0];
   record.minutes = static_cast<std::uint16_t>(n[1]);
   record.time = {n[4], n[2], n[3], n[6], n[7], n[8]};
+  record.time.Pack();
   return true;
 }
 

@@ -4,7 +4,7 @@
 // LF or a lone CR, a Ctrl-Z ends the log, and a line is looked at up to
 // kMaxLogLineLength characters, as the bulletins' reading does.
 
-#include <compare>
+#include <tuple>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,7 +19,26 @@ namespace hgearlog {
 // minute, second, compared in that order.
 struct RecordTime {
   std::int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  auto operator<=>(const RecordTime&) const = default;
+  // The six in one number, in the same order, for the usual ranges (a year
+  // below 2^20, the rest below 256); -1 when Pack found one outside them or
+  // was not called. Only a speed-up: without it the fields are compared.
+  std::int64_t packed = -1;
+
+  void Pack() {
+    const bool usual = (static_cast<std::uint32_t>(year) >> 20 | static_cast<std::uint32_t>(month) >> 8 |
+                        static_cast<std::uint32_t>(day) >> 8 | static_cast<std::uint32_t>(hour) >> 8 |
+                        static_cast<std::uint32_t>(minute) >> 8 | static_cast<std::uint32_t>(second) >> 8) == 0;
+    packed = usual ? static_cast<std::int64_t>(year) << 40 | static_cast<std::int64_t>(month) << 32 |
+                         static_cast<std::int64_t>(day) << 24 | hour << 16 | minute << 8 | second
+                   : -1;
+  }
+  auto Fields() const { return std::tie(year, month, day, hour, minute, second); }
+  friend bool operator==(const RecordTime& a, const RecordTime& b) {
+    return (a.packed | b.packed) >= 0 ? a.packed == b.packed : a.Fields() == b.Fields();
+  }
+  friend bool operator<(const RecordTime& a, const RecordTime& b) {
+    return (a.packed | b.packed) >= 0 ? a.packed < b.packed : a.Fields() < b.Fields();
+  }
 };
 
 // What a logout record counts for: the numbers of its first nine words.

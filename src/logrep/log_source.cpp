@@ -34,6 +34,19 @@ LogSource::LogSource(LogSource&&) noexcept = default;
 
 bool LogSource::Compressed() const { return inflater_ != nullptr; }
 
+bool LogSource::ReadEnds(std::string& head, std::string& tail, std::uint64_t& size, std::size_t headBytes,
+                         std::size_t tailBytes) {
+  unsigned char magic[2] = {0, 0};
+  if (file_.ReadAt(magic, 2, 0) == 2 && std::memcmp(magic, kGzipMagic, 2) == 0) return false;
+  size = file_.Size();
+  head.resize(std::min<std::uint64_t>(headBytes, size));
+  head.resize(file_.ReadAt(head.data(), head.size(), 0));
+  const std::uint64_t tailAt = size > tailBytes ? size - tailBytes : 0;
+  tail.resize(static_cast<std::size_t>(size - tailAt));
+  tail.resize(file_.ReadAt(tail.data(), tail.size(), tailAt));
+  return true;
+}
+
 void LogSource::Rewind() {
   file_.Seek(0);
   inflater_.reset();

@@ -4,6 +4,7 @@
 // members, told by their first two bytes, whatever the file's name).
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,11 @@ class LogSource {
   std::size_t Read(char* buffer, std::size_t size);
   const std::string& PathText() const { return file_.PathText(); }
   bool Compressed() const;
+  // For a log that is not compressed: its first `headBytes` and last
+  // `tailBytes` bytes and its size, read where they lie, leaving the place
+  // of Read alone. False, with nothing read, for a compressed log.
+  bool ReadEnds(std::string& head, std::string& tail, std::uint64_t& size, std::size_t headBytes,
+                std::size_t tailBytes);
   // Back to the log's first byte, to read it again.
   void Rewind();
   void Close() { file_.Close(); }

@@ -177,48 +177,40 @@ LogFigures MergeSources(const std::vector<LogSource*>& logs, std::size_t blockSi
   return figures;
 }
 
-// A log as the quick reading found it.
+// A log as ReadDoorLogTotals finds it: its first and last bytes, the times
+// they span, and its totals once it has been read the quick way.
 struct QuickLog {
   DoorLogReader reader;
-  std::string head;  // its first bytes, as far as its first line is looked at
-  std::string tail;  // its last bytes
-  long long bytes = 0;
+  bool read = false;      // reader holds the whole log
+  bool cutShort = false;  // a Ctrl-Z ended it before its last byte
+  std::string head;       // its first bytes, as far as its first line is looked at
+  std::string tail;       // its last bytes
+  std::uint64_t bytes = 0;
   bool ranged = false;  // first and last hold its records' times
   RecordTime first, last;
+
+  // Whether it has a line at all.
+  bool HasLines() const { return !head.empty() && head[0] != kLogEnd; }
+  std::string_view FirstLine() const {
+    const char* end = FindLineEnd(head.data(), head.data() + head.size());
+    return std::string_view(head.data(), std::min(static_cast<std::size_t>(end - head.data()), kMaxLogLineLength));
+  }
 };
 
 // The tail is long enough to hold a few whole lines, however long each is
 // looked at.
 constexpr std::size_t kTailBytes = 4 * (kMaxLogLineLength + 2);
 
-void ReadQuickly(LogSource& source, std::size_t blockSize, QuickLog& log) {
-  ReadBlocks([&source](char* buffer, std::size_t size) { return source.Read(buffer, size); },
-             LogReading{blockSize},
-             [&log](std::string_view bytes) {
-               if (log.head.size() <= kMaxLogLineLength)
-                 log.head.append(bytes.substr(0, kMaxLogLineLength + 1 - log.head.size()));
-               if (bytes.size() >= kTailBytes) {
-                 log.tail.assign(bytes.substr(bytes.size() - kTailBytes));
-               } else {
-                 log.tail.append(bytes);
-                 if (log.tail.size() > kTailBytes) log.tail.erase(0, log.tail.size() - kTailBytes);
-               }
-               log.bytes += static_cast<long long>(bytes.size());
-               log.reader.Feed(bytes);
-             },
-             [&log] { return log.reader.Ended(); });
-  // The times it spans: its first line's and the latest of its last lines'.
-  // A Ctrl-Z leaves bytes after the log's end in the tail: no span then.
-  const bool cutShort = log.reader.Ended();
-  log.reader.FeedEnd();
-  if (cutShort) return;
-  const std::string_view head(log.head);
-  if (!TimeOfLine(head.substr(0, static_cast<std::size_t>(FindLineEnd(head.data(), head.data() + head.size()) - head.data())),
-                  log.first))
+// The times a log spans, from its first line's and the latest of its last
+// lines'; none when a Ctrl-Z may have left bytes after the log's end.
+void FindSpan(QuickLog& log) {
+  log.ranged = false;
+  if (log.cutShort || log.head.find(kLogEnd) != std::string::npos || log.tail.find(kLogEnd) != std::string::npos ||
+      !TimeOfLine(log.FirstLine(), log.first))
     return;
   std::string_view tail(log.tail);
   // Unless the tail is the whole log, its first line may be cut at its start.
-  if (log.bytes > static_cast<long long>(tail.size())) {
+  if (log.bytes > tail.size()) {
     const char* end = FindLineEnd(tail.data(), tail.data() + tail.size());
     tail.remove_prefix(static_cast<std::size_t>(end - tail.data()));
   }
@@ -235,6 +227,32 @@ void ReadQuickly(LogSource& source, std::size_t blockSize, QuickLog& log) {
   if (log.ranged && log.last < log.first) log.ranged = false;
 }
 
+// Reads the log the quick way, keeping its first and last bytes.
+void ReadQuickly(LogSource& source, std::size_t blockSize, QuickLog& log) {
+  log.head.clear();
+  log.tail.clear();
+  log.bytes = 0;
+  ReadBlocks([&source](char* buffer, std::size_t size) { return source.Read(buffer, size); },
+             LogReading{blockSize},
+             [&log](std::string_view bytes) {
+               if (log.head.size() <= kMaxLogLineLength)
+                 log.head.append(bytes.substr(0, kMaxLogLineLength + 1 - log.head.size()));
+               if (bytes.size() >= kTailBytes) {
+                 log.tail.assign(bytes.substr(bytes.size() - kTailBytes));
+               } else {
+                 log.tail.append(bytes);
+                 if (log.tail.size() > kTailBytes) log.tail.erase(0, log.tail.size() - kTailBytes);
+               }
+               log.bytes += bytes.size();
+               log.reader.Feed(bytes);
+             },
+             [&log] { return log.reader.Ended(); });
+  log.cutShort = log.reader.Ended();
+  log.reader.FeedEnd();
+  log.read = true;
+  FindSpan(log);
+}
+
 }  // namespace
 
 LogFigures MergeDoorLogs(std::vector<LogSource>& logs, std::size_t blockSize) {
@@ -244,50 +262,65 @@ LogFigures MergeDoorLogs(std::vector<LogSource>& logs, std::size_t blockSize) {
 }
 
 LogFigures ReadDoorLogTotals(std::vector<LogSource>& logs, std::size_t blockSize) {
-  LogFigures figures;
+  // Each log's span: a plain log's from its ends, read where they lie; a
+  // compressed one's by reading it through, which gives its totals too.
   std::vector<std::unique_ptr<QuickLog>> quick;
-  FirstLineChoice firstLine;
   for (LogSource& source : logs) {
     quick.push_back(std::make_unique<QuickLog>());
     QuickLog& log = *quick.back();
-    ReadQuickly(source, blockSize, log);
-    const DoorLogTally& tally = log.reader.Tally();
-    figures.lineCount += tally.lineCount;
-    if (tally.lineCount > 0) {
-      const std::string_view head(log.head);
-      firstLine.Consider(head.substr(0, std::min(kMaxLogLineLength, static_cast<std::size_t>(
-                                                                         FindLineEnd(head.data(), head.data() + head.size()) - head.data()))),
-                         figures);
+    if (source.ReadEnds(log.head, log.tail, log.bytes, kMaxLogLineLength + 1, kTailBytes)) {
+      FindSpan(log);
+    } else {
+      ReadQuickly(source, blockSize, log);
     }
   }
   // Two logs whose spans meet may hold the same records: those are merged
-  // again record by record. A log without lines holds none.
+  // record by record, the others read the quick way. A log without lines
+  // holds none.
   auto meet = [](const QuickLog& a, const QuickLog& b) {
-    return !a.ranged || !b.ranged || !(a.last < b.first || b.last < a.first);
+    return a.HasLines() && b.HasLines() && (!a.ranged || !b.ranged || !(a.last < b.first || b.last < a.first));
   };
+  std::vector<bool> merged(logs.size(), false);
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    for (std::size_t j = 0; j < logs.size() && !merged[i]; ++j) merged[i] = j != i && meet(*quick[i], *quick[j]);
+  }
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    if (merged[i] || quick[i]->read) continue;
+    ReadQuickly(logs[i], blockSize, *quick[i]);
+    // A Ctrl-Z inside the log: the span its ends gave may be wrong, so every
+    // log is merged record by record.
+    if (quick[i]->cutShort) {
+      for (LogSource& log : logs) log.Rewind();
+      return MergeDoorLogs(logs, blockSize);
+    }
+  }
+
+  LogFigures figures;
+  FirstLineChoice firstLine;
   std::vector<LogSource*> again;
   for (std::size_t i = 0; i < logs.size(); ++i) {
     const QuickLog& log = *quick[i];
-    bool overlaps = false;
-    for (std::size_t j = 0; j < logs.size() && !overlaps; ++j)
-      overlaps = j != i && log.reader.Tally().lineCount > 0 && quick[j]->reader.Tally().lineCount > 0 && meet(log, *quick[j]);
-    if (overlaps) {
+    if (log.HasLines()) firstLine.Consider(log.FirstLine(), figures);
+    if (merged[i]) {
       logs[i].Rewind();
       again.push_back(&logs[i]);
       continue;
     }
+    const DoorLogTally& tally = log.reader.Tally();
+    figures.lineCount += tally.lineCount;
     for (std::size_t door = 1; door <= kMaxDoors; ++door) {
-      figures.minutes[door] += log.reader.Tally().minutes[door];
-      figures.opens[door] += log.reader.Tally().opens[door];
+      figures.minutes[door] += tally.minutes[door];
+      figures.opens[door] += tally.opens[door];
     }
   }
   if (!again.empty()) {
-    const LogFigures merged = MergeSources(again, blockSize);
+    const LogFigures records = MergeSources(again, blockSize);
     for (std::size_t door = 1; door <= kMaxDoors; ++door) {
-      figures.minutes[door] += merged.minutes[door];
-      figures.opens[door] += merged.opens[door];
+      figures.minutes[door] += records.minutes[door];
+      figures.opens[door] += records.opens[door];
     }
-    figures.repeated = merged.repeated;
+    figures.lineCount += records.lineCount;
+    figures.repeated = records.repeated;
   }
   return figures;
 }

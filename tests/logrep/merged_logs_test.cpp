@@ -120,7 +120,7 @@ TEST_F(MergedLogs, TheTotalsReadQuicklyAreThoseOfTheMerge) {
            std::to_string(day) + " 1991 2 " + std::to_string(hour) + " " + std::to_string(minute) + " " +
            std::to_string(second % 60) + " CALLER " + std::to_string(random() % 3) + " M\r\n";
   };
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 500; ++round) {
     // One board's records in time order, dealt out into logs.
     std::vector<std::string> records;
     int second = static_cast<int>(random() % 1000);
@@ -142,6 +142,10 @@ TEST_F(MergedLogs, TheTotalsReadQuicklyAreThoseOfTheMerge) {
     }
     if (random() % 2 == 0) logs.push_back(logs[random() % logs.size()].substr(0, random() % 200));  // a copy, cut anywhere
     if (random() % 8 == 0) logs.back() += "\x1a";
+    if (random() % 8 == 0) {  // a Ctrl-Z inside a log, later records after it
+      std::string& log = logs[random() % logs.size()];
+      log.insert(random() % (log.size() + 1), "\x1a" + record(second + 5));
+    }
     const std::size_t block = 1 + random() % 300;
     const LogFigures merged = Merge(logs, block);
     std::vector<LogSource> sources;
