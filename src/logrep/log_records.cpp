@@ -1,11 +1,14 @@
 #include "logrep/log_records.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <optional>
 
 #include "common/integer_rule.h"
 #include "logrep/door_log.h"
 #include "logrep/line_breaks.h"
+#include "logrep/logout_line.h"
 
 namespace hgearlog {
 namespace {
@@ -17,6 +20,49 @@ bool ParseWord(const char* begin, const char* end, std::int32_t& value) {
       common::ParseInteger(std::string_view(begin, static_cast<std::size_t>(end - begin)));
   if (!parsed) return false;
   value = *parsed;
+  return true;
+}
+
+// The nine numbers of the usual logout line from its first 32 bytes: nine
+// runs of 1 to 4 digits from the line's start, each ended by one blank.
+// False for any other line, which the general reading takes.
+bool UsualNineNumbers(std::string_view line, std::int32_t* numbers) {
+  using namespace logout_line;
+  // 32 bytes and room for the last number's 4-byte load; past the line's
+  // end zeros, which are neither digits nor blanks.
+  alignas(16) char bytes[48] = {};
+  if (line.size() >= 32) {
+    std::memcpy(bytes, line.data(), 32);
+  } else {
+    std::memcpy(bytes, line.data(), line.size());
+  }
+  std::uint32_t blanks = 0, notDigits = 0;
+#if defined(__SSE2__)
+  for (int half = 0; half < 2; ++half) {
+    const __m128i chunk = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + 16 * half));
+    blanks |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')))) << (16 * half);
+    notDigits |= static_cast<std::uint32_t>(_mm_movemask_epi8(
+                     _mm_adds_epu8(_mm_sub_epi8(chunk, _mm_set1_epi8('0')), _mm_set1_epi8(118))))
+                 << (16 * half);
+  }
+#else
+  for (int i = 0; i < 32; ++i) {
+    blanks |= static_cast<std::uint32_t>(bytes[i] == ' ') << i;
+    notDigits |= static_cast<std::uint32_t>(bytes[i] < '0' || bytes[i] > '9') << i;
+  }
+#endif
+  // Before the first byte that is neither a digit nor a blank, or a blank
+  // that follows no digit, every blank ends a run of digits.
+  const std::uint32_t wrong = (notDigits & ~blanks) | (blanks & ((notDigits << 1) | 1));
+  const auto limit = static_cast<unsigned>(std::countr_zero(wrong));
+  unsigned start = 0;
+  for (int word = 0; word < 9; ++word) {
+    const auto blank = static_cast<unsigned>(std::countr_zero(blanks));
+    blanks &= blanks - 1;
+    if (blank >= limit || blank - start > kLongestNumber) return false;
+    numbers[word] = static_cast<std::int32_t>(DigitsValue4(Load32(bytes + start), blank - start));
+    start = blank + 1;
+  }
   return true;
 }
 
@@ -59,7 +105,7 @@ bool TimeOfLine(std::string_view line, RecordTime& time) {
 bool ReadLogoutRecord(std::string_view line, LogoutRecord& record) {
   if (!line.empty() && line[0] == 'I') return false;  // no number begins with I
   std::int32_t n[9];
-  if (!NumbersOf(line, 9, n)) return false;
+  if (!UsualNineNumbers(line, n) && !NumbersOf(line, 9, n)) return false;
   record.door = n[0];
   record.minutes = static_cast<std::uint16_t>(n[1]);
   record.time = {n[4], n[2], n[3], n[6], n[7], n[8]};
