@@ -19,13 +19,9 @@
 #include <vector>
 
 #include "process_timing.h"
+#include "reporter_board.h"
 
 namespace {
-
-void WriteText(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
 
 // Writes the log and returns the second after its last record's.
 long long Generate(const std::string& path, int node, long long lines, long long second) {
@@ -93,12 +89,7 @@ int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   const fs::path board = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/hgearlog-bench-merge");
   const long long lines = argc > 2 ? std::atoll(argv[2]) : 10'000'000;
-  const fs::path gt = board / "GT";
-  fs::create_directories(gt / "BULL");
-  WriteText(gt / "GT.CNF", "DD " + (gt / "BULL").string() + "\r\n");
-  std::string doors;
-  for (int door = 1; door <= 200; ++door) doors += "GAME" + std::to_string(door) + " [Door_" + std::to_string(door) + "]\r\n";
-  WriteText(gt / "GTDDIR.BBS", doors);
+  const fs::path gt = reporter_board::Make(board);
   const std::string stamp = (gt / ("lines-" + std::to_string(lines))).string();
   std::vector<std::string> nodes, rotated;
   for (int n = 1; n <= 3; ++n) {
@@ -112,7 +103,7 @@ int main(int argc, char** argv) {
       Generate(nodes[static_cast<std::size_t>(n - 1)], n, lines / 3, 0);
       next = Generate(rotated[static_cast<std::size_t>(n - 1)], 1, lines / 3, next);
     }
-    WriteText(stamp, "");
+    reporter_board::WriteText(stamp, "");
   }
 
   const std::string hgearlog = (fs::path(argv[0]).parent_path() / "hgearlog").string();

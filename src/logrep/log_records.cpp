@@ -36,21 +36,7 @@ bool UsualNineNumbers(std::string_view line, std::int32_t* numbers) {
   } else {
     std::memcpy(bytes, line.data(), line.size());
   }
-  std::uint32_t blanks = 0, notDigits = 0;
-#if defined(__SSE2__)
-  for (int half = 0; half < 2; ++half) {
-    const __m128i chunk = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + 16 * half));
-    blanks |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')))) << (16 * half);
-    notDigits |= static_cast<std::uint32_t>(_mm_movemask_epi8(
-                     _mm_adds_epu8(_mm_sub_epi8(chunk, _mm_set1_epi8('0')), _mm_set1_epi8(118))))
-                 << (16 * half);
-  }
-#else
-  for (int i = 0; i < 32; ++i) {
-    blanks |= static_cast<std::uint32_t>(bytes[i] == ' ') << i;
-    notDigits |= static_cast<std::uint32_t>(bytes[i] < '0' || bytes[i] > '9') << i;
-  }
-#endif
+  auto [blanks, notDigits] = MasksOf32(bytes);
   // Before the first byte that is neither a digit nor a blank, or a blank
   // that follows no digit, every blank ends a run of digits.
   const std::uint32_t wrong = (notDigits & ~blanks) | (blanks & ((notDigits << 1) | 1));
