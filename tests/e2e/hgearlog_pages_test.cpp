@@ -214,6 +214,63 @@ TEST_F(HgearlogPages, LinksPlantedAtThePageAndTheJsonAreReplaced) {
   EXPECT_EQ(nlohmann::json::parse(ReadFile(json))["totals"]["minutes"], 288);
 }
 
+// The manual's example of a month's page from the rotated log and of a
+// board of two nodes, as the installed page shows it, run on such a board.
+TEST_F(HgearlogPages, TheManualsExampleRuns) {
+  ProgramRun man;
+  man.command = {"man", "-l", std::string(HGEARS_INSTALLED_DIR) + "/share/man/man1/hgearlog.1.gz"};
+  man.env = {{"MANWIDTH", "200"}, {"LC_ALL", "C"}};
+  const std::string page = RunProgram(man).output;
+  const std::string start = "GTPATH=/srv/bbs/c/GT HGEARS_DRIVE_C=/srv/bbs/c hgearlog ";
+  std::vector<std::string> commands;
+  std::istringstream lines(page);
+  bool continued = false;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t text = line.find_first_not_of(' ');
+    if (text == std::string::npos) continue;
+    line.erase(0, text);
+    if (!continued && line.starts_with(start)) commands.emplace_back();
+    if (continued || line.starts_with(start)) {
+      continued = line.ends_with("\\");
+      commands.back() += (continued ? line.substr(0, line.size() - 1) : line);
+    }
+  }
+  // Only the examples of several logs are this test's.
+  std::erase_if(commands, [](const std::string& command) { return command.find("--log") == std::string::npos; });
+  ASSERT_EQ(commands.size(), 2u) << page;
+  // The board of the example, under this test's directory.
+  const std::string bbs = dir / "bbs", www = dir / "www";
+  std::filesystem::create_directories(bbs + "/c/GT/BULL");
+  std::filesystem::create_directories(bbs + "/node2/GT");
+  std::filesystem::create_directories(www);
+  auto cnf = board::StandardGtCnf();
+  cnf.push_back({"DD", "C:\\GT\\BULL"});
+  board::WriteGtCnf(bbs + "/c/GT/", cnf);
+  board::WriteDoorList(bbs + "/c/GT/", report_fixture::kDoorList);
+  const std::vector<std::string> records = LinesOf(report_fixture::kDoorLog);
+  std::string older, current, node2;
+  for (std::size_t i = 0; i < records.size(); ++i) (i < 5 ? older : i % 2 ? current : node2) += records[i];
+  WriteFile(bbs + "/c/GT/hgeardor.log.1", report_fixture::kDoorLog);
+  WriteFile(bbs + "/c/GT/hgeardor.log.2.gz", Gzipped(older));
+  WriteFile(bbs + "/c/GT/hgeardor.log", current);
+  WriteFile(bbs + "/node2/GT/hgeardor.log", node2);
+  for (std::string command : commands) {
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"/srv/bbs", bbs}, {"/var/www/html", www}}) {
+      for (std::size_t at; (at = command.find(from)) != std::string::npos;) command.replace(at, from.size(), to);
+    }
+    ProgramRun run;
+    run.command = {"bash", "-c", command};
+    run.env = {{"PATH", std::string(HGEARS_INSTALLED_DIR) + "/bin:/usr/bin:/bin"}, {"TERM", "dumb"}};
+    run.fakeTime = "1991-12-21 14:05:09";
+    const ProgramResult result = RunProgram(run);
+    ASSERT_EQ(result.exitCode, 0) << command << "\n" << result.output;
+  }
+  EXPECT_EQ(ReadFile(bbs + "/c/GT/BULL/101"), report_fixture::PlainBulletin());
+  EXPECT_EQ(ReadFile(bbs + "/c/GT/BULL/100"), report_fixture::PlainBulletin());
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(www + "/doors.json"))["totals"]["minutes"], 288);
+  EXPECT_NE(ReadFile(www + "/doors.html").find("Trade Wars"), std::string::npos);
+}
+
 // --- The page in a real browser ---------------------------------------------
 
 struct Screenshot {
