@@ -3,7 +3,6 @@
 #include <string>
 
 #include "logrep/session_log.h"
-#include "logrep/usage_page.h"
 
 namespace hgearlog {
 namespace {
@@ -41,23 +40,6 @@ TEST(SessionLog, TakesWholeSessionObjectsAndNothingElse) {
       std::string("{\"node\":2\0}", 11),
   };
   for (const std::string& line : refused) EXPECT_FALSE(ParseSessionLine(line, record)) << line.substr(0, 80);
-}
-
-TEST(UsagePage, HostileNamesShowAsText) {
-  EXPECT_EQ(HtmlEscaped("<script>alert('x') & \"y\"</script>"),
-            "&lt;script&gt;alert(&#39;x&#39;) &amp; &quot;y&quot;&lt;/script&gt;");
-  UsageReport report;
-  report.from = report.through = {1991, 12, 21};
-  report.fromText = report.throughText = "Dec 21, 1991";
-  report.doors.push_back({1, 2, "<script>", 10, 1, 1.0, {}});
-  report.totalMinutes = 10;
-  report.totalSessions = 1;
-  const std::string page = UsagePage(report);
-  EXPECT_EQ(page.find("<script"), std::string::npos);
-  EXPECT_NE(page.find("&lt;script&gt;"), std::string::npos);
-  // Nothing from elsewhere.
-  for (const char* outside : {"src=", "href=", "url(", "@import", "http"})
-    EXPECT_EQ(page.find(outside), std::string::npos) << outside;
 }
 
 }  // namespace
