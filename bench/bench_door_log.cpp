@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "process_timing.h"
+#include "reporter_board.h"
 
 namespace {
 
@@ -90,11 +91,6 @@ long long CountLines(const std::string& path) {
   return count;
 }
 
-void WriteText(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,14 +98,7 @@ int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   const fs::path board = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/hgearlog-bench");
   const long long lines = argc > 2 ? std::atoll(argv[2]) : 10'000'000;
-  const fs::path gt = board / "GT";
-  fs::create_directories(gt / "BULL");
-  WriteText(gt / "GT.CNF", "DD " + (gt / "BULL").string() + "\r\nBB " + board.string() +
-                               "/\r\nHF 14\r\nOF 3\r\nWR 9\r\nWF 11\r\nCF 1\r\nWU 10\r\n");
-  std::string doors;
-  for (int door = 1; door <= 200; ++door)
-    doors += "GAME" + std::to_string(door) + " [Door_" + std::to_string(door) + "]\r\n";
-  WriteText(gt / "GTDDIR.BBS", doors);
+  const fs::path gt = reporter_board::Make(board);
   const std::string log = (gt / "hgeardor.log").string();
   if (!fs::exists(log) || CountLines(log) != lines) {
     std::printf("generating %lld lines in %s\n", lines, log.c_str());

@@ -74,7 +74,7 @@ std::string DoorLine(const DoorEntry& entry, std::int32_t topMinutes) {
 }
 
 std::string PlainBulletin(const DoorTable& table, int listedCount, std::string_view fromDate,
-                          const ReporterConfig& config) {
+                          const ReporterConfig& config, bool noRecord) {
   std::string out;
   AddLine(out, "");
   AddLine(out, std::string(14, ' ') + "Door History from " + std::string(fromDate) + " through " +
@@ -89,6 +89,7 @@ std::string PlainBulletin(const DoorTable& table, int listedCount, std::string_v
   AddLine(out, "");
   const std::int32_t top = listedCount > 0 ? table[1].doorMinutes : 0;
   for (int k = 1; k <= listedCount; ++k) AddLine(out, DoorLine(table[k], top));
+  if (noRecord) AddLine(out, kNoDoorUsedLine);
   const BulletinTotals totals = TotalsOf(table, listedCount);
   AddLine(out, "");
   AddLine(out, RuleLine());
@@ -123,7 +124,7 @@ std::string AnsiDoorLine(std::string_view plainLine, const ReporterConfig& confi
 }
 
 std::string AnsiBulletin(const std::function<bool(std::string&)>& nextPlainLine, int listedCount,
-                         BulletinTotals totals, const ReporterConfig& config) {
+                         BulletinTotals totals, const ReporterConfig& config, bool noRecord) {
   auto next = [&nextPlainLine]() {
     std::string line;
     if (!nextPlainLine(line)) line.clear();
@@ -142,6 +143,7 @@ std::string AnsiBulletin(const std::function<bool(std::string&)>& nextPlainLine,
                    Esc(config.colourOF) + "): " + Esc(config.colourWU) + "Usage bar");
   AddLine(out, next());
   for (int k = 1; k <= listedCount; ++k) AddLine(out, AnsiDoorLine(next(), config));
+  if (noRecord) AddLine(out, Esc(config.colourCF) + next());
   AddLine(out, "");
   AddLine(out, Esc(config.colourWR) + RuleLine());
   AddLine(out, Esc(config.colourCF) + "Total time used in doors: " + Esc(config.colourWU) +
@@ -163,17 +165,17 @@ std::string AnsiBulletinPath(const ReporterConfig& config, std::string_view bull
 
 void WritePlainBulletin(const platform::FileSystem& files, const std::string& path,
                         const DoorTable& table, int listedCount, std::string_view fromDate,
-                        const ReporterConfig& config) {
-  files.WriteNewFile(path, PlainBulletin(table, listedCount, fromDate, config));
+                        const ReporterConfig& config, bool noRecord) {
+  files.WriteNewFile(path, PlainBulletin(table, listedCount, fromDate, config, noRecord));
 }
 
 void WriteAnsiBulletin(const platform::FileSystem& files, const std::string& plainPath,
                        const std::string& ansiPath, const DoorTable& table, int listedCount,
-                       const ReporterConfig& config) {
+                       const ReporterConfig& config, bool noRecord) {
   platform::File plain = files.Open(plainPath, platform::OpenMode::kRead);
   platform::LineReader reader(plain);
   const std::string ansi = AnsiBulletin([&reader](std::string& line) { return reader.Next(line); },
-                                        listedCount, TotalsOf(table, listedCount), config);
+                                        listedCount, TotalsOf(table, listedCount), config, noRecord);
   plain.Close();
   files.WriteNewFile(ansiPath, ansi);
 }

@@ -25,9 +25,14 @@ BulletinTotals TotalsOf(const DoorTable& table, int listedCount);
 // columns, then a bar of up to 50 blocks scaled to the top door's minutes.
 std::string DoorLine(const DoorEntry& entry, std::int32_t topMinutes);
 
-// The whole plain bulletin; `config` gives today's date.
+// The line that stands in the place of the door lines when the log holds
+// no record at all.
+inline constexpr std::string_view kNoDoorUsedLine = "  No door was used in this period.";
+
+// The whole plain bulletin; `config` gives today's date. `noRecord`: the
+// log holds no record, and kNoDoorUsedLine stands for the door lines.
 std::string PlainBulletin(const DoorTable& table, int listedCount, std::string_view fromDate,
-                          const ReporterConfig& config);
+                          const ReporterConfig& config, bool noRecord = false);
 
 // The ANSI form of a plain door line: name, figures and bar in their colours,
 // with the same blocks as the plain bar.
@@ -36,7 +41,7 @@ std::string AnsiDoorLine(std::string_view plainLine, const ReporterConfig& confi
 // The whole ANSI bulletin from the plain bulletin's lines, which
 // `nextPlainLine` hands out one at a time (false after the last).
 std::string AnsiBulletin(const std::function<bool(std::string&)>& nextPlainLine, int listedCount,
-                         BulletinTotals totals, const ReporterConfig& config);
+                         BulletinTotals totals, const ReporterConfig& config, bool noRecord = false);
 
 // The file names: bulletin directory + bulletin number, and that + ".CBS".
 std::string PlainBulletinPath(const ReporterConfig& config, std::string_view bulletinNumber);
@@ -44,10 +49,10 @@ std::string AnsiBulletinPath(const ReporterConfig& config, std::string_view bull
 
 void WritePlainBulletin(const platform::FileSystem& files, const std::string& path,
                         const DoorTable& table, int listedCount, std::string_view fromDate,
-                        const ReporterConfig& config);
+                        const ReporterConfig& config, bool noRecord = false);
 // Reads the plain bulletin at `plainPath` back and writes the ANSI one.
 void WriteAnsiBulletin(const platform::FileSystem& files, const std::string& plainPath,
                        const std::string& ansiPath, const DoorTable& table, int listedCount,
-                       const ReporterConfig& config);
+                       const ReporterConfig& config, bool noRecord = false);
 
 }  // namespace hgearlog

@@ -366,18 +366,20 @@ DoorLogCompiler::DoorLogCompiler(DoorTable& table, ChunkScan scan) : table_(tabl
   }
 }
 
-void DoorLogCompiler::Finish() {
-  reader_.FeedEnd();
-  const DoorLogTally& tally = reader_.Tally();
-  // The totals stop at the largest number the table holds rather than wrap
-  // round to a small or negative figure.
+void PutTotals(const std::array<std::uint64_t, kMaxDoors + 1>& minutes,
+               const std::array<std::uint64_t, kMaxDoors + 1>& opens, DoorTable& table) {
   for (int door = 1; door <= kMaxDoors; ++door) {
     const auto n = static_cast<std::size_t>(door);
-    table_[door].doorMinutes = static_cast<std::int32_t>(
-        std::min<std::uint64_t>(tally.minutes[n], std::numeric_limits<std::int32_t>::max()));
-    table_[door].doorOpens = static_cast<std::uint16_t>(
-        std::min<std::uint64_t>(tally.opens[n], std::numeric_limits<std::uint16_t>::max()));
+    table[door].doorMinutes = static_cast<std::int32_t>(
+        std::min<std::uint64_t>(minutes[n], std::numeric_limits<std::int32_t>::max()));
+    table[door].doorOpens = static_cast<std::uint16_t>(
+        std::min<std::uint64_t>(opens[n], std::numeric_limits<std::uint16_t>::max()));
   }
+}
+
+void DoorLogCompiler::Finish() {
+  reader_.FeedEnd();
+  PutTotals(reader_.Tally().minutes, reader_.Tally().opens, table_);
 }
 
 std::string CompileDoorLog(platform::File& log, DoorTable& table, const LogReading& reading) {

@@ -121,6 +121,12 @@ class DoorLogCompiler {
   DoorLogReader reader_;
 };
 
+// Puts wide totals of doors 1 to kMaxDoors into the table's 32- and 16-bit
+// fields, capped at the largest number each holds rather than wrapped round
+// to a small or negative figure.
+void PutTotals(const std::array<std::uint64_t, kMaxDoors + 1>& minutes,
+               const std::array<std::uint64_t, kMaxDoors + 1>& opens, DoorTable& table);
+
 // The date text of a door-log line: the month name of word 3, a blank, word 4,
 // ", ", word 5, cut to 12 characters. A month outside 1 to 12 has no name.
 std::string FromDateOf(std::string_view line);

@@ -17,6 +17,7 @@ struct DoorEntry {
   std::string doorName;           // at most 15 characters; empty when the list gives none
   std::int32_t doorMinutes = 0;   // total minutes from the logout lines
   std::uint16_t doorOpens = 0;    // number of logout lines
+  int doorNumber = 0;             // its line in GTDDIR.BBS, kept through the ranking
 };
 
 struct DoorTable {

@@ -16,14 +16,21 @@ struct PageFree {
 
 }  // namespace
 
-void ReadLogBlocks(platform::File& log, const LogReading& reading, DoorLogCompiler& compiler) {
+void ReadBlocks(const std::function<std::size_t(char*, std::size_t)>& read, const LogReading& reading,
+                const std::function<void(std::string_view)>& feed, const std::function<bool()>& ended) {
   const std::size_t blockSize = std::max<std::size_t>(reading.blockSize, 1);
   const std::unique_ptr<char[], PageFree> block(static_cast<char*>(::operator new[](blockSize, kPage)));
-  while (!compiler.Ended()) {
-    const std::size_t got = log.Read(block.get(), blockSize);
+  while (!ended()) {
+    const std::size_t got = read(block.get(), blockSize);
     if (got == 0) break;
-    compiler.Feed(std::string_view(block.get(), got));
+    feed(std::string_view(block.get(), got));
   }
+}
+
+void ReadLogBlocks(platform::File& log, const LogReading& reading, DoorLogCompiler& compiler) {
+  ReadBlocks([&log](char* buffer, std::size_t size) { return log.Read(buffer, size); }, reading,
+             [&compiler](std::string_view bytes) { compiler.Feed(bytes); },
+             [&compiler] { return compiler.Ended(); });
 }
 
 }  // namespace hgearlog

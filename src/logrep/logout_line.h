@@ -107,28 +107,42 @@ inline std::uint32_t DigitsValue4(std::uint32_t bytes, unsigned length) {
 
 }  // namespace logout_line
 
+namespace logout_line {
+
+// The blanks and the bytes that are no digit among the 32 bytes at s (bit i
+// for byte i), with the instructions every processor of the family has.
+struct ByteMasks {
+  std::uint32_t blanks = 0, notDigits = 0;
+};
+inline __attribute__((always_inline)) ByteMasks MasksOf32(const char* s) {
+  ByteMasks masks;
+#if defined(__SSE2__)
+  for (int half = 0; half < 2; ++half) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * half));
+    masks.blanks |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))))
+                    << (16 * half);
+    // Less '0', the digits are 0 to 9, below 128 with 118 added; any other
+    // byte reaches 128.
+    masks.notDigits |= static_cast<std::uint32_t>(_mm_movemask_epi8(
+                           _mm_adds_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), _mm_set1_epi8(118))))
+                       << (16 * half);
+  }
+#else
+  for (int i = 0; i < 32; ++i) {
+    masks.blanks |= static_cast<std::uint32_t>(s[i] == ' ') << i;
+    masks.notDigits |= static_cast<std::uint32_t>(s[i] < '0' || s[i] > '9') << i;
+  }
+#endif
+  return masks;
+}
+
+}  // namespace logout_line
+
 // The reading with the instructions every processor of the family has.
 inline __attribute__((always_inline)) bool ReadLogoutLine(const char* s, std::int32_t& door,
                                                           std::uint16_t& minutes) {
   using namespace logout_line;
-  std::uint32_t blanks = 0, notDigits = 0;
-#if defined(__SSE2__)
-  for (int half = 0; half < 2; ++half) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * half));
-    blanks |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))))
-              << (16 * half);
-    // Less '0', the digits are 0 to 9, below 128 with 118 added; any other
-    // byte reaches 128.
-    notDigits |= static_cast<std::uint32_t>(_mm_movemask_epi8(
-                     _mm_adds_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), _mm_set1_epi8(118))))
-                 << (16 * half);
-  }
-#else
-  for (int i = 0; i < 32; ++i) {
-    blanks |= static_cast<std::uint32_t>(s[i] == ' ') << i;
-    notDigits |= static_cast<std::uint32_t>(s[i] < '0' || s[i] > '9') << i;
-  }
-#endif
+  const auto [blanks, notDigits] = MasksOf32(s);
   const unsigned shapeNumber = ShapeNumberOf(blanks);
   if (!NineNumbers(blanks, notDigits, kNumberWindows[shapeNumber])) return false;
   const Shape& shape = kShapes[shapeNumber];

@@ -121,11 +121,26 @@ TEST_F(Reporter, ALogOfDoorStartsOnlyListsNoDoors) {
                    kCF + " Total # of doors opened: " + kWU + "0", kWR + Rule(), "\x1b[0m"}));
 }
 
-TEST_F(Reporter, AnEmptyLogGivesBulletinsWithoutAStartDate) {
-  WriteFile(host + "HGEARDOR.LOG", "");
-  ASSERT_EQ(Run(), 0);
-  EXPECT_NE(ReadFile(bull + "100").find("Door History from  through Dec 21, 1991\r\n"), std::string::npos);
-  EXPECT_NE(ReadFile(bull + "100").find("Total time used in doors: 0 minutes\r\n"), std::string::npos);
+TEST_F(Reporter, AnEmptyLogGivesTheDayOfTheRunAtBothEndsAndSaysNoDoorWasUsed) {
+  // Whether the quick reading or the merged one reads it.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"100"}, std::vector<std::string>{"100", "--log", "C:\\GT\\HGEARDOR.LOG", "--json", "C:\\GT\\U.JSON"}}) {
+    WriteFile(host + "HGEARDOR.LOG", "");
+    ASSERT_EQ(Run(arguments), 0) << ConsoleText();
+    using namespace report_fixture;
+    const std::string heading = "              Door History from Dec 21, 1991 through Dec 21, 1991";
+    EXPECT_EQ(ReadFile(bull + "100"),
+              Lines({"", heading, Rule(), kCompiledBy, Rule(), "", "  Door Name (Min/# Open): Usage bar", "",
+                     "  No door was used in this period.", "", Rule(), "Total time used in doors: 0 minutes",
+                     " Total # of doors opened: 0", Rule(), ""}));
+    EXPECT_EQ(ReadFile(bull + "100.CBS"),
+              Lines({"", kHF + heading, kWR + Rule(), kCF + kCompiledBy, kWR + Rule(), "",
+                     kHF + "  Door Name " + kOF + "(" + kCF + "Min" + kOF + "/" + kCF + "# Open" + kOF + "): " + kWU +
+                         "Usage bar",
+                     "", kCF + "  No door was used in this period.", "", kWR + Rule(),
+                     kCF + "Total time used in doors: " + kWU + "0 minutes", kCF + " Total # of doors opened: " + kWU + "0",
+                     kWR + Rule(), "\x1b[0m"}));
+  }
 }
 
 TEST_F(Reporter, FailuresPrintTheirLinesAndLeaveTheBulletinsAlone) {

@@ -1,0 +1,55 @@
+// Door logs of any content, merged: the input's first byte says where it is
+// cut into two logs; the first is read gzip-compressed, the second as its
+// bytes are (so damaged gzip streams reach the reader too). Never a crash or
+// a hang; a damaged stream is DamagedLog. One log merged with itself counts
+// each record once, giving what the log alone gives.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "logrep/merged_logs.h"
+#include "support/gzipped.h"
+
+namespace {
+
+using testing_support::Gzipped;
+
+platform::File MemoryFile(const std::string& bytes) {
+  int fd = memfd_create("hgeardor.log", 0);
+  if (fd < 0) __builtin_trap();
+  if (!bytes.empty() && write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) __builtin_trap();
+  lseek(fd, 0, SEEK_SET);
+  return platform::File(fd, "HGEARDOR.LOG");
+}
+
+bool Merge(const std::vector<std::string>& logs, std::size_t blockSize, hgearlog::LogFigures& figures) {
+  std::vector<hgearlog::LogSource> sources;
+  for (const std::string& log : logs) sources.emplace_back(MemoryFile(log));
+  try {
+    figures = hgearlog::MergeDoorLogs(sources, blockSize);
+    return true;
+  } catch (const hgearlog::DamagedLog&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::size_t cut = data[0] % (rest.size() + 1);
+  const std::string first = rest.substr(0, cut), second = rest.substr(cut);
+  const std::size_t blockSize = 1 + data[0] % 61;
+  hgearlog::LogFigures both, alone, twice;
+  Merge({Gzipped(first), second}, blockSize, both);
+  if (Merge({second}, blockSize, alone) && Merge({second, second}, blockSize + 3, twice)) {
+    if (twice.minutes != alone.minutes || twice.opens != alone.opens || twice.fromDate != alone.fromDate)
+      __builtin_trap();
+  }
+  return 0;
+}

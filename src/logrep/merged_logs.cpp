@@ -1,0 +1,332 @@
+#include "logrep/merged_logs.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "logrep/door_log.h"
+#include "logrep/line_breaks.h"
+#include "logrep/log_blocks.h"
+#include "logrep/log_records.h"
+
+namespace hgearlog {
+namespace {
+
+// One log's place in the merge: its next logout record.
+struct Cursor {
+  std::unique_ptr<LogLineReader> reader;
+  bool live = false;
+  LogoutRecord record;
+  std::string_view line;  // the record's line, valid until the cursor moves on
+
+  // Moves to the next logout record; false at the log's end.
+  bool Advance() {
+    std::string_view next;
+    while (reader->Next(next)) {
+      if (ReadLogoutRecord(next, record)) {
+        line = next;
+        return live = true;
+      }
+    }
+    return live = false;
+  }
+};
+
+class Tally {
+ public:
+  explicit Tally(LogFigures& figures) : figures_(figures), day_(figures.days.end()) {}
+
+  void Count(const LogoutRecord& record) {
+    if (record.door < 1 || record.door > kMaxDoors) return;  // door 0 and doors past the table count for nothing
+    const auto door = static_cast<std::size_t>(record.door);
+    figures_.minutes[door] += record.minutes;
+    figures_.opens[door] += 1;
+    const std::int32_t key = DayKey(record.time.year, record.time.month, record.time.day);
+    if (key == 0) return;
+    // Records come in time order: mostly the day of the one before.
+    if (day_ == figures_.days.end() || day_->first != key) day_ = figures_.days.try_emplace(key).first;
+    day_->second.minutes += record.minutes;
+    day_->second.sessions += 1;
+  }
+
+ private:
+  LogFigures& figures_;
+  std::map<std::int32_t, DayFigures>::iterator day_;
+};
+
+// A record of a group of the same time, with the log it came from.
+struct GroupRecord {
+  std::string line;
+  std::size_t log;
+  LogoutRecord record;
+};
+
+// Counts a group of records of one time from several logs: a line that
+// several logs hold counts as often as the log that holds it most often.
+void CountGroup(std::vector<GroupRecord>& group, Tally& tally, LogFigures& figures) {
+  std::sort(group.begin(), group.end(), [](const GroupRecord& a, const GroupRecord& b) {
+    return a.line != b.line ? a.line < b.line : a.log < b.log;
+  });
+  for (std::size_t i = 0; i < group.size();) {
+    std::size_t j = i, most = 0;
+    while (j < group.size() && group[j].line == group[i].line) {
+      std::size_t k = j;
+      while (k < group.size() && group[k].line == group[i].line && group[k].log == group[j].log) ++k;
+      most = std::max(most, k - j);
+      j = k;
+    }
+    for (std::size_t n = 0; n < most; ++n) tally.Count(group[i].record);
+    figures.repeated += static_cast<long long>(j - i - most);
+    i = j;
+  }
+  group.clear();
+}
+
+// The merged log's first line is the earliest of the logs' first lines; a
+// first line without a time comes after every dated one.
+class FirstLineChoice {
+ public:
+  void Consider(std::string_view first, LogFigures& figures) {
+    RecordTime time;
+    const bool dated = TimeOfLine(first, time);
+    if (chosen_ && !(dated && (!time_ || time < *time_))) return;
+    chosen_ = true;
+    figures.fromDate = FromDateOf(first);
+    if (!dated) return;
+    time_ = time;
+    if (DayKey(time.year, time.month, time.day) != 0) {
+      figures.fromYear = time.year;
+      figures.fromMonth = time.month;
+      figures.fromDay = time.day;
+    }
+  }
+
+ private:
+  std::optional<RecordTime> time_;
+  bool chosen_ = false;
+};
+
+}  // namespace
+
+std::int32_t DayKey(std::int32_t year, std::int32_t month, std::int32_t day) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return 0;
+  return year * 10000 + month * 100 + day;
+}
+
+namespace {
+
+LogFigures MergeSources(const std::vector<LogSource*>& logs, std::size_t blockSize) {
+  LogFigures figures;
+  Tally tally(figures);
+  std::vector<Cursor> cursors(logs.size());
+  FirstLineChoice firstLine;
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    Cursor& cursor = cursors[i];
+    cursor.reader = std::make_unique<LogLineReader>(*logs[i], blockSize);
+    std::string_view first;
+    if (!cursor.reader->Next(first)) continue;
+    firstLine.Consider(first, figures);
+    if (ReadLogoutRecord(first, cursor.record)) {
+      cursor.line = first;
+      cursor.live = true;
+    } else {
+      cursor.Advance();
+    }
+  }
+
+  std::vector<GroupRecord> group;
+  for (;;) {
+    // The log with the earliest next record, and how many have one of that time.
+    Cursor* earliest = nullptr;
+    std::size_t live = 0, holders = 0;
+    for (Cursor& cursor : cursors) {
+      if (!cursor.live) continue;
+      ++live;
+      if (earliest == nullptr || cursor.record.time < earliest->record.time) {
+        earliest = &cursor;
+        holders = 1;
+      } else if (cursor.record.time == earliest->record.time) {
+        ++holders;
+      }
+    }
+    if (earliest == nullptr) break;
+    if (live == 1) {
+      // The other logs have ended: nothing left to meet twice.
+      do tally.Count(earliest->record);
+      while (earliest->Advance());
+      break;
+    }
+    const RecordTime time = earliest->record.time;
+    if (holders == 1) {
+      // No other log has a record of this time: it counts as it is.
+      do tally.Count(earliest->record);
+      while (earliest->Advance() && earliest->record.time == time);
+      continue;
+    }
+    for (std::size_t i = 0; i < cursors.size(); ++i) {
+      Cursor& cursor = cursors[i];
+      while (cursor.live && cursor.record.time == time) {
+        group.push_back({std::string(cursor.line), i, cursor.record});
+        cursor.Advance();
+      }
+    }
+    CountGroup(group, tally, figures);
+  }
+  for (const Cursor& cursor : cursors) figures.lineCount += cursor.reader->LinesRead();
+  return figures;
+}
+
+// A log as ReadDoorLogTotals finds it: its first and last bytes, the times
+// they span, and its totals once it has been read the quick way.
+struct QuickLog {
+  DoorLogReader reader;
+  bool read = false;      // reader holds the whole log
+  bool cutShort = false;  // a Ctrl-Z ended it before its last byte
+  std::string head;       // its first bytes, as far as its first line is looked at
+  std::string tail;       // its last bytes
+  std::uint64_t bytes = 0;
+  bool ranged = false;  // first and last hold its records' times
+  RecordTime first, last;
+
+  // Whether it has a line at all.
+  bool HasLines() const { return !head.empty() && head[0] != kLogEnd; }
+  std::string_view FirstLine() const {
+    const char* end = FindLineEnd(head.data(), head.data() + head.size());
+    return std::string_view(head.data(), std::min(static_cast<std::size_t>(end - head.data()), kMaxLogLineLength));
+  }
+};
+
+// The tail is long enough to hold a few whole lines, however long each is
+// looked at.
+constexpr std::size_t kTailBytes = 4 * (kMaxLogLineLength + 2);
+
+// The times a log spans, from its first line's and the latest of its last
+// lines'; none when a Ctrl-Z may have left bytes after the log's end.
+void FindSpan(QuickLog& log) {
+  log.ranged = false;
+  if (log.cutShort || log.head.find(kLogEnd) != std::string::npos || log.tail.find(kLogEnd) != std::string::npos ||
+      !TimeOfLine(log.FirstLine(), log.first))
+    return;
+  std::string_view tail(log.tail);
+  // Unless the tail is the whole log, its first line may be cut at its start.
+  if (log.bytes > tail.size()) {
+    const char* end = FindLineEnd(tail.data(), tail.data() + tail.size());
+    tail.remove_prefix(static_cast<std::size_t>(end - tail.data()));
+  }
+  while (!tail.empty()) {
+    const char* end = FindLineEnd(tail.data(), tail.data() + tail.size());
+    const auto length = static_cast<std::size_t>(end - tail.data());
+    RecordTime time;
+    if (TimeOfLine(tail.substr(0, std::min(length, kMaxLogLineLength)), time) && (!log.ranged || log.last < time)) {
+      log.last = time;
+      log.ranged = true;
+    }
+    tail.remove_prefix(std::min(length + 1, tail.size()));
+  }
+  if (log.ranged && log.last < log.first) log.ranged = false;
+}
+
+// Reads the log the quick way, keeping its first and last bytes.
+void ReadQuickly(LogSource& source, std::size_t blockSize, QuickLog& log) {
+  log.head.clear();
+  log.tail.clear();
+  log.bytes = 0;
+  ReadBlocks([&source](char* buffer, std::size_t size) { return source.Read(buffer, size); },
+             LogReading{blockSize},
+             [&log](std::string_view bytes) {
+               if (log.head.size() <= kMaxLogLineLength)
+                 log.head.append(bytes.substr(0, kMaxLogLineLength + 1 - log.head.size()));
+               if (bytes.size() >= kTailBytes) {
+                 log.tail.assign(bytes.substr(bytes.size() - kTailBytes));
+               } else {
+                 log.tail.append(bytes);
+                 if (log.tail.size() > kTailBytes) log.tail.erase(0, log.tail.size() - kTailBytes);
+               }
+               log.bytes += bytes.size();
+               log.reader.Feed(bytes);
+             },
+             [&log] { return log.reader.Ended(); });
+  log.cutShort = log.reader.Ended();
+  log.reader.FeedEnd();
+  log.read = true;
+  FindSpan(log);
+}
+
+}  // namespace
+
+LogFigures MergeDoorLogs(std::vector<LogSource>& logs, std::size_t blockSize) {
+  std::vector<LogSource*> sources;
+  for (LogSource& log : logs) sources.push_back(&log);
+  return MergeSources(sources, blockSize);
+}
+
+LogFigures ReadDoorLogTotals(std::vector<LogSource>& logs, std::size_t blockSize) {
+  // Each log's span: a plain log's from its ends, read where they lie; a
+  // compressed one's by reading it through, which gives its totals too.
+  std::vector<std::unique_ptr<QuickLog>> quick;
+  for (LogSource& source : logs) {
+    quick.push_back(std::make_unique<QuickLog>());
+    QuickLog& log = *quick.back();
+    if (source.ReadEnds(log.head, log.tail, log.bytes, kMaxLogLineLength + 1, kTailBytes)) {
+      FindSpan(log);
+    } else {
+      ReadQuickly(source, blockSize, log);
+    }
+  }
+  // Two logs whose spans meet may hold the same records: those are merged
+  // record by record, the others read the quick way. A log without lines
+  // holds none.
+  auto meet = [](const QuickLog& a, const QuickLog& b) {
+    return a.HasLines() && b.HasLines() && (!a.ranged || !b.ranged || !(a.last < b.first || b.last < a.first));
+  };
+  std::vector<bool> merged(logs.size(), false);
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    for (std::size_t j = 0; j < logs.size() && !merged[i]; ++j) merged[i] = j != i && meet(*quick[i], *quick[j]);
+  }
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    if (merged[i] || quick[i]->read) continue;
+    ReadQuickly(logs[i], blockSize, *quick[i]);
+    // A Ctrl-Z inside the log: the span its ends gave may be wrong, so every
+    // log is merged record by record.
+    if (quick[i]->cutShort) {
+      for (LogSource& log : logs) log.Rewind();
+      return MergeDoorLogs(logs, blockSize);
+    }
+  }
+
+  LogFigures figures;
+  FirstLineChoice firstLine;
+  std::vector<LogSource*> again;
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    const QuickLog& log = *quick[i];
+    if (log.HasLines()) firstLine.Consider(log.FirstLine(), figures);
+    if (merged[i]) {
+      logs[i].Rewind();
+      again.push_back(&logs[i]);
+      continue;
+    }
+    const DoorLogTally& tally = log.reader.Tally();
+    figures.lineCount += tally.lineCount;
+    for (std::size_t door = 1; door <= kMaxDoors; ++door) {
+      figures.minutes[door] += tally.minutes[door];
+      figures.opens[door] += tally.opens[door];
+    }
+  }
+  if (!again.empty()) {
+    const LogFigures records = MergeSources(again, blockSize);
+    for (std::size_t door = 1; door <= kMaxDoors; ++door) {
+      figures.minutes[door] += records.minutes[door];
+      figures.opens[door] += records.opens[door];
+    }
+    figures.lineCount += records.lineCount;
+    figures.repeated = records.repeated;
+  }
+  return figures;
+}
+
+void PutIntoTable(const LogFigures& figures, DoorTable& table) {
+  PutTotals(figures.minutes, figures.opens, table);
+}
+
+}  // namespace hgearlog

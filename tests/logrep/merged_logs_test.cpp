@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "logrep/door_log.h"
+#include "logrep/merged_logs.h"
+#include "support/gzipped.h"
+#include "support/temp_dir.h"
+
+namespace hgearlog {
+namespace {
+
+using testing_support::Gzipped;
+using testing_support::WriteFile;
+
+class MergedLogs : public ::testing::Test {
+ protected:
+  // The logs' bytes, each written to a file of its own and merged.
+  LogFigures Merge(const std::vector<std::string>& logs, std::size_t blockSize = 256 * 1024) {
+    std::vector<LogSource> sources;
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+      const std::string path = dir / ("log" + std::to_string(i));
+      WriteFile(path, logs[i]);
+      sources.emplace_back(files.Open(path, platform::OpenMode::kRead));
+    }
+    return MergeDoorLogs(sources, blockSize);
+  }
+  testing_support::TempDir dir;
+  platform::FileSystem files{platform::DriveMap{}, dir.Path().string()};
+};
+
+// One log read by the merge gives the quick reading's figures, whatever the
+// bytes and the block edges: both readings follow the same rules of lines,
+// words and numbers.
+TEST_F(MergedLogs, OneLogGivesWhatTheQuickReadingGives) {
+  const std::vector<std::string> pieces = {
+      "I I 3 16 1991 6 14 5 9 JOHN DOE M", "2 10 3 16 1991 6 14 15 9 JOHN DOE M", "1 120 3 16 1991 6 17 0 0 J",
+      "$1F 5 1 1 1991 2 3 4 5 A", "+3 -1 1 1 1991 2 3 4 5 A", "3 70000 1 1 1991 2 3 4 5 A", "2 1 12",
+      "0 40 3 20 1991 3 13 0 0 X", "1000 4 3 20 1991 3 13 0 0 X", "  4  9  3 20 1991 3 13 0 0", "I",
+      "Ix 3 1 1 1991 2 3 4 5", std::string(300, 'x'), "5 6 7 8 9 10 11 12 13" + std::string(400, ' ') + "Z",
+      "", "7 1 1 1 1991 2 3 4 x5", "12345 1 1 1 1991 2 3 4 5 A"};
+  const std::vector<std::string> ends = {"\r\n", "\n", "\r", "\r\n", "\n\r"};
+  std::mt19937 random(30);
+  for (int round = 0; round < 300; ++round) {
+    std::string log;
+    const int lines = static_cast<int>(random() % 40);
+    for (int i = 0; i < lines; ++i) log += pieces[random() % pieces.size()] + ends[random() % ends.size()];
+    if (random() % 10 == 0) log += "\x1a" + pieces[1] + "\r\n";  // past the log's end
+    if (random() % 4 == 0 && !log.empty()) log.pop_back();       // a last line without its end
+    DoorTable quick;
+    DoorLogCompiler compiler(quick);
+    compiler.Feed(log);
+    compiler.Finish();
+
+    const LogFigures merged = Merge({log}, 1 + random() % 64);
+    DoorTable table;
+    PutIntoTable(merged, table);
+    ASSERT_EQ(merged.fromDate, compiler.FromDate()) << round;
+    ASSERT_EQ(merged.lineCount, compiler.LineCount()) << round;
+    for (int door = 1; door <= kMaxDoors; ++door) {
+      ASSERT_EQ(table[door].doorMinutes, quick[door].doorMinutes) << round << " door " << door;
+      ASSERT_EQ(table[door].doorOpens, quick[door].doorOpens) << round << " door " << door;
+    }
+  }
+}
+
+TEST_F(MergedLogs, ARecordThatTwoLogsHoldCountsOnce) {
+  const std::string a1 = "1 10 3 16 1991 6 14 15 9 JOHN DOE M\r\n", a2 = "2 20 3 17 1991 0 9 0 0 JANE M\r\n",
+                    a3 = "2 30 3 18 1991 1 9 0 0 JANE M\r\n";
+  // Another node's logout in the same second, of the same door and minutes
+  // but another caller: a session of its own.
+  const std::string b2 = "2 20 3 17 1991 0 9 0 0 BOB M\r\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> logs;
+    std::uint64_t door1Minutes, door2Minutes, door2Opens;
+    long long repeated;
+  } cases[] = {
+      {"a copy of the log's start", {a1 + a2 + a3, a1 + a2}, 10, 50, 2, 2},
+      {"the same log twice", {a1 + a2 + a3, a1 + a2 + a3}, 10, 50, 2, 3},
+      {"rotated, no record in both", {a1, a2 + a3}, 10, 50, 2, 0},
+      {"a copy overlapping rotated logs", {a1 + a2, a3, a2 + a3}, 10, 50, 2, 2},
+      {"two nodes in the same second", {a1 + a2, b2}, 10, 40, 2, 0},
+      // A log that holds a record twice keeps both; a copy adds nothing.
+      {"twice in one log", {a2 + a2, a2}, 0, 40, 2, 1},
+  };
+  for (const Case& c : cases) {
+    const LogFigures figures = Merge(c.logs);
+    EXPECT_EQ(figures.minutes[1], c.door1Minutes) << c.what;
+    EXPECT_EQ(figures.minutes[2], c.door2Minutes) << c.what;
+    EXPECT_EQ(figures.opens[2], c.door2Opens) << c.what;
+    EXPECT_EQ(figures.repeated, c.repeated) << c.what;
+  }
+}
+
+TEST_F(MergedLogs, TheStartIsTheEarliestFirstLineAndDaysAddUp) {
+  const LogFigures figures = Merge({"2 20 3 17 1991 0 9 0 0 JANE M\r\n2 5 3 17 1991 0 23 0 0 JANE M\r\n",
+                                    "garbage first line\r\n1 7 3 18 1991 1 9 0 0 BOB M\r\n",
+                                    "I I 3 16 1991 6 14 5 9 JOHN DOE M\r\n1 3 3 16 1991 6 15 5 9 JOHN DOE M\r\n"});
+  EXPECT_EQ(figures.fromDate, "Mar 16, 1991");
+  EXPECT_EQ(figures.fromYear * 10000 + figures.fromMonth * 100 + figures.fromDay, 19910316);
+  ASSERT_EQ(figures.days.size(), 3u);
+  EXPECT_EQ(figures.days.at(19910316).minutes, 3);
+  EXPECT_EQ(figures.days.at(19910317).minutes, 25);
+  EXPECT_EQ(figures.days.at(19910317).sessions, 2);
+  EXPECT_EQ(figures.days.at(19910318).minutes, 7);
+  EXPECT_EQ(figures.lineCount, 6);
+}
+
+// The quick reading of each log, with only the logs whose times meet merged
+// again, gives the totals of the merge of them all: rotated logs, copies,
+// nodes in the same seconds, logs without a span, in time order each.
+TEST_F(MergedLogs, TheTotalsReadQuicklyAreThoseOfTheMerge) {
+  std::mt19937 random(31);
+  auto record = [&random](int second) {
+    const int minute = second / 60 % 60, hour = second / 3600 % 24, day = 1 + second / 86400 % 28;
+    return std::to_string(1 + random() % 9) + " " + std::to_string(1 + random() % 50) + " 3 " +
+           std::to_string(day) + " 1991 2 " + std::to_string(hour) + " " + std::to_string(minute) + " " +
+           std::to_string(second % 60) + " CALLER " + std::to_string(random() % 3) + " M\r\n";
+  };
+  for (int round = 0; round < 500; ++round) {
+    // One board's records in time order, dealt out into logs.
+    std::vector<std::string> records;
+    int second = static_cast<int>(random() % 1000);
+    const int count = static_cast<int>(random() % 30);
+    for (int i = 0; i < count; ++i) {
+      second += static_cast<int>(random() % 3);  // the same second now and then
+      std::string line = random() % 5 == 0 ? "I I 3 1 1991 2 0 0 " + std::to_string(second % 60) + " X M\r\n"
+                                           : record(second);
+      if (random() % 15 == 0) line = "torn 2 1\r\n";
+      records.push_back(line);
+    }
+    std::vector<std::string> logs(1 + random() % 4);
+    const int dealing = static_cast<int>(random() % 3);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const std::size_t log = dealing == 0 ? random() % logs.size()                              // nodes
+                              : dealing == 1 ? i * logs.size() / std::max<std::size_t>(records.size(), 1)  // rotated
+                                             : 0;
+      logs[log] += records[i];
+    }
+    if (random() % 2 == 0) logs.push_back(logs[random() % logs.size()].substr(0, random() % 200));  // a copy, cut anywhere
+    if (random() % 8 == 0) logs.back() += "\x1a";
+    if (random() % 8 == 0) {  // a Ctrl-Z inside a log, later records after it
+      std::string& log = logs[random() % logs.size()];
+      log.insert(random() % (log.size() + 1), "\x1a" + record(second + 5));
+    }
+    const std::size_t block = 1 + random() % 300;
+    const LogFigures merged = Merge(logs, block);
+    std::vector<LogSource> sources;
+    for (std::size_t i = 0; i < logs.size(); ++i)
+      sources.emplace_back(files.Open(dir / ("log" + std::to_string(i)), platform::OpenMode::kRead));
+    const LogFigures quick = ReadDoorLogTotals(sources, block);
+    ASSERT_EQ(quick.minutes, merged.minutes) << round;
+    ASSERT_EQ(quick.opens, merged.opens) << round;
+    ASSERT_EQ(quick.fromDate, merged.fromDate) << round;
+    ASSERT_EQ(quick.lineCount, merged.lineCount) << round;
+    ASSERT_EQ(quick.repeated, merged.repeated) << round;
+  }
+}
+
+TEST_F(MergedLogs, CompressedLogsReadAsTheirTextAndDamagedOnesSayWhich) {
+  const std::string log = "I I 3 16 1991 6 14 5 9 JOHN DOE M\r\n1 3 3 16 1991 6 15 5 9 JOHN DOE M\r\n";
+  const std::string more = "1 4 3 17 1991 6 15 5 9 JOHN DOE M\r\n";
+  // Two members, as `cat a.gz b.gz` leaves them.
+  const LogFigures figures = Merge({Gzipped(log) + Gzipped(more)}, 5);
+  EXPECT_EQ(figures.minutes[1], 7u);
+  EXPECT_EQ(figures.fromDate, "Mar 16, 1991");
+
+  const std::string whole = Gzipped(log + more);
+  for (const std::string& damaged : {whole.substr(0, whole.size() - 5), whole + "junk", [&] {
+         std::string bytes = whole;
+         bytes[bytes.size() / 2] ^= 0x55;
+         return bytes;
+       }()}) {
+    EXPECT_THROW(Merge({damaged}), DamagedLog);
+  }
+}
+
+}  // namespace
+}  // namespace hgearlog
