@@ -395,8 +395,15 @@ FileSystem::Opened FileSystem::OpenResolved(std::string_view pathText, const Res
     if (::stat(resolution.hostPath.c_str(), &status) == 0) type = status.st_mode & S_IFMT;
   }
   if (onlyRegular && type != 0 && type != S_IFREG && type != S_IFDIR) {
-    refuse(type);
-    return opened;
+    // That look followed every link; what the link rule reaches decides,
+    // and a link it refuses is left to the open below to explain.
+    if (const std::optional<struct stat> status = StatusUnderRule(resolution.hostPath)) {
+      type = status->st_mode & S_IFMT;
+      if (type != S_IFREG && type != S_IFDIR) {
+        refuse(type);
+        return opened;
+      }
+    }
   }
   // Never waiting in the open either: a FIFO that took the name's place in
   // the meantime, or one written through, opens at once or fails (ENXIO when
@@ -506,8 +513,18 @@ void FileSystem::Delete(std::string_view pathText) const {
   if (resolution.dosError != 0) {
     throw IoFailure(resolution.dosError, "delete", std::string(pathText), resolution.tried);
   }
-  if (::unlink(resolution.hostPath.c_str()) != 0) {
-    throw IoFailure(dos::FromErrno(errno), "delete", std::string(pathText), resolution.hostPath, errno);
+  // Removed from the directory opened under the link rule, never from one
+  // another user's link leads to.
+  const std::size_t slash = resolution.hostPath.rfind('/');
+  const std::string directory = slash == 0 ? std::string("/") : resolution.hostPath.substr(0, slash);
+  const host::Opening opened = host::OpenDirectory(directory);
+  if (opened.refused) {
+    throw IoFailure(dos::kAccessDenied, "delete", std::string(pathText), opened.path + opened.refused->Note());
+  }
+  const std::string name = resolution.hostPath.substr(slash + 1);
+  if (!opened.fd || ::unlinkat(opened.fd.Get(), name.c_str(), 0) != 0) {
+    const int error = opened.fd ? errno : opened.error;
+    throw IoFailure(dos::FromErrno(error), "delete", std::string(pathText), resolution.hostPath, error);
   }
 }
 

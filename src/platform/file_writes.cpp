@@ -66,12 +66,14 @@ struct Directory {
   std::string path;
 };
 
-// The runtime error of an open under the link rule that gave nothing.
-[[noreturn]] void FailOpening(const char* operation, const std::string& pathText, const host::Opening& opening) {
+// The runtime error of an open under the link rule that gave nothing: the
+// link it refused, or the host's error for `target`, the name written.
+[[noreturn]] void FailOpening(const char* operation, const std::string& pathText, const host::Opening& opening,
+                              const std::string& target) {
   if (opening.refused) {
     throw IoFailure(dos::kAccessDenied, operation, pathText, opening.path + opening.refused->Note());
   }
-  throw IoFailure(dos::FromErrno(opening.error), operation, pathText, opening.path, opening.error);
+  throw IoFailure(dos::FromErrno(opening.error), operation, pathText, target, opening.error);
 }
 
 bool ReadOnly(const struct stat& status) {
@@ -351,7 +353,7 @@ bool PlaceBytes(const std::string& pathText, const Directory& directory, const s
         }
         std::string destination;
         const host::Opening led = host::OpenLinkDirectory(directory.fd, directory.path, text, destination, links);
-        if (!led.fd) FailOpening("create", pathText, led);
+        if (!led.fd) FailOpening("create", pathText, led, target);
         PlaceBytes(pathText, Directory{led.fd.Get(), led.path}, destination, bytes, nullptr, nullptr, links);
         return false;
       }
@@ -401,7 +403,7 @@ void PlaceFile(const std::string& text, const FileSystem::Resolution& resolution
     if (!spelled.empty()) name = spelled;
   }
   const host::Opening opened = host::OpenDirectory(directoryPath);
-  if (!opened.fd) FailOpening("create", text, opened);
+  if (!opened.fd) FailOpening("create", text, opened, resolution.hostPath);
   const Directory directory{opened.fd.Get(), directoryPath};
 
   // One reading of the directory finds the twins and the stale temporaries.

@@ -223,6 +223,30 @@ TEST_F(SharedBoardLinks, ADirectoryOnTheWayThatIsAnotherUsersLinkStopsTheRun) {
   EXPECT_TRUE(Exists(sysopsGame + "/DOOR.SYS"));
 }
 
+// Item: with lower-case names only regular files go as the drop file's case
+// twins: another user's link at a twin's name and a FIFO stay, and nothing
+// is followed or removed through the link.
+TEST_F(SharedBoardLinks, OnlyRegularFilesGoAsTheDropFilesCaseTwins) {
+  const std::string expected = CleanDoorSys();
+  const std::string victim = OwnFile("DOOR.SYS", "the node user's own\r\n");
+  WriteFile(board.doorDir + "DOOR.SYS", "the previous caller's\r\n");
+  Own(board.doorDir + "DOOR.SYS", kOtherNode, kBoardGroup, 0660);
+  Plant(victim, board.doorDir + "Door.Sys", kPlanter);
+  ASSERT_EQ(::mkfifo((board.doorDir + "DOOR.sys").c_str(), 0666), 0);
+  Own(board.doorDir + "DOOR.sys", kPlanter, kPlanter, 0666);
+  ProgramRun run = board.HgearsRun({"GAP", "C:\\DOORS\\GAME"}, kStart);
+  run.env["HGEARS_NAMES"] = "lower";
+  const ProgramResult result = StartAsNode(run);
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(board.doorDir)) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"door.sys", "Door.Sys", "DOOR.sys"}));
+  EXPECT_EQ(ReadFile(board.doorDir + "door.sys"), expected);
+  EXPECT_EQ(ReadFile(victim), "the node user's own\r\n");
+  EXPECT_TRUE(fs::is_symlink(board.doorDir + "Door.Sys"));
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(board.doorDir + "DOOR.sys")));
+}
+
 // Item: the files a run reads, each another user's link to a file of the
 // node user's own that a run would read without fault. Nothing is read
 // through the link: a name read counts as no file, and the run goes on as
