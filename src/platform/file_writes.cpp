@@ -285,12 +285,13 @@ void TakeOwnerAndMode(int fd, const struct stat& model, bool copy, const std::st
 // Writes the bytes to a temporary beside `name` and renames it over `name`;
 // `old` is the file replaced (its owner and mode are kept), null for a new
 // name; `copied`, when not null, is the file the bytes are a copy of, whose
-// owner and mode the new file takes instead, and the temporary is closed to
-// everyone else until it has them.
+// owner and mode the new file takes instead.
 Placement ReplaceWhole(const std::string& pathText, const Directory& directory, const std::string& name,
                        std::string_view bytes, const struct stat* old, const struct stat* copied) {
   const std::string target = host::Join(directory.path, name);
-  Temporary temporary(directory, name, copied != nullptr ? 0600 : 0666);
+  // A temporary that takes another file's mode is closed to everyone else
+  // until it has it: a descriptor opened in between would read its bytes.
+  Temporary temporary(directory, name, copied != nullptr || old != nullptr ? 0600 : 0666);
   const int fd = temporary.TakeDescriptor();
   if (fd < 0) {
     const int error = errno;

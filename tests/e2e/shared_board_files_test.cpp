@@ -101,15 +101,25 @@ TEST_F(SharedBoard, ALinkPlantedAtABulletinIsReplaced) {
 // DOOR.SYS and the name index were last written by another node, owned by
 // it and the board's group with mode 0660. After this node's door start they
 // are this node's, but still the group's with the same mode, so the other
-// node can read them again.
+// node can read them again. Until a new file has that mode it is open to its
+// writer alone, so no one opens it to read what is written next.
 TEST_F(SharedBoard, AReplacedFileKeepsItsGroupAndModeForTheOtherNodes) {
   const std::string doorSys = board.doorDir + "DOOR.SYS";
   WriteFile(doorSys, "the previous caller's\r\n");
   WriteFile(board.HostFile("hgears.ndx"), std::string(4, '\0'));
   for (const std::string& path : {doorSys, board.HostFile("hgears.ndx")}) Own(path, kOtherNode, kBoardGroup, 0660);
 
-  auto start = StartAsNode();
+  const std::string trace = board.dir / "trace";
+  ProgramRun traced = AsUser(board.HgearsRun({"GAP", "C:\\DOORS\\GAME"}, kStart), kNode);
+  traced.command.insert(traced.command.begin(), {"strace", "-f", "-qq", "-o", trace, "-e", "trace=openat"});
+  auto start = RunProgram(traced);
   ASSERT_EQ(start.exitCode, 0) << start.output;
+  const std::string calls = ReadFile(trace);
+  fs::remove(trace);
+  const std::size_t temporary = calls.find("\".DOOR.SYS.hg");
+  ASSERT_NE(temporary, std::string::npos) << calls;
+  EXPECT_NE(calls.substr(temporary, calls.find('\n', temporary) - temporary).find(", 0600)"), std::string::npos)
+      << calls;
   for (const std::string& path : {doorSys, board.HostFile("hgears.ndx")}) {
     const struct stat status = StatusOf(path);
     EXPECT_EQ(status.st_uid, kNode) << path;
