@@ -260,35 +260,49 @@ TEST_F(SharedBoardLinks, ANameThatIsAnotherUsersLinkIsNotReadThrough) {
     std::vector<std::string> parameters;
     int exitCode;
     std::string says;  // a line the run shows
+    bool report = false;  // hgearlog's run with the parameters, not hgears's
   };
   const std::string userCtl = board.HostFile("USER.CTL");
   const std::vector<Case> cases = {
-      {"the settings file", board.HostFile("hgears.cnf"), secret, {"GAP", "C:\\DOORS\\GAME"}, 0, ""},
+      {"the settings file", board.HostFile("hgears.cnf"), secret, {"GAP", "C:\\DOORS\\GAME"}, 0, "", false},
       {"the caller file",
        board.HostFile("GTUSER.BBS"),
        "M " + secret + "\r\n",
        {"GAP", "C:\\DOORS\\GAME"},
        1,
-       "Cannot open " + board.HostFile("GTUSER.BBS") + ".  Exiting w/errorlevel 1"},
+       "Cannot open " + board.HostFile("GTUSER.BBS") + ".  Exiting w/errorlevel 1",
+       false},
       {"the user base",
        userCtl,
        ReadFile(userCtl),
        {"GAP", "C:\\DOORS\\GAME"},
        2,
-       "Runtime error 2 at open (" + board.HostFile("user.ctl") + ").\n  file not found: " + RefusalOf(userCtl, kPlanter)},
+       "Runtime error 2 at open (" + board.HostFile("user.ctl") + ").\n  file not found: " + RefusalOf(userCtl, kPlanter),
+       false},
       {"GT.CNF",
        board.HostFile("GT.CNF"),
        ReadFile(board.HostFile("GT.CNF")),
        {"GAP", "C:\\DOORS\\GAME"},
        1,
-       "ERROR:  Cannot access " + board.HostFile("gt.cnf") + "\n  file not found: " + RefusalOf(board.HostFile("GT.CNF"), kPlanter)},
-      {"the name index", board.HostFile("hgears.ndx"), std::string("\1\0\0\0", 4), {"GAP", "C:\\DOORS\\GAME"}, 0, ""},
+       "ERROR:  Cannot access " + board.HostFile("gt.cnf") + "\n  file not found: " +
+           RefusalOf(board.HostFile("GT.CNF"), kPlanter),
+       false},
+      {"the name index", board.HostFile("hgears.ndx"), std::string("\1\0\0\0", 4), {"GAP", "C:\\DOORS\\GAME"}, 0, "",
+       false},
       {"the timer",
        board.HostFile("hgeardor.tim"),
        "14:05\r\n",
        {"/OUT:1"},
        1,
-       "Unable to find " + board.HostFile("hgeardor.tim") + "; unable to log out door 1"},
+       "Unable to find " + board.HostFile("hgeardor.tim") + "; unable to log out door 1",
+       false},
+      {"the door list",
+       board.HostFile("GTDDIR.BBS"),
+       "1 [" + secret + "] x\r\n",
+       {"100"},
+       1,
+       "ERROR:  Cannot access GTDDIR.BBS in either of these directories:",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -297,7 +311,13 @@ TEST_F(SharedBoardLinks, ANameThatIsAnotherUsersLinkIsNotReadThrough) {
     const std::string own = OwnFile("own", c.own);
     Plant(own, c.link, kPlanter);
     const auto before = HomeFiles();
-    const ProgramResult result = StartAsNode(board.HgearsRun(c.parameters, kStart));
+    ProgramRun run = board.HgearsRun(c.parameters, kStart);
+    if (c.report) {
+      fs::create_directories(board.dir / "GT/BULL");
+      board.WriteGtCnf({{"DD", "C:\\GT\\BULL"}});
+      run.command.front() = testing_support::HgearlogBinary();
+    }
+    const ProgramResult result = StartAsNode(run);
     EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
     if (!c.says.empty()) {
       EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
