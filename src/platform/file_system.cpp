@@ -12,6 +12,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/file_opening.h"
 #include "platform/host_names.h"
 #include "platform/run_ended.h"
 
@@ -330,25 +331,38 @@ std::string FileSystem::CurrentDirectory() const {
 
 namespace {
 
-// What FileExists tells: the resolved path names an existing regular file.
-bool NamesRegularFile(const std::string& hostPath, int dosError) {
+// What a host path names, links followed under the link rule; nullopt when
+// it names nothing that rule lets us reach.
+std::optional<struct stat> StatusUnderRule(const std::string& hostPath) {
+  const host::Opening opening = host::OpenPath(hostPath, O_PATH);
   struct stat status {};
-  return dosError == 0 && ::stat(hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  if (!opening.fd || ::fstat(opening.fd.Get(), &status) != 0) return std::nullopt;
+  return status;
 }
 
 }  // namespace
 
 bool FileSystem::FileExists(std::string_view pathText) const {
   const Resolution resolution = Resolve(pathText);
-  return NamesRegularFile(resolution.hostPath, resolution.dosError);
+  if (resolution.dosError != 0) return false;
+  const std::optional<struct stat> status = StatusUnderRule(resolution.hostPath);
+  return status && S_ISREG(status->st_mode);
+}
+
+std::optional<std::uint64_t> FileSystem::SizeOf(std::string_view pathText) const {
+  const Resolution resolution = Resolve(pathText);
+  if (resolution.dosError != 0) return std::nullopt;
+  const std::optional<struct stat> status = StatusUnderRule(resolution.hostPath);
+  if (!status || !S_ISREG(status->st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(status->st_size);
 }
 
 FileSystem::Opened FileSystem::OpenOrExplain(std::string_view pathText, OpenMode mode) const {
   return OpenResolved(pathText, Resolve(pathText), mode);
 }
 
-FileSystem::Opened FileSystem::OpenResolved(std::string_view pathText, const Resolution& resolution,
-                                            OpenMode mode) const {
+FileSystem::Opened FileSystem::OpenResolved(std::string_view pathText, const Resolution& resolution, OpenMode mode,
+                                            bool alsoRead) const {
   Opened opened;
   opened.tried = resolution.tried;
   if (resolution.dosError != 0) {
@@ -359,11 +373,11 @@ FileSystem::Opened FileSystem::OpenResolved(std::string_view pathText, const Res
   // file opened for reading and writing (the user base, to lock it) is only
   // read, and is left to the host's own permission check.
   const bool writes = mode == OpenMode::kCreate || mode == OpenMode::kAppend || mode == OpenMode::kAppendOrCreate;
-  if (writes && host::IsReadOnlyFile(resolution.hostPath)) {
+  auto readOnly = [&opened] {
     opened.dosError = dos::kAccessDenied;
     opened.tried += " (a read-only file)";
-    return opened;
-  }
+    opened.hostError = 0;
+  };
   // What is read or appended to is the host's files and the program's own,
   // which are regular files: anything else at such a name (a FIFO, a device)
   // could make the run wait for ever or read without end, and is refused
@@ -381,40 +395,71 @@ FileSystem::Opened FileSystem::OpenResolved(std::string_view pathText, const Res
     if (::stat(resolution.hostPath.c_str(), &status) == 0) type = status.st_mode & S_IFMT;
   }
   if (onlyRegular && type != 0 && type != S_IFREG && type != S_IFDIR) {
-    refuse(type);
-    return opened;
+    // That look followed every link; what the link rule reaches decides,
+    // and a link it refuses is left to the open below to explain.
+    if (const std::optional<struct stat> status = StatusUnderRule(resolution.hostPath)) {
+      type = status->st_mode & S_IFMT;
+      if (type != S_IFREG && type != S_IFDIR) {
+        refuse(type);
+        return opened;
+      }
+    }
   }
   // Never waiting in the open either: a FIFO that took the name's place in
   // the meantime, or one written through, opens at once or fails (ENXIO when
-  // no reader has it open).
-  int fd = ::open(resolution.hostPath.c_str(), FlagsOf(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  if (fd < 0) {
-    opened.hostError = errno;
+  // no reader has it open). Nothing is truncated before the descriptor shows
+  // what was opened.
+  int flags = FlagsOf(mode) & ~O_TRUNC;
+  if (alsoRead) flags = (flags & ~O_ACCMODE) | O_RDWR;
+  host::Opening opening = host::OpenPath(resolution.hostPath, flags | O_NONBLOCK);
+  if (!opening.fd) {
+    if (opening.refused) {
+      // A link of another user at a name that is read counts as no file,
+      // as a write replaces it; one on the way, or at a name appended to,
+      // stops every caller.
+      opened.tried = opening.path + opening.refused->Note();
+      opened.linkRefused = opening.refusedAtName && !writes;
+      opened.dosError = opened.linkRefused ? dos::kFileNotFound : dos::kAccessDenied;
+      opened.refused = !opened.linkRefused;
+      return opened;
+    }
+    opened.hostError = opening.error;
     dos::Access access = mode == OpenMode::kRead ? dos::Access::kRead : dos::Access::kOther;
     opened.dosError = dos::FromErrno(opened.hostError, access);
-    struct stat status {};
-    if (::stat(resolution.hostPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
-      opened.tried += " (" + host::KindOf(status.st_mode) + ")";
+    const std::optional<struct stat> status = StatusUnderRule(resolution.hostPath);
+    if (status && S_ISREG(status->st_mode) && writes && (status->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+      readOnly();
+    } else if (status && !S_ISREG(status->st_mode) && !S_ISDIR(status->st_mode)) {
+      opened.tried += " (" + host::KindOf(status->st_mode) + ")";
     }
     return opened;
   }
+  const int fd = opening.fd.Get();
   struct stat status {};
   if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
     // A directory opens for reading on the host; DOS refuses it.
-    ::close(fd);
     refuse(S_IFDIR);
     return opened;
   }
   if (S_ISREG(status.st_mode)) {
+    // Nothing is written over a read-only file, whoever runs the program.
+    if (writes && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+      readOnly();
+      return opened;
+    }
     // A regular file is read and written as always, waiting on the disk.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const int fileFlags = ::fcntl(fd, F_GETFL);
+    if (fileFlags >= 0) ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK);
+    if ((FlagsOf(mode) & O_TRUNC) != 0 && ::ftruncate(fd, 0) != 0) {
+      opened.hostError = errno;
+      opened.dosError = dos::FromErrno(opened.hostError);
+      return opened;
+    }
   } else if (onlyRegular) {
-    ::close(fd);
     refuse(status.st_mode & S_IFMT);
     return opened;
   }
-  opened.file.emplace(fd, std::string(pathText), resolution.hostPath);
+  opened.file.emplace(opening.fd.Release(), std::string(pathText), resolution.hostPath);
   return opened;
 }
 
@@ -429,6 +474,7 @@ std::optional<File> FileSystem::OpenIfExists(std::string_view pathText) const {
   }
   if (type == S_IFDIR) return std::nullopt;
   Opened opened = OpenResolved(pathText, resolution, OpenMode::kRead);
+  if (!opened.file && opened.linkRefused) return std::nullopt;
   if (!opened.file) {
     throw IoFailure(opened.dosError, OperationOf(OpenMode::kRead), std::string(pathText), opened.tried,
                     opened.hostError);
@@ -467,8 +513,18 @@ void FileSystem::Delete(std::string_view pathText) const {
   if (resolution.dosError != 0) {
     throw IoFailure(resolution.dosError, "delete", std::string(pathText), resolution.tried);
   }
-  if (::unlink(resolution.hostPath.c_str()) != 0) {
-    throw IoFailure(dos::FromErrno(errno), "delete", std::string(pathText), resolution.hostPath, errno);
+  // Removed from the directory opened under the link rule, never from one
+  // another user's link leads to.
+  const std::size_t slash = resolution.hostPath.rfind('/');
+  const std::string directory = slash == 0 ? std::string("/") : resolution.hostPath.substr(0, slash);
+  const host::Opening opened = host::OpenDirectory(directory);
+  if (opened.refused) {
+    throw IoFailure(dos::kAccessDenied, "delete", std::string(pathText), opened.path + opened.refused->Note());
+  }
+  const std::string name = resolution.hostPath.substr(slash + 1);
+  if (!opened.fd || ::unlinkat(opened.fd.Get(), name.c_str(), 0) != 0) {
+    const int error = opened.fd ? errno : opened.error;
+    throw IoFailure(dos::FromErrno(error), "delete", std::string(pathText), resolution.hostPath, error);
   }
 }
 

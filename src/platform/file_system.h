@@ -5,10 +5,26 @@
 // error numbers. Operations that throw raise IoFailure (the I/O-error stop);
 // the Try forms return the DOS error instead, for the failures that a caller
 // answers with a message of its own.
+//
+// The link rule. A board is shared: other users may write into its
+// directories, and a name there may be a symbolic link to a file of ours.
+// A symbolic link is followed only when it belongs to the running user or
+// to the owner of the directory holding it (the kernel's rule for sticky
+// directories), and this holds for every name that is read, written or
+// appended to and for every directory on the way to it. It is checked on
+// what was opened, never on an earlier look at the name: a path is walked
+// from the host root one component at a time, each opened with O_NOFOLLOW
+// relative to the directory before it, a link's owner read from the link
+// opened as it is (platform/file_opening.h). A link the rule refuses is
+// never followed: on the way to a name it is the runtime error, whose
+// explanation line names the link and its owner; at a name it is replaced
+// by a write, counts as no file for a read and is the runtime error for an
+// append.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +94,13 @@ class File {
 // letter upper-cased and a full stop at the end.
 std::string AsSentence(std::string text);
 
+// How long an append waits for the lock of another run's append.
+constexpr int kAppendLockSeconds = 10;
+
+// `record` as appended to a log of `size` bytes: after CR LF when the log's
+// last byte is not a line end (a piece of a line a failed write left).
+std::string AfterLastLine(File* log, std::uint64_t size, std::string_view record);
+
 // "create", "append" or "open": the operation a runtime error names.
 const char* OperationOf(OpenMode mode);
 
@@ -119,12 +142,14 @@ class FileSystem {
 
   // True when the text names an existing regular file.
   bool FileExists(std::string_view pathText) const;
+  // The size of the regular file the text names; nullopt when it names none.
+  std::optional<std::uint64_t> SizeOf(std::string_view pathText) const;
 
   // The file opened for reading when the text names something other than a
-  // directory, else nullopt (nothing there, or a directory, which is no
-  // file); what is there but cannot be opened, or is no regular file (a
-  // FIFO, a device), is the I/O-error stop, as for Open. The name is looked
-  // up once.
+  // directory, else nullopt (nothing there, a link the link rule refuses,
+  // or a directory, which is no file); what is there but cannot be opened,
+  // or is no regular file (a FIFO, a device), is the I/O-error stop, as for
+  // Open. The name is looked up once.
   std::optional<File> OpenIfExists(std::string_view pathText) const;
 
   // Opening never waits. For reading and appending (the host's files and
@@ -145,21 +170,42 @@ class FileSystem {
   // directory, which is then renamed over the old one, so a reader, a later
   // run or a killed one finds the old file or the new one, never a part; on a
   // failure the old file stays. The new file keeps the old one's permission
-  // bits, and its owner and group where the host lets us. A symbolic link is
-  // followed only when it belongs to the running user or to the directory's
-  // owner; any other link is replaced by the new file. A name that is not a
-  // regular file (a device, a FIFO) or a file with several links is written
-  // through instead, as DOS would, a FIFO or a device only when it opens at
-  // once; so is a file whose directory refuses new files. A read-only file is
-  // refused with access denied.
+  // bits, and its owner and group where the host lets us. A symbolic link at
+  // the name is followed under the link rule; any other link is replaced by
+  // the new file. A name that is not a regular file (a device, a FIFO) or a
+  // file with several links is written through instead, as DOS would, a
+  // FIFO or a device only when it opens at once; so is a file whose
+  // directory refuses new files. What is written through is opened without
+  // following a link and looked at on its descriptor before anything is
+  // truncated. A read-only file is refused with access denied. Twins that
+  // go are regular files only, removed from the directory opened, never
+  // through a link.
   void WriteNewFile(std::string_view pathText, std::string_view bytes, Naming naming = Naming::kReuseTwin) const;
+  // As WriteNewFile for bytes read from `original` (the settings file's
+  // .bak): the copy takes the original's owner, group and permission bits,
+  // and loses the group's bits where it cannot take its group, so it is
+  // never open to more users than the original. It always replaces the name
+  // itself: a link there is not followed, a file of several links not
+  // written through.
+  void WriteCopy(std::string_view pathText, std::string_view bytes, File& original) const;
   // Appends the bytes to a file with one write, so records appended by several
   // nodes at the same moment never interleave. When the file's last byte is
-  // not a line end (a write torn by a full disk) the record starts with CR LF,
-  // so it cannot be glued to the torn piece. `mode` is kAppend (a missing file
-  // is the I/O-error stop) or kAppendOrCreate. Only a regular file is
-  // appended to, as Open does.
+  // not a line end (a write torn by an earlier version) the record starts
+  // with CR LF, so it cannot be glued to the torn piece. `mode` is kAppend (a
+  // missing file is the I/O-error stop) or kAppendOrCreate. Only a regular
+  // file is appended to, as Open does; see AppendUnderLock.
   void AppendToFile(std::string_view pathText, std::string_view bytes, OpenMode mode = OpenMode::kAppend) const;
+  // What `compose` makes of the log's present end is appended, under the
+  // log's own lock, so that no other append of ours comes between the look
+  // and the write: `compose` is given the log (null when it cannot be read)
+  // and its size, and returns the bytes (nothing for none). The lock is an
+  // open-file-description lock on one byte far past any record, waited for
+  // at most kAppendLockSeconds (then lock violation 33, never a hang). A
+  // write that fails part way (a full disk) is cut back to where it began,
+  // and one that would pass the file-size limit is not begun: no torn
+  // record is left in the log.
+  void AppendUnderLock(std::string_view pathText, OpenMode mode,
+                       const std::function<std::string(File* log, std::uint64_t size)>& compose) const;
   // Whole content of a file (small files only).
   std::string ReadWholeFile(std::string_view pathText) const;
   void Delete(std::string_view pathText) const;
@@ -177,9 +223,13 @@ class FileSystem {
     // The name is not the kind of file the mode opens (a FIFO or a device
     // for reading): a runtime error for every caller.
     bool refused = false;
+    // The name is a link the rule does not follow, for reading: no file.
+    bool linkRefused = false;
   };
   Opened OpenOrExplain(std::string_view pathText, OpenMode mode) const;
-  Opened OpenResolved(std::string_view pathText, const Resolution& resolution, OpenMode mode) const;
+  // `alsoRead`: a file opened for writing is opened for reading too.
+  Opened OpenResolved(std::string_view pathText, const Resolution& resolution, OpenMode mode,
+                      bool alsoRead = false) const;
 
   DriveMap drives_;
   std::string workingDirectory_;

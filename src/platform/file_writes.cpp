@@ -1,6 +1,6 @@
 // Writing the host's files so that nothing is lost: a file the programs
-// replace is replaced whole or not at all, and an appended record never runs
-// on from a line a failed write left torn.
+// replace is replaced whole or not at all, in the directory the link rule
+// let us reach.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
@@ -18,6 +18,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/file_opening.h"
 #include "platform/file_system.h"
 #include "platform/host_names.h"
 #include "platform/run_ended.h"
@@ -49,8 +50,35 @@ constexpr std::size_t kRandomDigits = 16;
 // Names tried for a temporary before its creation is given up.
 constexpr int kTemporaryAttempts = 100;
 
-// Symbolic links followed from one name before it counts as a loop.
-constexpr int kMaxLinksFollowed = 40;
+// A name that keeps changing kind while it is written (a file of several
+// links, then a link, then a file again) is looked at this often before the
+// write gives up.
+constexpr int kSwapAttempts = 100;
+
+using host::kMaxLinksFollowed;
+
+// A directory a replacement works in: its descriptor, opened under the link
+// rule, and its host path for the messages. Every name is opened, renamed
+// and removed relative to the descriptor, so the directory stays the one
+// looked at, whatever takes its name meanwhile.
+struct Directory {
+  int fd;
+  std::string path;
+};
+
+// The runtime error of an open under the link rule that gave nothing: the
+// link it refused, or the host's error for `target`, the name written.
+[[noreturn]] void FailOpening(const char* operation, const std::string& pathText, const host::Opening& opening,
+                              const std::string& target) {
+  if (opening.refused) {
+    throw IoFailure(dos::kAccessDenied, operation, pathText, opening.path + opening.refused->Note());
+  }
+  throw IoFailure(dos::FromErrno(opening.error), operation, pathText, target, opening.error);
+}
+
+bool ReadOnly(const struct stat& status) {
+  return S_ISREG(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
 
 std::string DirectoryOf(const std::string& hostPath) {
   const std::size_t slash = hostPath.rfind('/');
@@ -103,22 +131,24 @@ bool IsTemporaryOf(std::string_view entry, const std::string& stem) {
          AllOf(entry.substr(dash + 1), "0123456789");
 }
 
-DirectoryScan ScanDirectory(const std::string& directory, const std::string& name, bool wantTwins) {
+DirectoryScan ScanDirectory(const Directory& directory, const std::string& name, bool wantTwins) {
   DirectoryScan scan;
   const std::string stem = TemporaryStem(name);
-  std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(directory.c_str()), ::closedir);
+  host::Descriptor reading(::openat(directory.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!reading) return scan;
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(::fdopendir(reading.Get()), ::closedir);
   if (!listing) return scan;
+  reading.Release();  // the listing's now
   const std::time_t now = std::time(nullptr);
   while (const dirent* entry = ::readdir(listing.get())) {
     std::string_view candidate(entry->d_name);
     if (wantTwins && candidate != name && host::SameIgnoringCase(candidate, name)) {
-      scan.twins.push_back(host::Join(directory, entry->d_name));
+      scan.twins.emplace_back(candidate);
     } else if (IsTemporaryOf(candidate, stem)) {
-      const std::string path = host::Join(directory, entry->d_name);
       struct stat status {};
-      if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+      if (::fstatat(directory.fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
           now - status.st_mtime >= kStaleTemporarySeconds) {
-        scan.staleTemporaries.push_back(path);
+        scan.staleTemporaries.emplace_back(candidate);
       }
     }
   }
@@ -157,243 +187,277 @@ std::string RandomPart() {
 class Temporary {
  public:
   // The descriptor is -1 and errno set when none can be made.
-  Temporary(const std::string& directory, const std::string& name) {
+  Temporary(const Directory& directory, const std::string& name, mode_t mode) : directory_(directory.fd) {
     const std::string stem = TemporaryStem(name);
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-      path_ = host::Join(directory, stem + RandomPart() + ".tmp");
-      fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+      name_ = stem + RandomPart() + ".tmp";
+      fd_ = ::openat(directory_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
       if (fd_ >= 0 || errno != EEXIST) break;
     }
-    if (fd_ < 0) path_.clear();
+    if (fd_ < 0) name_.clear();
   }
   Temporary(const Temporary&) = delete;
   Temporary& operator=(const Temporary&) = delete;
   ~Temporary() {
-    if (!path_.empty()) ::unlink(path_.c_str());
+    if (!name_.empty()) ::unlinkat(directory_, name_.c_str(), 0);
   }
 
   int TakeDescriptor() { return std::exchange(fd_, -1); }
-  const std::string& Path() const { return path_; }
-  void Placed() { path_.clear(); }
+  const std::string& Name() const { return name_; }
+  void Placed() { name_.clear(); }
 
  private:
+  int directory_;
   int fd_ = -1;
-  std::string path_;
+  std::string name_;
 };
+
+// How the bytes went to a name: by a rename of a whole new file, written in
+// place, or not at all because the name changed kind meanwhile (it is then
+// looked at again).
+enum class Placement { kReplaced, kInPlace, kChanged };
 
 // Writes the bytes over what the name holds, in place. A FIFO or a device
 // is written only when it opens at once (a FIFO that no one reads does not),
-// so that no name makes the run wait for ever.
-void WriteThrough(const std::string& pathText, const std::string& hostPath, std::string_view bytes) {
-  int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+// so that no name makes the run wait for ever. The name is opened without
+// following a link and without truncating: only when the descriptor shows
+// what is written in place (a FIFO, a device, a file of several links, or
+// with `anyFile` a file of one) is anything written.
+Placement WriteThrough(const std::string& pathText, const Directory& directory, const std::string& name,
+                       std::string_view bytes, bool anyFile) {
+  const std::string hostPath = host::Join(directory.path, name);
+  const int fd = ::openat(directory.fd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     const int error = errno;
+    if (error == ELOOP || error == ENOENT) return Placement::kChanged;
     std::string tried = hostPath;
     struct stat status {};
-    if (::stat(hostPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+    if (::fstatat(directory.fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(status.st_mode) &&
+        !S_ISDIR(status.st_mode)) {
       tried += " (" + host::KindOf(status.st_mode) + ")";
     }
     throw IoFailure(dos::FromErrno(error), "create", pathText, tried, error);
   }
   File file(fd, pathText, hostPath);
   struct stat status {};
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+  if (::fstat(fd, &status) != 0) {
+    const int error = errno;
+    throw IoFailure(dos::FromErrno(error), "create", pathText, hostPath, error);
+  }
+  if (S_ISREG(status.st_mode)) {
+    if (status.st_nlink <= 1 && !anyFile) return Placement::kChanged;
+    if (ReadOnly(status)) throw IoFailure(dos::kAccessDenied, "create", pathText, hostPath + " (a read-only file)");
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (::ftruncate(fd, 0) != 0) {
+      const int error = errno;
+      throw IoFailure(dos::FromErrno(error), "create", pathText, hostPath, error);
+    }
   }
   file.Write(bytes);
   file.Close();
+  return Placement::kInPlace;
 }
 
-// Gives the new file the owner, group and permission bits of the one it
-// replaces, as far as the host lets us. Only root may give a file away; a
-// member of the old file's group may still give it that group, so that the
-// other nodes of a shared board keep their access to it.
-void TakeOwnerAndMode(int fd, const struct stat& old, const std::string& pathText, const std::string& target) {
+// Gives the new file the owner, group and permission bits of `model` (the
+// file it replaces, or the one it copies), as far as the host lets us. Only
+// root may give a file away; a member of the model's group may still give
+// it that group, so that the other nodes of a shared board keep their
+// access to it. A copy that could not take the model's group loses the
+// group's bits, so that it is never open to more users than its model.
+void TakeOwnerAndMode(int fd, const struct stat& model, bool copy, const std::string& pathText,
+                      const std::string& target) {
   // The owner goes first: changing it clears the set-id bits.
-  if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-    if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+  if ((model.st_uid != ::geteuid() || model.st_gid != ::getegid()) && ::fchown(fd, model.st_uid, model.st_gid) != 0) {
+    if (::fchown(fd, static_cast<uid_t>(-1), model.st_gid) != 0) {
       // Not a member of that group either: the new file is then ours.
     }
   }
-  if (::fchmod(fd, old.st_mode & 07777) != 0) {
+  mode_t mode = model.st_mode & 07777;
+  struct stat now {};
+  if (copy && (::fstat(fd, &now) != 0 || now.st_gid != model.st_gid)) mode &= ~static_cast<mode_t>(S_IRWXG);
+  if (::fchmod(fd, mode) != 0) {
     const int error = errno;
     throw IoFailure(dos::FromErrno(error), "create", pathText, target, error);
   }
 }
 
-// Writes the bytes to a temporary beside `target` and renames it over
-// `target`; `old` is the file replaced (its owner and mode are kept), null
-// for a new name. False when the file was written over in place instead.
-bool ReplaceWhole(const std::string& pathText, const std::string& directory, const std::string& target,
-                  std::string_view bytes, const struct stat* old) {
-  Temporary temporary(directory, NameOf(target));
+// Writes the bytes to a temporary beside `name` and renames it over `name`;
+// `old` is the file replaced (its owner and mode are kept), null for a new
+// name; `copied`, when not null, is the file the bytes are a copy of, whose
+// owner and mode the new file takes instead.
+Placement ReplaceWhole(const std::string& pathText, const Directory& directory, const std::string& name,
+                       std::string_view bytes, const struct stat* old, const struct stat* copied) {
+  const std::string target = host::Join(directory.path, name);
+  // A temporary that takes another file's mode is closed to everyone else
+  // until it has it: a descriptor opened in between would read its bytes.
+  Temporary temporary(directory, name, copied != nullptr || old != nullptr ? 0600 : 0666);
   const int fd = temporary.TakeDescriptor();
   if (fd < 0) {
     const int error = errno;
     // A directory that takes no new files, while the file itself may be
-    // written: the file is written over in place, as before.
-    if ((error == EACCES || error == EPERM) && old != nullptr && ::access(target.c_str(), W_OK) == 0) {
-      WriteThrough(pathText, target, bytes);
-      return false;
+    // written: the file is written over in place, as before; never a copy,
+    // whose old file may be open to more users.
+    if ((error == EACCES || error == EPERM) && old != nullptr && copied == nullptr &&
+        ::faccessat(directory.fd, name.c_str(), W_OK, 0) == 0) {
+      return WriteThrough(pathText, directory, name, bytes, true);
     }
     throw IoFailure(dos::FromErrno(error), "create", pathText, target, error);
   }
   File file(fd, pathText, target);
-  if (old != nullptr) TakeOwnerAndMode(fd, *old, pathText, target);
+  if (copied != nullptr) {
+    TakeOwnerAndMode(fd, *copied, true, pathText, target);
+  } else if (old != nullptr) {
+    TakeOwnerAndMode(fd, *old, false, pathText, target);
+  }
   file.Write(bytes);
   file.Close();
-  if (::rename(temporary.Path().c_str(), target.c_str()) != 0) {
+  if (::renameat(directory.fd, temporary.Name().c_str(), directory.fd, name.c_str()) != 0) {
     const int error = errno;
     throw IoFailure(dos::FromErrno(error), "rename", pathText, target, error);
   }
   temporary.Placed();
-  return true;
+  return Placement::kReplaced;
 }
 
-// Where a symbolic link leads, as a host path; empty (errno set) when it
-// cannot be read.
-std::string LinkDestination(const std::string& link) {
-  std::vector<char> buffer(256);
-  for (;;) {
-    const ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size());
-    if (length < 0) return {};
-    if (static_cast<std::size_t>(length) < buffer.size()) {
-      std::string destination(buffer.data(), static_cast<std::size_t>(length));
-      while (destination.size() > 1 && destination.back() == '/') destination.pop_back();
-      if (destination.empty()) {
-        errno = ENOENT;
-        return {};
-      }
-      return destination.front() == '/' ? destination : host::Join(DirectoryOf(link), destination);
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
-// Puts the bytes at the host name `target`. `twin` is the file of another
+// Puts the bytes at `name` in `directory`. `twin` is the file of another
 // letter case that a new name replaces (its owner and mode are kept), or
-// null. True when the file was replaced whole by a rename in `target`'s own
-// directory.
-bool PlaceBytes(const std::string& pathText, const std::string& target, std::string_view bytes,
-                const struct stat* twin, int linksFollowed = 0) {
-  const std::string directory = DirectoryOf(target);
-  struct stat old {};
-  if (::lstat(target.c_str(), &old) != 0) return ReplaceWhole(pathText, directory, target, bytes, twin);
-  if (S_ISLNK(old.st_mode)) {
-    if (!host::MayFollowLink(old.st_uid, directory)) {
-      // Planted by someone else: what it leads to is no business of this
-      // run, and the new file takes the link's place.
-      return ReplaceWhole(pathText, directory, target, bytes, nullptr);
-    }
-    if (linksFollowed == kMaxLinksFollowed) throw IoFailure(dos::FromErrno(ELOOP), "create", pathText, target, ELOOP);
-    const std::string destination = LinkDestination(target);
-    if (destination.empty()) {
+// null; `copied` as for ReplaceWhole: a copy always replaces the name itself,
+// never what a link there leads to nor a file of several links. True when
+// the file was replaced whole by a rename in `directory`.
+bool PlaceBytes(const std::string& pathText, const Directory& directory, const std::string& name,
+                std::string_view bytes, const struct stat* twin, const struct stat* copied, int links = 0) {
+  const std::string target = host::Join(directory.path, name);
+  for (int attempt = 0; attempt < kSwapAttempts; ++attempt) {
+    Placement placement = Placement::kChanged;
+    struct stat old {};
+    if (::fstatat(directory.fd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) {
       const int error = errno;
-      throw IoFailure(dos::FromErrno(error), "create", pathText, target, error);
+      if (error != ENOENT) throw IoFailure(dos::FromErrno(error), "create", pathText, target, error);
+      placement = ReplaceWhole(pathText, directory, name, bytes, twin, copied);
+    } else if (S_ISLNK(old.st_mode) && copied == nullptr) {
+      // Whose the link is and where it leads are read from the link itself,
+      // opened as it is; it may have changed since it was looked at.
+      host::Descriptor link(::openat(directory.fd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+      struct stat status {};
+      if (!link || ::fstat(link.Get(), &status) != 0 || !S_ISLNK(status.st_mode)) continue;
+      if (!host::MayFollow(status, directory.fd)) {
+        // Planted by someone else: what it leads to is no business of this
+        // run, and the new file takes the link's place.
+        placement = ReplaceWhole(pathText, directory, name, bytes, nullptr, nullptr);
+      } else {
+        if (++links > kMaxLinksFollowed) throw IoFailure(dos::FromErrno(ELOOP), "create", pathText, target, ELOOP);
+        const std::string text = host::LinkText(link.Get());
+        if (text.empty()) {
+          const int error = errno;
+          throw IoFailure(dos::FromErrno(error), "create", pathText, target, error);
+        }
+        std::string destination;
+        const host::Opening led = host::OpenLinkDirectory(directory.fd, directory.path, text, destination, links);
+        if (!led.fd) FailOpening("create", pathText, led, target);
+        PlaceBytes(pathText, Directory{led.fd.Get(), led.path}, destination, bytes, nullptr, nullptr, links);
+        return false;
+      }
+    } else if (ReadOnly(old)) {
+      // Nothing is written over a read-only file, as DOS refuses to create over one.
+      throw IoFailure(dos::kAccessDenied, "create", pathText, target + " (a read-only file)");
+    } else if (copied != nullptr || (S_ISREG(old.st_mode) && old.st_nlink <= 1)) {
+      placement = ReplaceWhole(pathText, directory, name, bytes, copied != nullptr ? nullptr : &old, copied);
+    } else {
+      // A device, a FIFO or a file shared under several names: what the name
+      // leads to is what gets written, as DOS would write it. The links of a
+      // file are the sysop's, and a rename would part them.
+      placement = WriteThrough(pathText, directory, name, bytes, false);
     }
-    PlaceBytes(pathText, destination, bytes, nullptr, linksFollowed + 1);
-    return false;
+    if (placement != Placement::kChanged) return placement == Placement::kReplaced;
   }
-  // Nothing is written over a read-only file, as DOS refuses to create over one.
-  if (S_ISREG(old.st_mode) && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    throw IoFailure(dos::kAccessDenied, "create", pathText, target + " (a read-only file)");
-  }
-  if (!S_ISREG(old.st_mode) || old.st_nlink > 1) {
-    // A device, a FIFO or a file shared under several names: what the name
-    // leads to is what gets written, as DOS would write it. The links of a
-    // file are the sysop's, and a rename would part them.
-    WriteThrough(pathText, target, bytes);
-    return false;
-  }
-  return ReplaceWhole(pathText, directory, target, bytes, &old);
+  throw IoFailure(dos::kAccessDenied, "create", pathText, target + " (it kept changing while it was opened)");
 }
 
-// Whether a replacement takes a twin away: with the name as spelled every
-// twin goes, and nothing is written while one is a read-only file or a
-// directory, which DOS would not create over. With a twin's name reused the
-// other twins go when they are regular files or links planted by others;
-// read-only files, directories and the links of the board's own users are
-// left as they are.
-bool RemovesTwin(FileSystem::Naming naming, const std::string& pathText, const std::string& twin) {
+// Whether a replacement takes a twin away. Only a regular file ever goes: a
+// link stays (removing it would say nothing of what it leads to), and so do
+// a FIFO and a device. With the name as spelled nothing is written while a
+// twin is a read-only file or a directory, which DOS would not create over;
+// with a twin's name reused, read-only files are left as they are.
+bool RemovesTwin(FileSystem::Naming naming, const std::string& pathText, const Directory& directory,
+                 const std::string& twin) {
   struct stat status {};
-  if (::lstat(twin.c_str(), &status) != 0) return false;
-  const bool readOnly = S_ISREG(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  if (::fstatat(directory.fd, twin.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  const std::string path = host::Join(directory.path, twin);
   if (naming == FileSystem::Naming::kAsSpelled) {
-    if (readOnly) throw IoFailure(dos::kAccessDenied, "create", pathText, twin + " (a read-only file)");
-    if (S_ISDIR(status.st_mode)) throw IoFailure(dos::kAccessDenied, "create", pathText, twin + " (a directory)");
-    return true;
+    if (ReadOnly(status)) throw IoFailure(dos::kAccessDenied, "create", pathText, path + " (a read-only file)");
+    if (S_ISDIR(status.st_mode)) throw IoFailure(dos::kAccessDenied, "create", pathText, path + " (a directory)");
   }
-  if (S_ISLNK(status.st_mode)) return !host::MayFollowLink(status.st_uid, DirectoryOf(twin));
-  return S_ISREG(status.st_mode) && !readOnly;
+  return S_ISREG(status.st_mode) && !ReadOnly(status);
 }
 
-}  // namespace
-
-void FileSystem::WriteNewFile(std::string_view pathText, std::string_view bytes, Naming naming) const {
-  const std::string text(pathText);
-  const Resolution resolution = Resolve(pathText);
+// Writes a file whole under the link rule: the directory is opened from
+// the host root with every link on its way checked, then everything
+// happens relative to it.
+void PlaceFile(const std::string& text, const FileSystem::Resolution& resolution, std::string_view bytes,
+               FileSystem::Naming naming, const struct stat* copied) {
   if (resolution.dosError != 0) throw IoFailure(resolution.dosError, "create", text, resolution.tried);
-  const std::string directory = DirectoryOf(resolution.hostPath);
-  std::string target = resolution.hostPath;
-  if (naming == Naming::kAsSpelled) {
-    const std::string spelled = SpelledName(pathText);
-    target = host::Join(directory, spelled.empty() ? NameOf(target) : spelled);
+  const std::string directoryPath = DirectoryOf(resolution.hostPath);
+  std::string name = NameOf(resolution.hostPath);
+  if (naming == FileSystem::Naming::kAsSpelled) {
+    const std::string spelled = SpelledName(text);
+    if (!spelled.empty()) name = spelled;
   }
+  const host::Opening opened = host::OpenDirectory(directoryPath);
+  if (!opened.fd) FailOpening("create", text, opened, resolution.hostPath);
+  const Directory directory{opened.fd.Get(), directoryPath};
+
   // One reading of the directory finds the twins and the stale temporaries.
-  DirectoryScan scan = ScanDirectory(directory, NameOf(target), naming != Naming::kReuseTwin);
+  DirectoryScan scan = ScanDirectory(directory, name, naming != FileSystem::Naming::kReuseTwin);
   std::vector<std::string> twins;
   for (std::string& twin : scan.twins) {
-    if (RemovesTwin(naming, text, twin)) twins.push_back(std::move(twin));
+    if (RemovesTwin(naming, text, directory, twin)) twins.push_back(std::move(twin));
   }
 
   // A new name takes the permission bits of the twin it replaces.
   struct stat twinStatus {};
   const struct stat* replacedTwin = nullptr;
   for (std::size_t i = 0; replacedTwin == nullptr && i < twins.size(); ++i) {
-    if (::lstat(twins[i].c_str(), &twinStatus) == 0 && S_ISREG(twinStatus.st_mode)) replacedTwin = &twinStatus;
+    if (::fstatat(directory.fd, twins[i].c_str(), &twinStatus, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(twinStatus.st_mode)) {
+      replacedTwin = &twinStatus;
+    }
   }
-  if (PlaceBytes(text, target, bytes, replacedTwin)) {
+  if (PlaceBytes(text, directory, name, bytes, replacedTwin, copied)) {
     // Once the new file is in place, what killed runs left of earlier
     // replacements goes.
-    for (const std::string& stale : scan.staleTemporaries) ::unlink(stale.c_str());
+    for (const std::string& stale : scan.staleTemporaries) ::unlinkat(directory.fd, stale.c_str(), 0);
   }
 
   // Only the file just written remains under the name, in whatever case, so
-  // that no reader takes a twin with an earlier caller's data for it.
+  // that no reader takes a twin with an earlier caller's data for it. A twin
+  // is looked at once more just before it goes: one that became something
+  // else than a regular file meanwhile stays. (Whoever swaps a twin between
+  // that look and the removal may write into the directory, and so could
+  // remove what he swapped in himself.)
   for (const std::string& twin : twins) {
-    if (::unlink(twin.c_str()) != 0 && errno != ENOENT) {
+    struct stat status {};
+    if (::fstatat(directory.fd, twin.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)) continue;
+    if (::unlinkat(directory.fd, twin.c_str(), 0) != 0 && errno != ENOENT) {
       const int error = errno;
-      throw IoFailure(dos::FromErrno(error), "delete", text, twin, error);
+      throw IoFailure(dos::FromErrno(error), "delete", text, host::Join(directory.path, twin), error);
     }
   }
 }
 
-void FileSystem::AppendToFile(std::string_view pathText, std::string_view bytes, OpenMode mode) const {
-  // A file that ends inside a line, where a write failed halfway, gets a line
-  // end in front of the record, in the same single write.
-  bool startWithLineEnd = false;
-  const Resolution resolution = Resolve(pathText);
-  struct stat status {};
-  if (resolution.dosError == 0 && ::stat(resolution.hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-      status.st_size > 0) {
-    const int fd = ::open(resolution.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    char last = '\n';
-    if (fd >= 0) {
-      if (::pread(fd, &last, 1, status.st_size - 1) != 1) last = '\n';
-      ::close(fd);
-    }
-    startWithLineEnd = last != '\n' && last != '\r';
+}  // namespace
+
+void FileSystem::WriteNewFile(std::string_view pathText, std::string_view bytes, Naming naming) const {
+  PlaceFile(std::string(pathText), Resolve(pathText), bytes, naming, nullptr);
+}
+
+void FileSystem::WriteCopy(std::string_view pathText, std::string_view bytes, File& original) const {
+  struct stat copied {};
+  if (::fstat(original.Descriptor(), &copied) != 0) {
+    const int error = errno;
+    throw IoFailure(dos::FromErrno(error), "create", std::string(pathText), original.PathText(), error);
   }
-  File file = Open(pathText, mode);
-  if (startWithLineEnd) {
-    std::string record = "\r\n";
-    record += bytes;
-    file.Write(record);
-  } else {
-    file.Write(bytes);
-  }
-  file.Close();
+  PlaceFile(std::string(pathText), Resolve(pathText), bytes, Naming::kReuseTwin, &copied);
 }
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/host_names.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform::host {
 
@@ -18,12 +17,6 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
-}
-
-bool IsReadOnlyFile(const std::string& hostPath) {
-  struct stat status {};
-  return ::stat(hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-         (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 std::string KindOf(mode_t mode) {
@@ -45,12 +38,6 @@ std::string KindOf(mode_t mode) {
     default:
       return "not a regular file";
   }
-}
-
-bool MayFollowLink(uid_t linkOwner, const std::string& directory) {
-  if (linkOwner == ::geteuid()) return true;
-  struct stat status {};
-  return ::stat(directory.c_str(), &status) == 0 && status.st_uid == linkOwner;
 }
 
 }  // namespace platform::host

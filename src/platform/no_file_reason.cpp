@@ -1,11 +1,13 @@
 #include "platform/no_file_reason.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/dos_error.h"
+#include "platform/file_opening.h"
 
 namespace platform {
 
@@ -48,6 +50,11 @@ std::optional<std::string> NoFileReason(const FileSystem& files, std::string_vie
     return OnTheWay(resolution.tried);
   }
   const std::string& hostPath = resolution.hostPath;
+  // A link the link rule does not follow, at the name or on its way.
+  if (const host::Opening opening = host::OpenPath(hostPath, O_PATH); opening.refused) {
+    return Line(opening.refusedAtName ? dos::kFileNotFound : dos::kAccessDenied, opening.path) +
+           opening.refused->Note();
+  }
   struct stat status {};
   if (::stat(hostPath.c_str(), &status) != 0) {
     const int error = errno;

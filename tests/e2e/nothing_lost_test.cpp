@@ -120,10 +120,12 @@ TEST(NothingLost, ALogoutStoppedByAFaultKeepsItsTimerAndLogsOnceWhenRunAgain) {
   }
 }
 
-// A full disk tears the logout record; run again once there is room, the
-// logout ends the torn piece with the rest of its own record: one whole
-// record. When another line came after the piece, the piece stays on its own
-// (the reporter does not count it) and the whole record follows.
+// A logout record that would pass the file-size limit is not begun: the log
+// stays as it was and the timer keeps the logout for a run again. A piece
+// of the record that an earlier version left torn is ended, run again once
+// there is room, with the rest of its own record: one whole record. When
+// another line came after the piece, the piece stays on its own (the
+// reporter does not count it) and the whole record follows.
 TEST(NothingLost, ALogoutRecordTornByAFullDiskIsCompletedWhenRunAgain) {
   for (const bool lineAfter : {false, true}) {
     SCOPED_TRACE(lineAfter ? "a line after the piece" : "the piece at the end");
@@ -142,8 +144,10 @@ TEST(NothingLost, ALogoutRecordTornByAFullDiskIsCompletedWhenRunAgain) {
                                ").\n  disk write error (File too large): " + board.HostFile("hgeardor.log") + "\n"),
               std::string::npos)
         << full.output;
+    ASSERT_EQ(ReadFile(board.HostFile("hgeardor.log")), log);
+    ASSERT_TRUE(Exists(board.HostFile("hgeardor.tim")));
     const std::string piece = std::string(kLogoutRecord).substr(0, 14);
-    ASSERT_EQ(ReadFile(board.HostFile("hgeardor.log")), log + piece);
+    WriteFile(board.HostFile("hgeardor.log"), log + piece);
     std::string expected = log;
     if (lineAfter) {
       WriteFile(board.HostFile("hgeardor.log"), log + piece + "\r\n" + kStartRecord + "\r\n");

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/file_system.h"
@@ -239,3 +241,55 @@ TEST_F(FileSystemTest, FromProcessUsesTheProcessDirectoryAndDriveVariables) {
 }
 
 }  // namespace
+
+// The link rule, on the way and at the name: in a directory of user 1001, a
+// link of user 1002 is not followed (a name read counts as no file, a name
+// written is replaced, an append and a directory on the way stop with access
+// denied), while one of the directory's owner is, relative links and ".."
+// as the kernel takes them; a loop of links ends.
+TEST_F(FileSystemTest, LinksAreFollowedOnlyWhenTheRunnersOrTheDirectoryOwners) {
+  if (::geteuid() != 0) GTEST_SKIP() << "links of other users are made as root";
+  fs::create_directories(dir.Path() / "OWN");
+  fs::create_directories(dir.Path() / "SHARED");
+  WriteFile(dir / "OWN/FILE", "own\r\n");
+  ASSERT_EQ(::chown((dir / "SHARED").c_str(), 1001, 1001), 0);
+  auto link = [&](const std::string& destination, const std::string& name, uid_t owner) {
+    fs::create_symlink(destination, dir / ("SHARED/" + name));
+    ASSERT_EQ(::lchown((dir / ("SHARED/" + name)).c_str(), owner, owner), 0);
+  };
+  link(dir / "OWN/FILE", "PLANTED", 1002);
+  link(dir / "OWN", "PLANTEDDIR", 1002);
+  link("../OWN", "OWNERS", 1001);
+  link("LOOP", "LOOP", 1001);
+  const std::string note = " (a symbolic link owned by uid 1002; only links of this user or of the directory's owner are followed)";
+
+  EXPECT_FALSE(files.FileExists("C:\\SHARED\\PLANTED"));
+  EXPECT_EQ(files.SizeOf("C:\\SHARED\\PLANTED"), std::nullopt);
+  EXPECT_EQ(files.OpenIfExists("C:\\SHARED\\PLANTED"), std::nullopt);
+  IoFailure read = FailureOf([&] { files.ReadWholeFile("C:\\SHARED\\PLANTED"); });
+  EXPECT_EQ(read.DosError(), dos::kFileNotFound);
+  EXPECT_EQ(read.Explanation(), "  file not found: " + dir / "SHARED/PLANTED" + note);
+  IoFailure append = FailureOf([&] { files.AppendToFile("C:\\SHARED\\PLANTED", "x\r\n"); });
+  EXPECT_EQ(append.Explanation(), "  access denied: " + dir / "SHARED/PLANTED" + note);
+  for (const auto& action : std::vector<std::function<void()>>{
+           [&] { files.ReadWholeFile("C:\\SHARED\\PLANTEDDIR\\FILE"); },
+           [&] { files.OpenIfExists("C:\\SHARED\\PLANTEDDIR\\FILE"); },
+           [&] { files.WriteNewFile("C:\\SHARED\\PLANTEDDIR\\FILE", "new"); },
+           [&] { files.WriteNewFile("C:\\SHARED\\PLANTEDDIR\\NEW", "new"); },
+           [&] { files.Delete("C:\\SHARED\\PLANTEDDIR\\FILE"); }}) {
+    IoFailure onTheWay = FailureOf(action);
+    EXPECT_EQ(onTheWay.DosError(), dos::kAccessDenied);
+    EXPECT_EQ(onTheWay.Explanation(), "  access denied: " + dir / "SHARED/PLANTEDDIR" + note);
+  }
+  files.WriteNewFile("C:\\SHARED\\PLANTED", "new");
+  EXPECT_FALSE(fs::is_symlink(dir / "SHARED/PLANTED"));
+  EXPECT_EQ(ReadFile(dir / "SHARED/PLANTED"), "new");
+  EXPECT_EQ(ReadFile(dir / "OWN/FILE"), "own\r\n");
+  EXPECT_EQ(fs::directory_iterator(dir / "OWN")->path().filename(), "FILE");
+
+  EXPECT_EQ(files.ReadWholeFile("C:\\SHARED\\OWNERS\\FILE"), "own\r\n");
+  files.AppendToFile("C:\\SHARED\\OWNERS\\FILE", "more\r\n");
+  EXPECT_EQ(ReadFile(dir / "OWN/FILE"), "own\r\nmore\r\n");
+  IoFailure loop = FailureOf([&] { files.ReadWholeFile("C:\\SHARED\\LOOP"); });
+  EXPECT_EQ(loop.hostError, ELOOP);
+}

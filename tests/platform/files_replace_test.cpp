@@ -2,6 +2,7 @@
 // what a failure says about the host path it tried.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -303,13 +304,47 @@ TEST_F(ReplaceTest, AnAppendedRecordStartsWithALineEndAfterATornLine) {
   EXPECT_EQ(missing.Explanation(), "  file not found (No such file or directory): " + dir / "GT.NEW");
 }
 
-TEST_F(ReplaceTest, AFullDiskDuringAnAppendLeavesTheTornPieceOnItsOwnLineNextTime) {
+// An append past the file-size limit is not begun, and one that a full disk
+// stops part way is cut back to where it began: no torn record is left. A
+// piece an earlier version left torn gets the next record on a line of its
+// own.
+TEST_F(ReplaceTest, AnAppendThatCannotFinishLeavesNoTornRecord) {
   const std::string start = "I I 12 21 1991 6 14 5 9 JOHN DOE N\r\n";
   const std::string logout = "3 12 12 21 1991 6 14 17 40 JOHN DOE M\r\n";
   WriteFile(dir / "HGEARDOR.LOG", start);
   EXPECT_EQ(DosErrorInChild([&] { files.AppendToFile(dir / "HGEARDOR.LOG", logout); }, 50), dos::kDiskWriteError);
+  EXPECT_EQ(ReadFile(dir / "HGEARDOR.LOG"), start);
   files.AppendToFile(dir / "HGEARDOR.LOG", logout);
-  EXPECT_EQ(ReadFile(dir / "HGEARDOR.LOG"), start + logout.substr(0, 50 - start.size()) + "\r\n" + logout);
+  EXPECT_EQ(ReadFile(dir / "HGEARDOR.LOG"), start + logout);
+
+  const std::string torn = start + logout.substr(0, 14);
+  WriteFile(dir / "HGEARDOR.LOG", torn);
+  files.AppendToFile(dir / "HGEARDOR.LOG", logout);
+  EXPECT_EQ(ReadFile(dir / "HGEARDOR.LOG"), torn + "\r\n" + logout);
+
+  // A disk with room for a few bytes of the record: a small file system of
+  // its own, nearly filled.
+  if (::geteuid() != 0) GTEST_SKIP() << "a small file system is mounted as root";
+  const std::string disk = dir / "disk";
+  fs::create_directories(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no tmpfs to mount";
+  const std::string log = disk + "/HGEARDOR.LOG";
+  const std::string full = std::string(4096 - 10, 'x') + "\r\n";
+  WriteFile(log, full);
+  {
+    // The rest of the disk, page by page.
+    const int filler = ::open((disk + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+    const std::string page(4096, 'f');
+    while (::write(filler, page.data(), page.size()) == static_cast<ssize_t>(page.size())) {
+    }
+    ::close(filler);
+  }
+  IoFailure failure = FailureOf([&] { files.AppendToFile(log, logout); });
+  const std::string left = ReadFile(log);
+  ::umount(disk.c_str());
+  EXPECT_EQ(failure.DosError(), dos::kDiskWriteError);
+  EXPECT_EQ(failure.hostError, ENOSPC);
+  EXPECT_EQ(left, full);
 }
 
 TEST_F(ReplaceTest, DrivesThatLeadNowhereAreNamed) {

@@ -1,7 +1,5 @@
 #include "doorif/doorlog/append_once.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -72,34 +70,26 @@ std::size_t TornPiece(platform::File& file, std::uint64_t from, std::uint64_t si
 }  // namespace
 
 std::uint64_t LogSize(const platform::FileSystem& files, std::string_view pathText) {
-  const platform::FileSystem::Resolution resolution = files.Resolve(pathText);
-  if (resolution.dosError != 0) return 0;
-  struct stat status {};
-  if (::stat(resolution.hostPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return 0;
-  return static_cast<std::uint64_t>(status.st_size);
+  return files.SizeOf(pathText).value_or(0);
 }
 
 void AppendLineOnce(const platform::FileSystem& files, std::string_view pathText, std::string_view line,
                     std::optional<std::uint64_t> since) {
   const std::string record = std::string(line) + "\r\n";
-  std::optional<platform::File> log;
-  int error = 0;
-  if (since && files.FileExists(pathText)) log = files.TryOpen(pathText, platform::OpenMode::kRead, &error);
-  if (log) {
-    const std::uint64_t size = log->Size();
-    // A log shorter than it was has been started anew: all of it is looked at.
-    const std::uint64_t from = *since <= size ? *since : 0;
-    if (HoldsLine(*log, from, size, line)) return;
-    const std::size_t torn = TornPiece(*log, from, size, line);
-    log->Close();
-    if (torn > 0) {
-      platform::File append = files.Open(pathText, platform::OpenMode::kAppend);
-      append.Write(std::string_view(record).substr(torn));
-      append.Close();
-      return;
-    }
-  }
-  files.AppendToFile(pathText, record, platform::OpenMode::kAppendOrCreate);
+  // The look and the append are made under the log's lock, so no other
+  // node's record comes between them.
+  files.AppendUnderLock(pathText, platform::OpenMode::kAppendOrCreate,
+                        [&](platform::File* log, std::uint64_t size) -> std::string {
+                          if (since && log != nullptr) {
+                            // A log shorter than it was has been started anew: all of it is looked at.
+                            const std::uint64_t from = *since <= size ? *since : 0;
+                            if (HoldsLine(*log, from, size, line)) return {};
+                            if (const std::size_t torn = TornPiece(*log, from, size, line); torn > 0) {
+                              return record.substr(torn);
+                            }
+                          }
+                          return platform::AfterLastLine(log, size, record);
+                        });
 }
 
 }  // namespace hgears

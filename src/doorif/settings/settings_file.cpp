@@ -31,10 +31,10 @@ std::string ReadRecordBytes(platform::File& file) {
 
 // A file too short to hold the settings is the sysop's all the same: it is
 // kept beside the new one, which replaces an earlier copy, and the console
-// says so.
-void KeepShortFile(Run& run, const std::string& bytes) {
+// says so. The copy is open to no more users than the file.
+void KeepShortFile(Run& run, platform::File& file, const std::string& bytes) {
   const std::string path = SettingsPath(run);
-  run.Files().WriteNewFile(path + ".bak", bytes);
+  run.Files().WriteCopy(path + ".bak", bytes, file);
   run.startNotes = {"HGEARS: " + path + " is too short to hold the settings (" + std::to_string(bytes.size()) +
                         " of " + std::to_string(kSettingsRecordSize) + " bytes);",
                     "        kept as " + path + ".bak and made anew with the defaults."};
@@ -49,14 +49,15 @@ void LoadSettings(Run& run) {
   // I/O-error stop: the sysop's settings are never replaced unseen.
   if (std::optional<platform::File> file = run.Files().OpenIfExists(SettingsPath(run))) {
     const std::string bytes = ReadRecordBytes(*file);
-    file->Close();
     if (bytes.size() == kSettingsRecordSize) {
+      file->Close();
       std::array<std::uint8_t, kSettingsRecordSize> record{};
       for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<std::uint8_t>(bytes[i]);
       run.settings = DecodeSettings(record);
       return;
     }
-    KeepShortFile(run, bytes);
+    KeepShortFile(run, *file, bytes);
+    file->Close();
   }
   run.settings = DefaultSettings();
   WriteRecord(run);
