@@ -41,12 +41,13 @@ std::string RefusalOf(const std::string& link, uid_t owner) {
 class Swapper {
  public:
   Swapper(uid_t uid, const std::string& script) {
+    // Made before the fork: the child of a parent with threads may not allocate.
+    const std::string id = std::to_string(uid);
+    const std::string reuid = "--reuid=" + id, regid = "--regid=" + id;
+    const std::string groups = "--groups=" + std::to_string(kBoardGroup);
     pid_ = ::fork();
     if (pid_ == 0) {
       ::setpgid(0, 0);
-      const std::string id = std::to_string(uid);
-      const std::string reuid = "--reuid=" + id, regid = "--regid=" + id;
-      const std::string groups = "--groups=" + std::to_string(kBoardGroup);
       ::execlp("setpriv", "setpriv", reuid.c_str(), regid.c_str(), groups.c_str(), "--", "sh", "-c", script.c_str(),
                static_cast<char*>(nullptr));
       ::_exit(127);

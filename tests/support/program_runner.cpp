@@ -47,7 +47,39 @@ std::string SanitizerOptions(const std::vector<std::string>& command) {
   return options;
 }
 
-[[noreturn]] void Exec(const ProgramRun& run, const std::vector<std::string>& command) {
+// What the child needs for exec, made before the fork: a child of a parent
+// with threads (the tests' own, the sanitizers') may only make async-signal-
+// safe calls, and an allocation there can wait for ever on a lock that
+// another thread held at the fork.
+struct PreparedExec {
+  std::vector<std::string> envText;
+  std::vector<std::string> args;
+  std::vector<char*> envp;
+  std::vector<char*> argv;
+};
+
+PreparedExec PrepareExec(const ProgramRun& run, const std::vector<std::string>& command) {
+  PreparedExec prepared;
+  bool hasPath = false;
+  for (const auto& [name, value] : run.env) {
+    prepared.envText.push_back(name + "=" + value);
+    hasPath = hasPath || name == "PATH";
+  }
+  if (!hasPath) prepared.envText.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
+  if (run.env.count("ASAN_OPTIONS") == 0) {
+    const std::string options = SanitizerOptions(command);
+    if (!options.empty()) prepared.envText.push_back("ASAN_OPTIONS=" + options);
+  }
+  prepared.args = command;
+  for (auto& text : prepared.envText) prepared.envp.push_back(text.data());
+  prepared.envp.push_back(nullptr);
+  for (auto& arg : prepared.args) prepared.argv.push_back(arg.data());
+  prepared.argv.push_back(nullptr);
+  return prepared;
+}
+
+// In the child: only async-signal-safe calls from here on.
+[[noreturn]] void Exec(const ProgramRun& run, PreparedExec& prepared) {
   if (!run.workingDirectory.empty() && chdir(run.workingDirectory.c_str()) != 0) _exit(126);
   if (run.fileSizeLimit != 0) {
     // Ignored, the signal lets the write fail with EFBIG instead of ending the program.
@@ -55,26 +87,8 @@ std::string SanitizerOptions(const std::vector<std::string>& command) {
     rlimit limit{run.fileSizeLimit, run.fileSizeLimit};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
   }
-  std::vector<std::string> envText;
-  bool hasPath = false;
-  for (const auto& [name, value] : run.env) {
-    envText.push_back(name + "=" + value);
-    hasPath = hasPath || name == "PATH";
-  }
-  if (!hasPath) envText.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
-  if (run.env.count("ASAN_OPTIONS") == 0) {
-    const std::string options = SanitizerOptions(command);
-    if (!options.empty()) envText.push_back("ASAN_OPTIONS=" + options);
-  }
-  std::vector<char*> envp;
-  for (auto& text : envText) envp.push_back(text.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> args = command;
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
   // execvpe searches PATH of the child's environment for faketime.
-  execvpe(argv[0], argv.data(), envp.data());
+  execvpe(prepared.argv[0], prepared.argv.data(), prepared.envp.data());
   _exit(127);
 }
 
@@ -170,6 +184,7 @@ ProgramResult RunOnce(const ProgramRun& run, const std::vector<std::string>& com
   int outputFd = -1;
   int errorsFd = -1;
   pid_t pid = -1;
+  PreparedExec prepared = PrepareExec(run, command);
   if (run.terminal) {
     winsize size{};
     size.ws_row = 25;
@@ -180,7 +195,7 @@ ProgramResult RunOnce(const ProgramRun& run, const std::vector<std::string>& com
       dup2(inputPipe[0], 0);
       close(inputPipe[0]);
       close(inputPipe[1]);
-      Exec(run, command);
+      Exec(run, prepared);
     }
   } else {
     int outputPipe[2];
@@ -195,7 +210,7 @@ ProgramResult RunOnce(const ProgramRun& run, const std::vector<std::string>& com
       for (int fd : {inputPipe[0], inputPipe[1], outputPipe[0], outputPipe[1], errorsPipe[0], errorsPipe[1]}) {
         if (fd > 2) close(fd);
       }
-      Exec(run, command);
+      Exec(run, prepared);
     }
     close(outputPipe[1]);
     outputFd = outputPipe[0];
