@@ -232,5 +232,6 @@ std::string WithoutRunLine(const std::string& output) {
 std::string HgearsBinary() { return HGEARS_BINARY; }
 std::string HgearlogBinary() { return HGEARLOG_BINARY; }
 std::string MkboardBinary() { return HGEARS_MKBOARD_BINARY; }
+std::string UserToolBinary() { return HGEARS_USER_BINARY; }
 
 }  // namespace testing_support

@@ -49,5 +49,6 @@ std::string WithoutRunLine(const std::string& output);
 std::string HgearsBinary();
 std::string HgearlogBinary();
 std::string MkboardBinary();  // the board maker, hgears-mkboard
+std::string UserToolBinary();  // the user-base tool, hgears-user
 
 }  // namespace testing_support
