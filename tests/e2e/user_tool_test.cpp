@@ -14,6 +14,7 @@
 #include "doorif/caller/user_record.h"
 #include "door_cycle_support.h"
 #include "support/temp_dir.h"
+#include "tmux_pane.h"
 
 namespace {
 
@@ -217,6 +218,42 @@ TEST_F(UserTool, ALookupNeverMeetsAHalfWrittenRecord) {
   done = true;
   tool.join();
   EXPECT_GT(changes, 0);
+}
+
+// On a terminal the password is asked for twice, and what is typed is not
+// shown; two that differ change nothing.
+TEST_F(UserTool, OnATerminalThePasswordIsAskedTwiceWithoutEcho) {
+  if (!tmux_test::HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  std::string gtpath = board.hostDir;
+  gtpath.pop_back();
+  const auto command = [&](const std::string& name) {
+    return "env -i PATH=/usr/bin:/bin GTPATH=" + tmux_test::Quoted(gtpath) + " " +
+           tmux_test::Quoted(testing_support::UserToolBinary()) + " add " + tmux_test::Quoted(name) +
+           "; echo PROMPT$?; exec sleep 60";
+  };
+  {
+    tmux_test::TmuxPane pane(command("ANN LEE"));
+    ASSERT_TRUE(pane.WaitForText("Password for ANN LEE:"));
+    pane.Text("typed pw");
+    pane.Keys("Enter");
+    ASSERT_TRUE(pane.WaitForText("The same again:"));
+    pane.Text("typed pw");
+    pane.Keys("Enter");
+    ASSERT_TRUE(pane.WaitForText("PROMPT0"));
+    EXPECT_EQ(pane.Screen().find("typed"), std::string::npos) << pane.Screen();
+    EXPECT_EQ(Field(RecordOf(userBase, 3).password), "typed pw");
+  }
+  const std::string before = ReadFile(userBase);
+  tmux_test::TmuxPane pane(command("BOB LEE"));
+  ASSERT_TRUE(pane.WaitForText("Password for BOB LEE:"));
+  pane.Text("one");
+  pane.Keys("Enter");
+  ASSERT_TRUE(pane.WaitForText("The same again:"));
+  pane.Text("other");
+  pane.Keys("Enter");
+  ASSERT_TRUE(pane.WaitForText("PROMPT1"));
+  EXPECT_NE(pane.Screen().find("the two passwords differ"), std::string::npos);
+  EXPECT_EQ(ReadFile(userBase), before);
 }
 
 TEST(UserToolPage, TheExampleRunsFromTheInstalledFiles) {
