@@ -226,33 +226,29 @@ TEST_F(UserTool, OnATerminalThePasswordIsAskedTwiceWithoutEcho) {
   if (!tmux_test::HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   std::string gtpath = board.hostDir;
   gtpath.pop_back();
-  const auto command = [&](const std::string& name) {
-    return "env -i PATH=/usr/bin:/bin GTPATH=" + tmux_test::Quoted(gtpath) + " " +
-           tmux_test::Quoted(testing_support::UserToolBinary()) + " add " + tmux_test::Quoted(name) +
-           "; echo PROMPT$?; exec sleep 60";
+  // `add NAME` in a pane, the two passwords typed at its questions; what the
+  // pane shows at the end.
+  const auto add = [&](const std::string& name, const std::string& first, const std::string& second) {
+    tmux_test::TmuxPane pane("env -i PATH=/usr/bin:/bin GTPATH=" + tmux_test::Quoted(gtpath) + " " +
+                             tmux_test::Quoted(testing_support::UserToolBinary()) + " add " +
+                             tmux_test::Quoted(name) + "; echo PROMPT$?; exec sleep 60");
+    for (const auto& [question, typed] : {std::pair{"Password for " + name + ":", first}, {"The same again:", second}}) {
+      EXPECT_TRUE(pane.WaitForText(question));
+      pane.Text(typed);
+      pane.Keys("Enter");
+    }
+    EXPECT_TRUE(pane.WaitForText("PROMPT"));
+    return pane.Screen();
   };
-  {
-    tmux_test::TmuxPane pane(command("ANN LEE"));
-    ASSERT_TRUE(pane.WaitForText("Password for ANN LEE:"));
-    pane.Text("typed pw");
-    pane.Keys("Enter");
-    ASSERT_TRUE(pane.WaitForText("The same again:"));
-    pane.Text("typed pw");
-    pane.Keys("Enter");
-    ASSERT_TRUE(pane.WaitForText("PROMPT0"));
-    EXPECT_EQ(pane.Screen().find("typed"), std::string::npos) << pane.Screen();
-    EXPECT_EQ(Field(RecordOf(userBase, 3).password), "typed pw");
-  }
+  const std::string asked = add("ANN LEE", "typed pw", "typed pw");
+  EXPECT_NE(asked.find("PROMPT0"), std::string::npos) << asked;
+  EXPECT_EQ(asked.find("typed"), std::string::npos) << asked;
+  EXPECT_EQ(Field(RecordOf(userBase, 3).password), "typed pw");
+
   const std::string before = ReadFile(userBase);
-  tmux_test::TmuxPane pane(command("BOB LEE"));
-  ASSERT_TRUE(pane.WaitForText("Password for BOB LEE:"));
-  pane.Text("one");
-  pane.Keys("Enter");
-  ASSERT_TRUE(pane.WaitForText("The same again:"));
-  pane.Text("other");
-  pane.Keys("Enter");
-  ASSERT_TRUE(pane.WaitForText("PROMPT1"));
-  EXPECT_NE(pane.Screen().find("the two passwords differ"), std::string::npos);
+  const std::string differing = add("BOB LEE", "one", "other");
+  EXPECT_NE(differing.find("the two passwords differ"), std::string::npos) << differing;
+  EXPECT_NE(differing.find("PROMPT1"), std::string::npos) << differing;
   EXPECT_EQ(ReadFile(userBase), before);
 }
 
