@@ -130,6 +130,22 @@ TEST_F(UserTool, AddsListsChangesAndRemovesUsersInPlace) {
   EXPECT_EQ(Field(RecordOf(userBase, 4).name), "MARY SMITH");
 }
 
+TEST(UserToolInfo, AnswersHelpAndVersionWithoutAUserBase) {
+  const Board none;  // its GT.CNF says where USER.CTL would be; there is none
+  std::filesystem::remove(none.HostFile("USER.CTL"));
+  auto help = Tool(none, {"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.output.rfind("Usage: hgears-user [--file USER.CTL] COMMAND ...\n", 0), 0u) << help.output;
+  auto version = Tool(none, {"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.output, "hgears-user (Hatchgear) v2.10\n");
+  auto list = Tool(none, {"list"});
+  EXPECT_EQ(list.exitCode, 1);
+  EXPECT_NE(list.errors.find("Runtime error 2 at open (" + none.hostDir + "user.ctl)."), std::string::npos)
+      << list.errors;
+  EXPECT_FALSE(testing_support::Exists(none.HostFile("USER.CTL")));
+}
+
 // What the tool refuses leaves the file as it was.
 TEST_F(UserTool, RefusalsChangeNothing) {
   const std::string before = ReadFile(userBase);
