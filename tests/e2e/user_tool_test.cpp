@@ -4,6 +4,7 @@
 // run from the installed files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -144,6 +145,16 @@ TEST(UserToolInfo, AnswersHelpAndVersionWithoutAUserBase) {
   EXPECT_NE(list.errors.find("Runtime error 2 at open (" + none.hostDir + "user.ctl)."), std::string::npos)
       << list.errors;
   EXPECT_FALSE(testing_support::Exists(none.HostFile("USER.CTL")));
+
+  // The first user added makes the file, for the board's user and group alone.
+  const mode_t umask = ::umask(0);
+  auto first = Tool(none, {"add", "SYSOP"}, "pw\n");
+  ::umask(umask);
+  ASSERT_EQ(first.exitCode, 0) << first.errors;
+  struct stat status {};
+  ASSERT_EQ(::stat((none.hostDir + "user.ctl").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0660u);
+  EXPECT_EQ(status.st_size, static_cast<off_t>(kRecord));
 }
 
 // What the tool refuses leaves the file as it was.

@@ -1,5 +1,7 @@
 #include "doorif/caller/user_base_editor.h"
 
+#include <sys/stat.h>
+
 #include <thread>
 
 #include "common/text_rules.h"
@@ -16,8 +18,13 @@ platform::File OpenFor(const platform::FileSystem& files, const std::string& pat
                        UserBaseEditor::Access access) {
   if (access == UserBaseEditor::Access::kRead) return files.Open(pathText, platform::OpenMode::kRead);
   // Made empty when missing, never truncated; then opened for writing in place.
-  if (!files.FileExists(pathText)) files.AppendToFile(pathText, "", platform::OpenMode::kAppendOrCreate);
-  return files.Open(pathText, platform::OpenMode::kReadWrite);
+  const bool made = !files.FileExists(pathText);
+  if (made) files.AppendToFile(pathText, "", platform::OpenMode::kAppendOrCreate);
+  platform::File file = files.Open(pathText, platform::OpenMode::kReadWrite);
+  // The records hold the passwords in the clear: a new file is for the
+  // board's user and group alone, whatever the umask, before one is written.
+  if (made) ::fchmod(file.Descriptor(), 0660);
+  return file;
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ class UserBaseEditor {
  public:
   enum class Access { kRead, kWrite };
 
-  // Opens the user base; for kWrite a missing one is created empty.
+  // Opens the user base; for kWrite a missing one is created empty, readable
+  // and writable by its user and group alone (mode 0660).
   UserBaseEditor(const platform::FileSystem& files, std::string pathText, Access access);
 
   // Takes the lock of the first record (a read lock for kRead), trying
