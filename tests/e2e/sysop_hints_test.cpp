@@ -129,12 +129,16 @@ TEST_F(NodeUser, ADoorDirectoryTheNodeMayNotWriteInNamesTheUser) {
   auto start = RunProgram(AsNode(board.HgearsRun({"GAP", "C:\\DOORS\\GAME"}, kStart)));
   EXPECT_EQ(start.exitCode, 5) << start.output;
   const std::string directory = board.doorDir.substr(0, board.doorDir.size() - 1);
-  EXPECT_NE(start.output.find("Runtime error 5 at create (C:\\DOORS\\GAME\\DOOR.SYS).\n"
-                              "  access denied (Permission denied): " + board.doorDir +
-                              "DOOR.SYS (this run is uid 1001, gid 1001, which may not write in " + directory +
-                              ")\n"),
-            std::string::npos)
-      << start.output;
+  const std::string explained = "Runtime error 5 at create (C:\\DOORS\\GAME\\DOOR.SYS).\n"
+                                "  access denied (Permission denied): " + board.doorDir + "DOOR.SYS (this run is ";
+  const std::size_t at = start.output.find(explained);
+  ASSERT_NE(at, std::string::npos) << start.output;
+  // The ids by name where the machine has one ("user bbs (uid 1001)"), else by number.
+  const std::string cause = start.output.substr(at + explained.size(), start.output.find('\n', at + explained.size()) -
+                                                                        at - explained.size());
+  EXPECT_NE(cause.find("uid 1001"), std::string::npos) << cause;
+  EXPECT_NE(cause.find("gid 1001"), std::string::npos) << cause;
+  EXPECT_EQ(cause.substr(cause.find(", which")), ", which may not write in " + directory + ")") << cause;
 }
 
 }  // namespace
