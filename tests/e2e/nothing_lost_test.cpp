@@ -221,6 +221,12 @@ TEST(NothingLost, RuntimeErrorsSayWhatTheyMeanAndWhereOnTheHost) {
               std::string::npos)
         << c.what << "\n"
         << logout.output;
+    // And so it does, once the LO line is mended.
+    board.WriteGtCnf();
+    board.env.clear();
+    auto again = board.Hgears({"/OUT:1"}, kLater);
+    EXPECT_EQ(again.exitCode, 0) << c.what << "\n" << again.output;
+    EXPECT_NE(ReadFile(board.HostFile("GT.LOG")).find(kHostLogLine), std::string::npos) << c.what;
   }
 }
 
