@@ -21,34 +21,22 @@ std::string Line(int dosError, const std::string& hostPath, int hostError = 0) {
   return text + ": " + hostPath;
 }
 
-// The first directory on the way to `tried`, from the host root on, that is
-// missing or is no directory (its note), or that cannot be looked at (the
-// errno); nullopt when every one is there.
-struct WayProblem {
-  std::string note;
-  int error = 0;
-};
-std::optional<WayProblem> ProblemOnTheWay(const std::string& tried) {
+// `tried` names nothing because a directory on its way is missing, is no
+// directory or cannot be searched: the first such one, from the host root on.
+std::string OnTheWay(const std::string& tried) {
   for (std::size_t end = tried.find('/', 1); end != std::string::npos; end = tried.find('/', end + 1)) {
     const std::string directory = tried.substr(0, end);
     struct stat status {};
     if (::stat(directory.c_str(), &status) != 0) {
       const int error = errno;
-      if (error == ENOENT) return WayProblem{"no directory " + directory};
-      return WayProblem{{}, error};
+      if (error == ENOENT) return Line(dos::kPathNotFound, tried) + " (no directory " + directory + ")";
+      return Line(dos::FromErrno(error), tried, error);
     }
-    if (!S_ISDIR(status.st_mode)) return WayProblem{directory + " is not a directory"};
+    if (!S_ISDIR(status.st_mode)) {
+      return Line(dos::kPathNotFound, tried) + " (" + directory + " is not a directory)";
+    }
   }
-  return std::nullopt;
-}
-
-// `tried` names nothing because a directory on its way is missing, is no
-// directory or cannot be searched: the first such one, from the host root on.
-std::string OnTheWay(const std::string& tried) {
-  const std::optional<WayProblem> problem = ProblemOnTheWay(tried);
-  if (!problem) return Line(dos::kPathNotFound, tried);
-  if (problem->error != 0) return Line(dos::FromErrno(problem->error), tried, problem->error);
-  return Line(dos::kPathNotFound, tried) + " (" + problem->note + ")";
+  return Line(dos::kPathNotFound, tried);
 }
 
 // "user bbs (uid 1000), group bbs (gid 1000)", or "uid 4242, gid 4242" for
@@ -104,8 +92,11 @@ std::string FailureCause(const IoFailure& failure) {
   // A path the program has already given a note of its own, or none at all.
   if (tried.empty() || tried.front() != '/' || tried.back() == ')') return {};
   if (failure.DosError() == dos::kPathNotFound) {
-    const std::optional<WayProblem> problem = ProblemOnTheWay(tried);
-    return problem && problem->error == 0 ? " (" + problem->note + ")" : std::string();
+    // The note OnTheWay puts after the path: the directory missing on the way.
+    const std::string line = OnTheWay(tried);
+    const std::string plain = Line(dos::kPathNotFound, tried);
+    return line.size() > plain.size() && line.compare(0, plain.size(), plain) == 0 ? line.substr(plain.size())
+                                                                                    : std::string();
   }
   if (failure.DosError() != dos::kAccessDenied || (failure.hostError != EACCES && failure.hostError != EPERM)) {
     return {};
