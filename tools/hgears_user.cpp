@@ -211,7 +211,8 @@ std::string AskWithoutEcho(const std::string& prompt) {
 std::string ReadPassword(const std::string& name) {
   std::string password;
   if (::isatty(STDIN_FILENO) != 0 && ::tcgetattr(STDIN_FILENO, &gSavedModes) == 0) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) ::signal(signal, RestoreEchoAndDie);
+    // Ctrl-Z keeps its own way: the shell takes the terminal's modes back for the stop.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, RestoreEchoAndDie);
     password = AskWithoutEcho("Password for " + name + ": ");
     if (AskWithoutEcho("The same again: ") != password) throw Refusal("the two passwords differ");
   } else {
@@ -336,6 +337,7 @@ int Add(hgears::UserBaseEditor& base, const std::vector<std::string>& arguments)
   user.screenLength = 24;
   user.logMark = 'N';
   for (std::size_t i = 1; i < arguments.size(); ++i) SetField(user, arguments[i]);
+  RefuseNameTaken(base, user.name);  // before a password is asked for in vain; again under the lock
   user.password = ReadPassword(user.name);  // before the lock: a node never waits for the sysop's typing
 
   TakeLock(base);
@@ -360,7 +362,11 @@ int Change(hgears::UserBaseEditor& base, const std::string& command, const std::
     SetField(changes, arguments[i]);
     renames = renames || arguments[i].rfind("name=", 0) == 0;
   }
-  const std::string password = command == "passwd" ? ReadPassword(arguments[0]) : std::string();
+  std::string password;
+  if (command == "passwd") {
+    RecordOf(base, arguments[0]);  // before a password is asked for in vain; again under the lock
+    password = ReadPassword(arguments[0]);
+  }
 
   TakeLock(base);
   const std::int64_t number = RecordOf(base, arguments[0]);
