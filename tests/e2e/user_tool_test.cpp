@@ -245,6 +245,10 @@ TEST_F(UserTool, ALookupNeverMeetsAHalfWrittenRecord) {
   done = true;
   tool.join();
   EXPECT_GT(changes, 0);
+  // The tool found the user base the node reads, the LR directory's.
+  const std::string city = Field(RecordOf(board.dir / "SHARED/USER.CTL", 2).city);
+  EXPECT_TRUE(city == "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA" || city == "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB") << city;
+  EXPECT_EQ(Field(RecordOf(userBase, 2).city), "ANYTOWN, USA");
 }
 
 // On a terminal the password is asked for twice, and what is typed is not
