@@ -40,6 +40,11 @@ void Console::SetTranscript(bool on) {
   transcribing_ = on;
 }
 
+void Console::WriteTranscriptLine(std::string_view text) {
+  if (!transcribing_) return;
+  impl_->transcript.WriteLine(text);
+}
+
 void Console::GotoXY(int column, int row) {
   // As on the PC console, a position off the screen is ignored.
   if (column < 1 || column > Screen::kColumns || row < 1 || row > Screen::kRows) return;

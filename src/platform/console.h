@@ -70,6 +70,11 @@ class Console {
   // own lines (sequences interpreted, glyphs in the reader's character set).
   void WriteStandardOutput(std::string_view bytes);
 
+  // A line of the transcript alone, never drawn on the screen (the line that
+  // heads a run's log); nothing when the transcript is not written. Its bytes
+  // are code page 437, shown as glyphs like every other line.
+  void WriteTranscriptLine(std::string_view text);
+
   // Ends a pending transcript line and lets the presenter catch up. Every
   // operation above also refreshes.
   void Flush();

@@ -1,7 +1,10 @@
 #include "platform/no_file_reason.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -37,6 +40,31 @@ std::string OnTheWay(const std::string& tried) {
   return Line(dos::kPathNotFound, tried);
 }
 
+// "user bbs (uid 1000), group bbs (gid 1000)", or "uid 4242, gid 4242" for
+// ids without a name: who the run is, as the permissions see it.
+std::string RunningUser() {
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  std::string text = "user ";
+  char buffer[4096];
+  struct passwd account {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(uid, &account, buffer, sizeof buffer, &found) == 0 && found != nullptr) {
+    text += std::string(found->pw_name) + " (uid " + std::to_string(uid) + ")";
+  } else {
+    text = "uid " + std::to_string(uid);
+  }
+  text += ", ";
+  struct group team {};
+  struct group* foundGroup = nullptr;
+  if (::getgrgid_r(gid, &team, buffer, sizeof buffer, &foundGroup) == 0 && foundGroup != nullptr) {
+    text += "group " + std::string(foundGroup->gr_name) + " (gid " + std::to_string(gid) + ")";
+  } else {
+    text += "gid " + std::to_string(gid);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::optional<std::string> NoFileReason(const FileSystem& files, std::string_view pathText) {
@@ -63,6 +91,32 @@ std::optional<std::string> NoFileReason(const FileSystem& files, std::string_vie
   }
   if (S_ISREG(status.st_mode)) return std::nullopt;
   return Line(dos::kAccessDenied, hostPath) + (S_ISDIR(status.st_mode) ? " (a directory)" : " (not a regular file)");
+}
+
+std::string FailureCause(const IoFailure& failure) {
+  const std::string& tried = failure.tried;
+  // A path the program has already given a note of its own, or none at all.
+  if (tried.empty() || tried.front() != '/' || tried.back() == ')') return {};
+  if (failure.DosError() == dos::kPathNotFound) {
+    // The note OnTheWay puts after the path: the directory missing on the way.
+    const std::string line = OnTheWay(tried);
+    const std::string plain = Line(dos::kPathNotFound, tried);
+    return line.size() > plain.size() && line.compare(0, plain.size(), plain) == 0 ? line.substr(plain.size())
+                                                                                    : std::string();
+  }
+  if (failure.DosError() != dos::kAccessDenied || (failure.hostError != EACCES && failure.hostError != EPERM)) {
+    return {};
+  }
+  std::string cause = " (this run is " + RunningUser();
+  // A file that is not there could not be made: the directory is what refused.
+  struct stat status {};
+  const std::size_t slash = tried.rfind('/');
+  const std::string directory = slash == 0 ? std::string("/") : tried.substr(0, slash);
+  if (::lstat(tried.c_str(), &status) != 0 && errno == ENOENT &&
+      ::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    cause += ", which may not write in " + directory;
+  }
+  return cause + ")";
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "platform/run_ended.h"
 
 namespace platform {
 
@@ -22,5 +23,13 @@ namespace platform {
 // ("Drive D: is not mapped; set HGEARS_DRIVE_D to its host directory.").
 // nullopt when the text does name a regular file.
 std::optional<std::string> NoFileReason(const FileSystem& files, std::string_view pathText);
+
+// What the host shows of the cause of a runtime error, to follow its
+// explanation line: for a path not found, the directory on the way that is
+// missing (" (no directory /srv/doors/HELLO)") or is no directory; for access
+// denied by the permissions, the user and group the run is, and the directory
+// it may not write in when that is why a file could not be made. Empty when
+// there is nothing to add.
+std::string FailureCause(const IoFailure& failure);
 
 }  // namespace platform

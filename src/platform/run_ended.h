@@ -30,6 +30,9 @@ struct IoFailure : RunEnded {
   std::string path;       // as the program spelled it (DOS- or host-form)
   std::string tried;      // the host path it tried, or why the text names none (an unmapped drive)
   int hostError = 0;      // the host's errno, 0 when the refusal is the program's own
+  // A line after the explanation, when the step that failed knows what the
+  // sysop can do once the fault is fixed (a logout run again); empty when not.
+  std::string hint;
 
   int DosError() const { return code; }
   std::string Location() const { return operation + " (" + path + ")"; }

@@ -1,10 +1,23 @@
 #include "platform/run_to_end.h"
 
+#include <string>
+
+#include "platform/no_file_reason.h"
 #include "platform/run_ended.h"
 
 namespace platform {
 
 namespace {
+
+// A path from a command line or a host file may hold control bytes: shown
+// as blanks, they can neither add a line to the log nor act on the screen.
+std::string Blanked(std::string text) {
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = ' ';
+  }
+  return text;
+}
 
 // The runtime error is a console line of its own below everything on the
 // screen, also when the run stopped halfway through a line (a status box line
@@ -13,8 +26,9 @@ namespace {
 void ReportFailure(Console& console, const IoFailure& failure) {
   console.StartLineBelowScreen();
   console.MarkFatalMessage();
-  console.WriteLine(failure.Message());
-  console.WriteLine(failure.Explanation());
+  console.WriteLine(Blanked(failure.Message()));
+  console.WriteLine(Blanked(failure.Explanation() + FailureCause(failure)));
+  if (!failure.hint.empty()) console.WriteLine(Blanked(failure.hint));
 }
 
 // Runs the exit hooks; an I/O-error stop inside a hook is reported like one

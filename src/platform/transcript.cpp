@@ -42,6 +42,14 @@ void Transcript::MovedTo(int row) {
   if (!pending_.empty() && row != row_) EndPendingLine();
 }
 
+void Transcript::WriteLine(std::string_view text) {
+  EndPendingLine();
+  std::string line = GlyphText(text, charset_);
+  line.push_back('\n');
+  output_.Write(line);
+  if (copy_ != nullptr) copy_->Write(line);
+}
+
 void Transcript::EndPendingLine() {
   if (!pending_.empty()) EndLine();
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/glyph_output.h"
@@ -33,6 +34,8 @@ class Transcript {
   void MovedTo(int row);
   // Writes the pending line when it holds something.
   void EndPendingLine();
+  // Writes a whole line of its own after the pending one, whatever the rows.
+  void WriteLine(std::string_view text);
   // From now on every line written also goes to `copy` (standard error, for
   // the message that ends a run).
   void CopyLinesTo(OutputStream* copy) { copy_ = copy; }

@@ -90,7 +90,7 @@ std::string Banner(bool ansi) {
   return "\r\n\r\n" + c(15) + "\xDC\xDB\xDF" + c(7) + "\xDF\xDB\xDB\xDF" + c(8) + "\xDF\xDB\xDC" + c(7) + " \xDD " +
          product + " - preparing your door, a moment\r\n" + c(15) + "\xDF\xDB\xDC" + c(7) + "\xDC\xDB\xDB\xDC" +
          c(8) + "\xDC\xDB\xDF" + c(7) + " \xDD " + c(15) + "Night Owl\r\n" + "           " + c(7) + "\xDD " + c(7) +
-         "You will have " + c(15) + "7" + c(7) + " minutes in this door, " + c(15) + "Ann" + c(7) + ".\r\n\r\n";
+         "You will have " + c(15) + "7" + c(7) + " minutes in this door, " + c(15) + "Ann" + c(7) + "." + c(7) + "\r\n\r\n";
 }
 
 TEST_F(PtyBannerTest, AnsiCallerGetsTheBannerAndStaysConnectedAt2400) {

@@ -66,7 +66,7 @@ std::string ThreeLineBanner(bool ansi) {
          c(kWhite) + "\xDF\xDB\xDC" + c(kGrey) + "\xDC\xDB\xDB\xDC" + c(kDark) + "\xDC\xDB\xDF" + c(kGrey) + " \xDD " +
          c(kYellow) + "The Harbour BBS\r\n" +
          "           " + c(kGrey) + "\xDD " + c(kCyan) + "You will have " + c(kYellow) + "45" + c(kCyan) +
-         " minutes in this door, " + c(kYellow) + "Joe" + c(kCyan) + ".\r\n" +
+         " minutes in this door, " + c(kYellow) + "Joe" + c(kCyan) + "." + c(kGrey) + "\r\n" +
          "\r\n";
 }
 
@@ -101,7 +101,7 @@ TEST_F(BannerTest, NamesGoOutAsText) {
   run_->call.firstName = "Jo\x1b[2J\x07";
   hgears::ShowCallerBanner(run_.Run(), false);
   EXPECT_NE(Sent().find(std::string(kYellow) + "The  Harbour\r\n"), std::string::npos);
-  EXPECT_NE(Sent().find(std::string(kYellow) + "Jo [2J " + kCyan + ".\r\n"), std::string::npos);
+  EXPECT_NE(Sent().find(std::string(kYellow) + "Jo [2J " + kCyan + "." + kGrey + "\r\n"), std::string::npos);
   EXPECT_EQ(run_.Row(19).substr(5, 21), " \x19 COM2: 2400 baud \x19 ");  // not cleared
   EXPECT_EQ(run_.Row(22).substr(16, 12), "The  Harbour");
   EXPECT_EQ(run_.Row(23).substr(55, 8), "Jo [2J .");
@@ -112,7 +112,7 @@ TEST_F(BannerTest, OneLineFormEndsWithoutAnEmptyLine) {
   run_->host.colourOF = 0;  // a colour of 0 gives no escape
   hgears::ShowCallerBanner(run_.Run(), true);
   EXPECT_EQ(Sent(), std::string("\r\n\r\n") + kGreen + " \xFE " + kYellow + "Hatchgear v2.10 of " + kYellow +
-                        "3/18/1991\r\n");
+                        "3/18/1991" + kGrey + "\r\n");
   EXPECT_EQ(run_->Console().WhereY(), 12);
 }
 
@@ -122,7 +122,8 @@ TEST_F(BannerTest, ColoursOutsideThePcRangeGiveNoEscape) {
   run_->host.colourHF = -1;
   run_->host.colourOF = 255;
   hgears::ShowCallerBanner(run_.Run(), true);
-  EXPECT_EQ(Sent(), "\r\n\r\n \xFE Hatchgear v2.10 of 3/18/1991\r\n");
+  // Only the reset at the end: the caller has ANSI.
+  EXPECT_EQ(Sent(), "\r\n\r\n \xFE Hatchgear v2.10 of 3/18/1991\x1b[0m\r\n");
 }
 
 // A speed past 16 bits is the speed the port runs at and the one shown; a

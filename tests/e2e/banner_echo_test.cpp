@@ -195,7 +195,7 @@ TEST_F(BannerEcho, OffATerminalTheOutputIsTheBannerAsText) {
             std::string::npos)
       << start.output;
   // The caller reads the same text, in the banner's own colours.
-  EXPECT_NE(received.find("\x1b[1;33mJO HN [2J\x1b[0;36m.\r\n"), std::string::npos)
+  EXPECT_NE(received.find("\x1b[1;33mJO HN [2J\x1b[0;36m.\x1b[0m\r\n"), std::string::npos)
       << testing::PrintToString(received);
 }
 

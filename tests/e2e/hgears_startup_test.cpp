@@ -40,7 +40,7 @@ class HgearsStartup : public ::testing::Test {
 TEST_F(HgearsStartup, HelpOnAPipeIsPlainText) {
   auto result = Run({"xyz"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.output.rfind("Initializing...\n", 0), 0u);
+  EXPECT_EQ(testing_support::WithoutRunLine(result.output).rfind("Initializing...\n", 0), 0u);
   EXPECT_NE(result.output.find("\n             12 - PCBoard 12.X  (PCBOARD.SYS, PCBOARD.DAT, USERS)\n"),
             std::string::npos);
   EXPECT_NE(result.output.find("\n       WWIVGATE - Batch file for WWIV as a door     (GT-WWIV.BAT)\n"),
@@ -65,13 +65,13 @@ TEST_F(HgearsStartup, MissingConfiguration) {
     run.command = {testing_support::HgearsBinary(), "GAP", "C:\\DOORS"};
     auto result = RunProgram(run);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.output,
+    EXPECT_EQ(testing_support::WithoutRunLine(result.output),
               "Initializing...\n\nGTPATH is not SET.  SET GTPATH=<gt directory> before continuing.\n");
   }
   std::filesystem::remove(hostDir + "/GT.CNF");
   auto result = Run({"GAP", "C:\\DOORS"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.output,
+  EXPECT_EQ(testing_support::WithoutRunLine(result.output),
             "Initializing...\nHatchgear ERROR:  Cannot access " + hostDir + "/gt.cnf\n"
             "  file not found: " + hostDir + "/gt.cnf\n");
 }

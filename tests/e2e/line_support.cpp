@@ -33,7 +33,7 @@ std::string ThreeLineBanner() {
          white + "\xDF\xDB\xDC" + grey + "\xDC\xDB\xDB\xDC" + dark + "\xDC\xDB\xDF" + grey + " \xDD " + yellow +
          kBoardName + "\r\n" +
          "           " + grey + "\xDD " + cyan + "You will have " + yellow + "55" + cyan +
-         " minutes in this door, " + yellow + "JOHN" + cyan + ".\r\n" +
+         " minutes in this door, " + yellow + "JOHN" + cyan + "." + grey + "\r\n" +
          "\r\n";
 }
 

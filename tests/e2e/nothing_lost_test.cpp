@@ -198,7 +198,8 @@ TEST(NothingLost, RuntimeErrorsSayWhatTheyMeanAndWhereOnTheHost) {
        [](const Board& b) {
          return "drive E: is mapped by HGEARS_DRIVE_E to " + b.dir / "missing" + ", which is not a directory";
        }},
-      {"a missing directory", "C:\\GT\\LOGS", false, [](const Board& b) { return b.dir / "GT/LOGS/GT.LOG"; }},
+      {"a missing directory", "C:\\GT\\LOGS", false,
+       [](const Board& b) { return b.dir / "GT/LOGS/GT.LOG" + " (no directory " + b.dir / "GT/LOGS" + ")"; }},
   };
   for (const Case& c : cases) {
     Board board;
@@ -207,11 +208,20 @@ TEST(NothingLost, RuntimeErrorsSayWhatTheyMeanAndWhereOnTheHost) {
     if (c.mapMissing) board.env = {{"HGEARS_DRIVE_E", board.dir / "missing"}};
     auto logout = board.Hgears({"/OUT:1"}, kLogout);
     EXPECT_EQ(logout.exitCode, 3) << c.what;
+    // The line after the explanation: the same logout, run again once the
+    // fault is fixed, logs the minutes kept.
     EXPECT_NE(logout.output.find("Runtime error 3 at append (" + c.logDirectory + "\\GT.LOG).\n  path not found: " +
-                                 c.explanation(board) + "\n"),
+                                 c.explanation(board) + "\n  The minutes are kept in the door timer: once this is "
+                                 "fixed, \"hgears /OUT:1\" run again logs them.\n"),
               std::string::npos)
         << c.what << "\n"
         << logout.output;
+    // And so it does, once the LO line is mended.
+    board.WriteGtCnf();
+    board.env.clear();
+    auto again = board.Hgears({"/OUT:1"}, kLater);
+    EXPECT_EQ(again.exitCode, 0) << c.what << "\n" << again.output;
+    EXPECT_NE(ReadFile(board.HostFile("GT.LOG")).find(kHostLogLine), std::string::npos) << c.what;
   }
 }
 
@@ -220,7 +230,7 @@ TEST(NothingLost, AHostDirectoryOnADriveThatLeadsNowhereIsNamedAfterTheMessage) 
   board.env = {{"GTPATH", "D:\\GT"}};
   auto unmapped = board.Hgears({"GAP", "C:\\DOORS\\GAME"}, kStart);
   EXPECT_EQ(unmapped.exitCode, 1);
-  EXPECT_EQ(unmapped.output,
+  EXPECT_EQ(testing_support::WithoutRunLine(unmapped.output),
             "Initializing...\nHatchgear ERROR:  Cannot access D:\\GT\\gt.cnf\n"
             "Drive D: is not mapped; set HGEARS_DRIVE_D to its host directory.\n");
   board.env["HGEARS_DRIVE_D"] = board.dir / "nowhere";
@@ -238,7 +248,7 @@ TEST(NothingLost, FatalMessagesAlsoGoToStandardErrorOnceWhenOutputIsNoTerminal) 
   board.env = {{"GTPATH", ""}};
   auto noPath = board.Hgears({"GAP"}, kStart);
   EXPECT_EQ(noPath.exitCode, 1);
-  EXPECT_EQ(noPath.output, "Initializing...\n\nGTPATH is not SET.  SET GTPATH=<gt directory> before continuing.\n");
+  EXPECT_EQ(testing_support::WithoutRunLine(noPath.output), "Initializing...\n\nGTPATH is not SET.  SET GTPATH=<gt directory> before continuing.\n");
   EXPECT_EQ(noPath.errors, "\nGTPATH is not SET.  SET GTPATH=<gt directory> before continuing.\n");
 
   board.env.clear();
@@ -246,7 +256,7 @@ TEST(NothingLost, FatalMessagesAlsoGoToStandardErrorOnceWhenOutputIsNoTerminal) 
   auto start = board.Hgears({"GAP", "C:\\DOORS\\NONE"}, kStart);
   EXPECT_EQ(start.exitCode, 3);
   const std::string failure = "Runtime error 3 at create (C:\\DOORS\\NONE\\DOOR.SYS).\n  path not found: " +
-                              board.dir / "DOORS/NONE/DOOR.SYS\n";
+                              board.dir / "DOORS/NONE/DOOR.SYS (no directory " + board.dir / "DOORS/NONE)\n";
   EXPECT_EQ(start.errors, failure);
   EXPECT_NE(start.output.find("\n" + failure), std::string::npos) << start.output;
 

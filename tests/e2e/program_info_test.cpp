@@ -101,7 +101,7 @@ TEST(ProgramInfo, EveryOtherFirstParameterKeepsItsMeaning) {
     TempDir dir;
     auto result = RunBare(dir, command);
     EXPECT_EQ(result.exitCode, 1) << command[1];
-    EXPECT_EQ(result.output, noGtPath) << command[1];
+    EXPECT_EQ(testing_support::WithoutRunLine(result.output), noGtPath) << command[1];
   }
 }
 

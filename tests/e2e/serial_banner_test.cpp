@@ -102,7 +102,7 @@ TEST(SerialBanner, RemoteCallerGetsTheBannerOverTheComLineAndStaysConnected) {
   // Second start: found at once through the index, the one-line form.
   auto second = DoorStart(board, caller.slavePath);
   ASSERT_EQ(second.exitCode, 0) << second.output;
-  EXPECT_EQ(caller.Read(), "\r\n\r\n" + kGreen + " \xFE " + product + "\r\n");
+  EXPECT_EQ(caller.Read(), "\r\n\r\n" + kGreen + " \xFE " + product + "\x1b[0m\r\n");
 }
 
 // A caller at 115200 from GTUSER.BBS: the line runs at 115200, the status

@@ -179,35 +179,56 @@ TEST_F(SetupMenuE2e, InterruptedMenuGivesTheTerminalBackAndSavesNothing) {
   EXPECT_EQ(ReadFile(hostDir + "/hgears.cnf"), before);
 }
 
+// The menu drawn on a terminal, its keys from a pipe.
 TEST_F(SetupMenuE2e, KeysOnAPipe) {
   testing_support::ProgramRun run;
   run.command = {testing_support::HgearsBinary()};
-  run.env = {{"GTPATH", hostDir}};
+  run.env = {{"GTPATH", hostDir}, {"TERM", "xterm"}};
   run.workingDirectory = dir.Path().string();
+  run.terminal = true;
   run.input = "cnPipe Board\r\nU38400\nqq";
   auto result = testing_support::RunProgram(run);
   EXPECT_EQ(result.exitCode, 0) << result.output;
   EXPECT_EQ(ReadFile(hostDir + "/hgears.cnf"), ExpectedSettings("Pipe Board", 38400));
-  EXPECT_NE(result.output.find("Saving settings into " + hostDir + "/hgears.cnf\n"), std::string::npos);
 
+  const std::string saved = ReadFile(hostDir + "/hgears.cnf");
   run.input = "C";
   result = testing_support::RunProgram(run);
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.output.find("\nHGEARS: no more input; settings not saved.\n"), std::string::npos);
+  EXPECT_EQ(result.exitCode, 1);  // no more input: nothing saved
+  EXPECT_EQ(ReadFile(hostDir + "/hgears.cnf"), saved);
+
+  run.input = "cI99999\rU38400\rqq";
+  result = testing_support::RunProgram(run);
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(ReadFile(hostDir + "/hgears.cnf"), ExpectedSettings("Pipe Board", 38400));  // the level stays 50
 }
 
-TEST_F(SetupMenuE2e, ANumberTheFieldCannotHoldIsRefused) {
+// Without a terminal that can draw the menu (a pipe, ssh without -t, TERM
+// dumb) the menu is refused before anything is read or written: no settings
+// file is made, none is replaced, and no key is taken.
+TEST_F(SetupMenuE2e, NoTerminalToDrawOnIsRefusedChangingNothing) {
+  const std::string refusal =
+      "the setup menu needs a terminal of at least 80x25: run it in one, or with ssh -t\n";
   testing_support::ProgramRun run;
   run.command = {testing_support::HgearsBinary()};
-  run.env = {{"GTPATH", hostDir}};
+  run.env = {{"GTPATH", hostDir}, {"TERM", "xterm"}};
   run.workingDirectory = dir.Path().string();
-  run.input = "cI99999\rU38400\rqq";
+  run.input = "cnPipe Board\r\nqq";
+  run.separateErrors = true;
   auto result = testing_support::RunProgram(run);
-  EXPECT_EQ(result.exitCode, 0) << result.output;
-  EXPECT_EQ(ReadFile(hostDir + "/hgears.cnf"), ExpectedSettings("", 38400));  // the level stays 50
-  EXPECT_NE(result.output.find("Out of range: this field holds -32768 to 32767; it is unchanged."),
-            std::string::npos)
-      << result.output;
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(testing_support::WithoutRunLine(result.output), refusal);
+  EXPECT_EQ(result.errors, refusal);
+  EXPECT_FALSE(testing_support::Exists(hostDir + "/hgears.cnf"));
+
+  const std::string settings = ExpectedSettings("Kept", 0);
+  testing_support::WriteFile(hostDir + "/hgears.cnf", settings);
+  run.terminal = true;  // a terminal, but one that cannot place the cursor
+  run.env["TERM"] = "dumb";
+  result = testing_support::RunProgram(run);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.output.find(refusal.substr(0, refusal.size() - 1)), std::string::npos) << result.output;
+  EXPECT_EQ(ReadFile(hostDir + "/hgears.cnf"), settings);
 }
 
 // Signals whose default action ends the process give the terminal back first:

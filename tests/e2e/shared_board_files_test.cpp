@@ -145,7 +145,7 @@ TEST_F(SharedBoard, ASettingsFileTheNodeCannotReadStopsTheRunAndStays) {
   auto start = StartAsNode();
   EXPECT_EQ(start.exitCode, 5) << start.output;
   EXPECT_NE(start.output.find("Runtime error 5 at open (" + settings + ").\n  access denied (Permission denied): " +
-                              settings + "\n"),
+                              settings + " (this run is "),
             std::string::npos)
       << start.output;
   EXPECT_EQ(ReadFile(settings), record);

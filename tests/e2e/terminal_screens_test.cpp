@@ -188,14 +188,15 @@ TEST_F(TerminalScreens, ATerminalThatCannotPlaceTheCursorGetsThePlainTranscript)
     TmuxPane pane(Command({"GAP", "C:\\DOORS\\GAME"}, {{"TERM", term}}));
     ExpectTheTranscript(pane);
   }
-  // The setup menu too: its console lines one after the other (the menu's
-  // choices are direct-video drawings, left out), keys as typed.
+  // The setup menu is a screen it cannot draw there: it is refused at once,
+  // and nothing is read or written.
+  const std::string settings = board.HostFile("hgears.cnf");
+  const std::string before = ReadFile(settings);
   TmuxPane pane(Command({}, {{"TERM", "dumb"}}));
-  ASSERT_TRUE(
-      pane.WaitForText("Hatchgear doors for GT Power"));  // the type-ahead was discarded before
-  pane.Text("q");
-  EXPECT_NE(PromptRow(pane, "0"), 0);
-  EXPECT_TRUE(pane.WaitForText("Saving settings into " + board.hostDir + "hgears.cnf"));
+  ASSERT_TRUE(pane.WaitForText(
+      "the setup menu needs a terminal of at least 80x25: run it in one, or with ssh -t"));
+  EXPECT_NE(PromptRow(pane, "1"), 0);
+  EXPECT_EQ(ReadFile(settings), before);
 }
 
 // The inode of a file: a file written anew is renamed into place.

@@ -59,7 +59,7 @@ TEST(WrongGtPath, TheLineAfterTheMessageNamesTheHostPathAndTheReason) {
     for (const Case& c : cases) {
       auto result = Start(program, dir, c.gtPath);
       EXPECT_EQ(result.exitCode, 1) << program.binary << " " << c.gtPath;
-      EXPECT_EQ(result.output, "Initializing...\n" + program.cannotAccess + c.shown + "\n" + c.reason + "\n")
+      EXPECT_EQ(testing_support::WithoutRunLine(result.output), "Initializing...\n" + program.cannotAccess + c.shown + "\n" + c.reason + "\n")
           << program.binary << " " << c.gtPath;
     }
   }
@@ -91,7 +91,7 @@ TEST(WrongGtPath, AHostDirectoryThatCannotBeSearchedIsAccessDenied) {
   for (const Program& program : Programs(hgears, hgearlog)) {
     auto result = Start(program, dir, dir / "GT", prefix);
     EXPECT_EQ(result.exitCode, 1) << program.binary;
-    EXPECT_EQ(result.output, "Initializing...\n" + program.cannotAccess + (dir / "GT/gt.cnf") +
+    EXPECT_EQ(testing_support::WithoutRunLine(result.output), "Initializing...\n" + program.cannotAccess + (dir / "GT/gt.cnf") +
                                  "\n  access denied (Permission denied): " + (dir / "GT/gt.cnf") + "\n")
         << program.binary;
   }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <stdexcept>
 
 namespace testing_support {
@@ -236,8 +237,16 @@ ProgramResult RunOnce(const ProgramRun& run, const std::vector<std::string>& com
 
 }  // namespace
 
+std::string WithoutRunLine(const std::string& output) {
+  static const std::regex runLine(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d node [^\n]*: hgears[^\n]*\n)");
+  std::smatch found;
+  if (!std::regex_search(output, found, runLine, std::regex_constants::match_continuous)) return output;
+  return output.substr(static_cast<std::size_t>(found.length(0)));
+}
+
 std::string HgearsBinary() { return HGEARS_BINARY; }
 std::string HgearlogBinary() { return HGEARLOG_BINARY; }
 std::string MkboardBinary() { return HGEARS_MKBOARD_BINARY; }
+std::string UserToolBinary() { return HGEARS_USER_BINARY; }
 
 }  // namespace testing_support

@@ -41,9 +41,14 @@ ProgramResult RunProgram(const ProgramRun& run);
 // that its shared clock belongs to the user the program runs as).
 std::vector<std::string> FaketimeCommand(const std::string& fakeTime);
 
+// What an hgears run wrote off a terminal without the line that heads it
+// (the date, the node and the command line); any other output as it is.
+std::string WithoutRunLine(const std::string& output);
+
 // The paths of the built programs.
 std::string HgearsBinary();
 std::string HgearlogBinary();
 std::string MkboardBinary();  // the board maker, hgears-mkboard
+std::string UserToolBinary();  // the user-base tool, hgears-user
 
 }  // namespace testing_support

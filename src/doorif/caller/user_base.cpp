@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "doorif/run.h"
+#include "platform/dos_error.h"
 
 namespace hgears {
 
@@ -26,20 +27,31 @@ int WaitForNextSecond(platform::Clock& clock, int lastSecond) {
   return lastSecond;
 }
 
+// USER.CTL for reading and writing, as the host opens its record files; a
+// node whose user may only read it (the sysop's tools write it) opens it for
+// reading, which is all a lookup does. Its lock is then a read lock, which
+// keeps a writer's lock out all the same.
+platform::File OpenRecords(Run& run, const std::string& path) {
+  int error = 0;
+  if (std::optional<platform::File> file = run.Files().TryOpen(path, platform::OpenMode::kReadWrite, &error)) {
+    return std::move(*file);
+  }
+  if (error == platform::dos::kAccessDenied) return run.Files().Open(path, platform::OpenMode::kRead);
+  return run.Files().Open(path, platform::OpenMode::kReadWrite);  // the runtime error of the open
+}
+
 }  // namespace
 
 std::optional<UserBase> OpenUserBase(Run& run) {
   run.networkMode = !run.host.userBaseDirectory.empty() && run.settings.recognizeNetwork != 0;
   if (!run.networkMode) {
     const std::string& directory = run.host.hostDirectory;
-    return UserBase{run.Files().Open(directory + "user.ctl", platform::OpenMode::kReadWrite),
-                    directory, false};
+    return UserBase{OpenRecords(run, directory + "user.ctl"), directory, false};
   }
 
   // Deny-none sharing has no host counterpart; the region lock does the work.
   const std::string& directory = run.host.userBaseDirectory;
-  UserBase base{run.Files().Open(directory + "user.ctl", platform::OpenMode::kReadWrite),
-                directory, false};
+  UserBase base{OpenRecords(run, directory + "user.ctl"), directory, false};
   platform::Clock& clock = run.Clock();
   int lastSecond = clock.Now().second;
   for (int attempt = 1; attempt <= kLockAttempts; ++attempt) {

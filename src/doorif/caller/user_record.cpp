@@ -66,4 +66,15 @@ std::array<std::uint8_t, kUserRecordSize> EncodeUserRecord(const UserRecord& use
   return record;
 }
 
+std::array<std::uint8_t, kUserRecordSize> EncodeUserRecordOver(const UserRecord& user, const std::uint8_t* original) {
+  std::array<std::uint8_t, kUserRecordSize> record = EncodeUserRecord(user);
+  struct Range {
+    std::size_t first, end;
+  };
+  for (const Range range : {Range{0, 1}, Range{68, 69}, Range{70, 71}, Range{135, 140}, Range{150, kUserRecordSize}}) {
+    std::memcpy(record.data() + range.first, original + range.first, range.end - range.first);
+  }
+  return record;
+}
+
 }  // namespace hgears

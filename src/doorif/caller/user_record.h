@@ -11,5 +11,9 @@ namespace hgears {
 UserRecord DecodeUserRecord(const std::uint8_t* record);
 // The 176 bytes of a record (unused bytes 0); used by the tests and the board maker.
 std::array<std::uint8_t, kUserRecordSize> EncodeUserRecord(const UserRecord& user);
+// The record with the fields of `user`, and every byte the system does not
+// read (bytes 0, 68, 70, 135 to 139 and 150 to 175, which the host may use)
+// as `original` holds it: what a change to a record writes back.
+std::array<std::uint8_t, kUserRecordSize> EncodeUserRecordOver(const UserRecord& user, const std::uint8_t* original);
 
 }  // namespace hgears

@@ -204,6 +204,10 @@ std::string LogoutDoor(Run& run, std::int16_t doorNumber) {
 
 void EndDoorTimer(Run& run) { run.Files().Delete(run.host.hostDirectory + std::string(kTimerFile)); }
 
+bool DoorTimerKept(const Run& run) {
+  return run.services.files.FileExists(run.host.hostDirectory + std::string(kTimerFile));
+}
+
 std::string HostLogPath(const Run& run) {
   const std::string& directory = run.host.hostLogDirectory.empty() ? run.host.hostDirectory
                                                                    : run.host.hostLogDirectory;

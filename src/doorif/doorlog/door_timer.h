@@ -74,6 +74,8 @@ std::optional<LogoutLines> StoppedLogout(Run& run);
 std::string LogoutDoor(Run& run, std::int16_t doorNumber);
 // Deletes the timer file, once every line of the logout is written.
 void EndDoorTimer(Run& run);
+// Whether the host directory holds a timer file (a door start not yet logged out).
+bool DoorTimerKept(const Run& run);
 // Appends the first 80 characters of the line to GT.LOG (in the host's log
 // directory when it has one), creating GT.LOG when it is missing; for a
 // logout taken up again, only when GT.LOG does not hold it yet.

@@ -9,7 +9,8 @@ std::string CommandLineHelp() {
   std::string help =
       "Usage: hgears DOORTYPE [DOORDIRECTORY]  door start: the drop files of DOORTYPE\n"
       "       hgears /OUT:n                    logout of door number n, after the door\n"
-      "       hgears                           the setup menu (settings in hgears.cnf)\n"
+      "       hgears                           the setup menu (settings in hgears.cnf),\n"
+      "                                        on a terminal of 80x25 or more\n"
       "       hgears --show [--json] PATH...   what a door will read, below\n"
       "       hgears --help | -h | --version\n"
       "\n"

@@ -95,15 +95,31 @@ void RunDoorStart(Run& run) {
   run.Console().GotoXY(1, 24);
 }
 
-void RunLogout(Run& run) {
+// The logout's steps; a fault the sysop must fix (a wrong LO line, a
+// read-only GT.LOG, a full disk) stops them with the door's minutes still in
+// the timer file.
+void LogOut(Run& run) {
   ReadCallerFile(run);
-  run.invocation.doorNumber =
-      common::Integer16Of(std::string_view(run.invocation.doorType).substr(kLogoutPrefix.size()));
   // LogoutDoor notes the lines in the timer file before they are logged, and
   // a logout run again after a stop takes them up from there: each append
   // below leaves out a line an earlier run has written already.
   LogoutDoor(run, run.invocation.doorNumber);
   LogLogout(run);
+}
+
+void RunLogout(Run& run) {
+  // Taken before the first step, for the line that names the logout again.
+  run.invocation.doorNumber =
+      common::Integer16Of(std::string_view(run.invocation.doorType).substr(kLogoutPrefix.size()));
+  try {
+    LogOut(run);
+  } catch (platform::IoFailure& failure) {
+    // The same logout run again once the fault is fixed logs what this one
+    // could not, and nothing twice: the sysop is told so below the error.
+    if (DoorTimerKept(run)) failure.hint = "  The minutes are kept in the door timer: once this is fixed, \"hgears /OUT:" +
+                   std::to_string(run.invocation.doorNumber) + "\" run again logs them.";
+    throw;
+  }
 }
 
 // Shows the start's notes again below everything drawn when the run ends, in

@@ -8,6 +8,7 @@
 #include "common/program_info.h"
 #include "doorif/flow/command_line_help.h"
 #include "doorif/flow/main_flow.h"
+#include "doorif/flow/run_line.h"
 #include "doorif/inspect/show_command.h"
 #include "doorif/run.h"
 #include "doorif/serial/serial_driver.h"
@@ -19,6 +20,16 @@
 #include "platform/terminal_keyboard.h"
 
 namespace hgears {
+
+namespace {
+
+[[noreturn]] void RefuseMenuWithoutTerminal(platform::Console& console) {
+  console.MarkFatalMessage();
+  console.WriteLine("the setup menu needs a terminal of at least 80x25: run it in one, or with ssh -t");
+  throw platform::RunEnded{1};
+}
+
+}  // namespace
 
 int RunProcess(int argc, char** argv) {
   // What a door will read: like --help it needs no GTPATH, no board and no
@@ -42,8 +53,20 @@ int RunProcess(int argc, char** argv) {
   auto environment = platform::Environment::FromProcess();
   auto local = platform::LocalConsole::ForProcess();
   platform::SystemClock clock;
+  const std::vector<std::string> parameters(argv + 1, argv + argc);
+  // A log that takes the runs of a board one after the other tells them apart.
+  if (!local->GetConsole().OutputIsTerminal()) {
+    local->GetConsole().WriteTranscriptLine(RunLine(clock.Now(), environment, parameters));
+  }
   platform::ExitHooks exitHooks;
   exitHooks.CatchSignals();
+  // The setup menu is a screen of 80x25 to be drawn: without a terminal that
+  // can place the cursor (a pipe, ssh without -t, TERM=dumb) it is refused
+  // before anything is read or written. A terminal window that is only too
+  // small gets the menu's notice until it is made larger.
+  if (parameters.empty() && local->GetConsole().Window() == nullptr) {
+    return platform::RunToEnd(local->GetConsole(), exitHooks, [&] { RefuseMenuWithoutTerminal(local->GetConsole()); });
+  }
   // A working directory that was removed under the program is the I/O-error
   // stop of the run, not a crash before it.
   std::optional<platform::FileSystem> found;
@@ -70,7 +93,7 @@ int RunProcess(int argc, char** argv) {
   services.mouse = mouse.get();
   services.machine = machine.get();
   services.serial = serial.get();
-  Run run(services, std::vector<std::string>(argv + 1, argv + argc));
+  Run run(services, parameters);
   return platform::RunToEnd(local->GetConsole(), exitHooks, [&] { Main(run); });
 }
 

@@ -77,6 +77,15 @@ void ReportLineFailure(Run& run, int port) {
   console.Write("  COM" + std::to_string(port) + " line " + line->Name() +
                 " cannot be opened: " + std::strerror(line->OpenError()));
   console.WriteLine();
+  // The line was the default one: say which setting chooses another, unless
+  // the line after this says it already (another port's line is set).
+  const std::string variable = "HGEARS_COM" + std::to_string(port);
+  if (!run.services.environment.Get(variable) &&
+      platform::OtherComLinesSet(run.services.environment, port).empty()) {
+    console.GotoXY(7, console.WhereY());
+    console.Write("  " + variable + " is not set: set it to the caller's line (a device or fd:N).");
+    console.WriteLine();
+  }
   console.TextColor(kLightGrey);
 }
 
@@ -101,6 +110,13 @@ void ReportPortMismatch(Run& run, int port, int colour) {
                 std::to_string(port) + "; " + set + (others.size() == 1 ? " is set." : " are set."));
   console.WriteLine();
   console.TextColor(kLightGrey);
+}
+
+// The colours back to the terminal's own at the end of the banner, so that
+// the door's first screen does not start in the banner's last colour; empty
+// for a caller without ANSI, who gets no sequence at all.
+std::string ColoursReset(const Run& run) {
+  return run.call.ansiColour[static_cast<std::size_t>(kLightGrey)].empty() ? std::string() : std::string("\x1b[0m");
 }
 
 std::string ProductLine(const Run& run) {
@@ -168,7 +184,7 @@ void ShowCallerBanner(Run& run, bool oneLine) {
 
   std::vector<std::string> lines = {"", ""};
   if (oneLine) {
-    lines.push_back(Colour(run, run.host.colourWU) + " \xFE " + ProductLine(run));
+    lines.push_back(Colour(run, run.host.colourWU) + " \xFE " + ProductLine(run) + ColoursReset(run));
   } else {
     const int hf = run.host.colourHF;
     const int of = run.host.colourOF;
@@ -181,7 +197,8 @@ void ShowCallerBanner(Run& run, bool oneLine) {
     lines.push_back(EmblemPiece(run, 2) + " " + Colour(run, hf) + boardName);
     lines.push_back(EmblemPiece(run, 3) + " " + Colour(run, of) + common::Unshift(kMinutesLead) + " " +
                     Colour(run, hf) + std::to_string(run.call.minutesLeft) + Colour(run, of) + " " +
-                    common::Unshift(kMinutesTail) + Colour(run, hf) + firstName + Colour(run, of) + ".");
+                    common::Unshift(kMinutesTail) + Colour(run, hf) + firstName + Colour(run, of) + "." +
+                    ColoursReset(run));
     lines.push_back("");
   }
   // Each line goes out only while the port takes what it is given; the
