@@ -118,7 +118,7 @@ TEST(OtherBoards, WhatRealBoardsWriteIsNoFault) {
     EXPECT_EQ(notes, c.notes);
     for (const auto& [name, shown] : c.shown) {
       const auto row = std::find_if(report.rows.begin(), report.rows.end(),
-                                    [&name](const hgears::inspect::FieldRow& r) { return r.name == name; });
+                                    [&wanted = name](const hgears::inspect::FieldRow& r) { return r.name == wanted; });
       ASSERT_NE(row, report.rows.end()) << name;
       EXPECT_EQ(row->value.shown, shown) << name;
     }
