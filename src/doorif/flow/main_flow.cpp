@@ -11,7 +11,7 @@
 #include "doorif/doorlog/door_log.h"
 #include "doorif/doorlog/door_timer.h"
 #include "doorif/dropfiles/drop_file.h"
-#include "doorif/flow/door_types.h"
+#include "doorif/dropfiles/door_types.h"
 #include "doorif/screen/header_screen.h"
 #include "doorif/flow/host_config.h"
 #include "doorif/run.h"
@@ -179,7 +179,7 @@ void WriteDropFiles(Run& run) {
   const DoorType* row = FindDoorType(run.invocation.doorType);
   if (row == nullptr) return;  // ParseCommandLine has shown the help for these
   WarnOfUnknownDropFileNames(run);
-  for (DropFileWriter writer : row->writers) writer(run);
+  WriteDoorFiles(run, *row);
   StartDoorTimer(run);
 }
 
