@@ -20,13 +20,17 @@ namespace hgears {
 
 namespace {
 
-DoorFile Dorinfo(bool upperSysop) {
-  if (upperSysop) {
-    return {TextFormat("DORINFOn.DEF", "DORINFOn.DEF", DorinfoLayout()),
-            [](Run& r) { return BuildDorinfo(r.call, r.host, r.settings, r.user, true); }};
-  }
-  return {TextFormat("DORINFOn.DEF", "DORINFOn.DEF", DorinfoLayout()),
-          [](Run& r) { return BuildDorinfo(r.call, r.host, r.settings, r.user, false); }};
+DropFormat DorinfoFormat() {
+  return TextFormat("DORINFOn.DEF", "DORINFOn.DEF", DorinfoLayout());
+}
+
+std::string DorinfoBytes(Run& r) {
+  return BuildDorinfo(r.call, r.host, r.settings, r.user, false);
+}
+
+// RemoteAccess's: the board and sysop names upper-cased.
+std::string RemoteAccessDorinfoBytes(Run& r) {
+  return BuildDorinfo(r.call, r.host, r.settings, r.user, true);
 }
 
 // PCBoard's three files, in this order: a failure on USERS leaves PCBOARD.SYS
@@ -58,8 +62,8 @@ std::vector<DoorType> MakeDoorTypes() {
       {"GAP", "GAP Communications", "",
        {{TextFormat("DOOR.SYS", "DOOR.SYS, GAP layout", DoorSysGapLayout()),
          [](Run& r) { return BuildDoorSysGap(r.call, r.host, r.settings, r.user); }}}},
-      {"QBBS", "QuickBBS", "", {Dorinfo(false)}},
-      {"RBBS", "RBBS", "", {Dorinfo(false)}},
+      {"QBBS", "QuickBBS", "", {{DorinfoFormat(), DorinfoBytes}}},
+      {"RBBS", "RBBS", "", {{DorinfoFormat(), DorinfoBytes}}},
       {"UI", "Milton Gameworks", "",
        {{TextFormat("USERINFO.TXT", "USERINFO.TXT", UserinfoLayout()),
          [](Run& r) { return BuildUserinfo(r.call, r.host); }}}},
@@ -83,10 +87,9 @@ std::vector<DoorType> MakeDoorTypes() {
       {"GENERIC", "CKIT GENERIC.SYS", "CKIT doors",
        {{TextFormat("GENERIC.SYS", "GENERIC.SYS, CKIT", GenericSysLayout()),
          [](Run& r) { return BuildGenericSys(r.call, r.host, r.settings); }}}},
-      // DORINFOn.DEF first, with the board and sysop names upper-cased; the
-      // record reads the date once.
+      // DORINFOn.DEF first; the record reads the date once.
       {"RA", "RemoteAccess v1.00", "",
-       {Dorinfo(true),
+       {{DorinfoFormat(), RemoteAccessDorinfoBytes},
         {RecordFormat("EXITINFO.BBS", "EXITINFO.BBS, RemoteAccess", ExitinfoLayout()),
          [](Run& r) { return BuildExitinfo(r.call, r.user, r.settings, r.Clock().Now()); }}}},
       {"SF", "SpitFire", "",

@@ -41,6 +41,19 @@ void RefuseOldHostVersion(Run& run) {
   throw platform::RunEnded{0};
 }
 
+// When HGEARS_NAMES holds neither value, says so in one console line, below
+// the status box and the banner's lines, above the row the door starts on.
+void WarnOfUnknownDropFileNames(Run& run) {
+  if (DropFileNamesOf(run.services.environment) != DropFileNames::kUnknown) return;
+  constexpr int kLightRed = 12;
+  constexpr int kLightGrey = 7;
+  auto& console = run.Console();
+  console.GotoXY(1, 23);
+  console.TextColor(kLightRed);
+  console.WriteLine("HGEARS_NAMES is neither lower nor dos; the drop files keep their DOS names.");
+  console.TextColor(kLightGrey);
+}
+
 void ShowTitle(Run& run) {
   const auto& title = run.invocation.doorTitle;
   run.Console().GotoXY(72 - static_cast<int>(title.size()), 17);
