@@ -168,6 +168,20 @@ TEST_F(SerialOpenTest, ReopeningAnOpenPortClosesItFirst) {
   EXPECT_EQ(Line(4).SentBytes().back().format.divisor, 12);
 }
 
+// An open port runs from its interrupts: an opening leaves them on, whether
+// it took a slot of its own or joined one; a refused one leaves them as they were.
+TEST_F(SerialOpenTest, AnOpenedPortLeavesInterruptsOnARefusedOneAsTheyWere) {
+  machine.DisableInterrupts();
+  EXPECT_FALSE(driver->OpenPort(1, 49, 8, 1, 'N'));
+  EXPECT_FALSE(machine.InterruptsEnabled());
+  for (std::int16_t port : {1, 3}) {  // COM3 joins COM1's slot
+    machine.DisableInterrupts();
+    EXPECT_TRUE(driver->OpenPort(port, 2400, 8, 1, 'N')) << port;
+    EXPECT_TRUE(machine.InterruptsEnabled()) << port;
+  }
+  EXPECT_EQ(driver->Slot(1).users, 2);
+}
+
 TEST_F(SerialOpenTest, PortsZeroAndFiveAreRefusedEverywhere) {
   for (std::int16_t port : {0, 5, -1}) {
     EXPECT_FALSE(driver->OpenPort(port, 2400, 8, 1, 'N'));

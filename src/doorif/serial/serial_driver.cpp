@@ -74,6 +74,21 @@ class InterruptsOff {
   bool wasEnabled_;
 };
 
+// The line control byte's parity bits for a parity letter (upper case), or
+// nullopt for a letter that names none.
+std::optional<std::uint8_t> ParityBits(char parity) {
+  switch (parity) {
+    case 'N': return 0x00;
+    case 'O': return 0x08;
+    case 'E': return 0x18;
+    case '1': return 0x28;  // mark
+    case '0': return 0x38;  // space
+    default: return std::nullopt;
+  }
+}
+
+bool RingSizeFits(std::uint16_t size) { return size >= 2 && size <= 32767; }
+
 }  // namespace
 
 SerialDriver::SerialDriver(platform::Machine& machine)
@@ -112,25 +127,6 @@ std::unique_ptr<SerialDriver> InitSerialDriver(platform::Machine& machine,
   driver->InitSerialDriver(exitHooks);
   return driver;
 }
-
-namespace {
-
-// The line control byte's parity bits for a parity letter (upper case), or
-// nullopt for a letter that names none.
-std::optional<std::uint8_t> ParityBits(char parity) {
-  switch (parity) {
-    case 'N': return 0x00;
-    case 'O': return 0x08;
-    case 'E': return 0x18;
-    case '1': return 0x28;  // mark
-    case '0': return 0x38;  // space
-    default: return std::nullopt;
-  }
-}
-
-bool RingSizeFits(std::uint16_t size) { return size >= 2 && size <= 32767; }
-
-}  // namespace
 
 // The checks that need nothing but the arguments and the port's settings, in
 // the order their errors take precedence.
