@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "doorif/dropfiles/door32_sys.h"
+#include "doorif/dropfiles/door_types.h"
 #include "doorif/run.h"
 #include "support/test_run.h"
 
@@ -85,7 +86,7 @@ TEST(Door32Sys, WriterTellsASocketFromOtherLines) {
     run->call.callerBaud = 2400;
     run->host.portNumber = c.port;
     run.environment.Set("HGEARS_COM" + std::to_string(c.port), c.line);
-    hgears::WriteDoor32Sys(run.Run());
+    hgears::WriteDoorFiles(run.Run(), *hgears::FindDoorType("DOOR32"));
     EXPECT_EQ(testing_support::ReadFile(run.dir / "DOORS/DOOR32.SYS").substr(0, c.firstLines.size()),
               c.firstLines)
         << c.line;

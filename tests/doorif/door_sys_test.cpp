@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "doorif/dropfiles/door_sys.h"
+#include "doorif/dropfiles/door_types.h"
 #include "doorif/run.h"
 #include "platform/run_ended.h"
 #include "support/board/host_builder.h"
@@ -78,12 +79,12 @@ TEST(DoorSys, WriterReplacesTheFileAndStopsOnAMissingDirectory) {
   run->invocation.doorDirectory = "C:\\DOORS\\";
   run->call.callerName = "JOHN DOE";
   testing_support::WriteFile(run.dir / "DOORS/DOOR.SYS", std::string(500, 'x'));
-  hgears::WriteDoorSysDoorway(run.Run());
+  hgears::WriteDoorFiles(run.Run(), *hgears::FindDoorType("DRWY"));
   EXPECT_EQ(testing_support::ReadFile(run.dir / "DOORS/DOOR.SYS"), "JOHN DOE\r\n0\r\n0\r\n0\r\nM\r\nA\r\n");
 
   run->invocation.doorDirectory = "C:\\NOWHERE\\";
   try {
-    hgears::WriteDoorSysGap(run.Run());
+    hgears::WriteDoorFiles(run.Run(), *hgears::FindDoorType("GAP"));
     FAIL() << "no I/O-error stop";
   } catch (const platform::IoFailure& failure) {
     EXPECT_EQ(failure.DosError(), 3);

@@ -10,7 +10,7 @@
 #include "doorif/dropfiles/exitinfo.h"
 #include "doorif/dropfiles/pcboard12.h"
 #include "doorif/dropfiles/pcboard14.h"
-#include "doorif/flow/door_types.h"
+#include "doorif/dropfiles/door_types.h"
 #include "doorif/run.h"
 #include "platform/run_ended.h"
 #include "support/test_run.h"
@@ -53,7 +53,7 @@ std::string DatLine(const std::string& dat, std::size_t number) {
 }
 
 void RunDoorType(TestRun& t, const char* keyword) {
-  for (auto writer : hgears::FindDoorType(keyword)->writers) writer(t.Run());
+  hgears::WriteDoorFiles(t.Run(), *hgears::FindDoorType(keyword));
 }
 
 TEST(PcboardFiles, WrittenIntoTheDoorDirectoryAndReplacedOnTheNextRun) {
@@ -107,7 +107,7 @@ TEST(PcboardFiles, Pcboard12ReadsTheClockOnce) {
   Load(t, RemoteCaller(), door);
   t.clock.SetTime(13, 5, 9);
   t.clock.AdvanceOnRead(1000);
-  hgears::WritePcboard12(t.Run());
+  hgears::WriteDoorFiles(t.Run(), *hgears::FindDoorType("12"));
   EXPECT_EQ(ReadFile(door + "PCBOARD.SYS").substr(80, 4), Bytes({0x00, 0x05, 0x38, 0x90}));
   EXPECT_EQ(t.clock.Now().second, 10);  // one reading before this one
 }
@@ -150,7 +150,7 @@ TEST(ExitinfoFile, MissingDoorDirectoryIsTheIoErrorStop) {
   TestRun t;
   Load(t, RemoteCaller(), t.dir / "NOWHERE" + "/");
   try {
-    hgears::WriteExitinfo(t.Run());
+    hgears::WriteDoorFile(t.Run(), hgears::FindDoorType("RA")->files[1]);
     ADD_FAILURE() << "the run went on";
   } catch (const platform::IoFailure& failure) {
     EXPECT_EQ(failure.DosError(), 3);  // path not found

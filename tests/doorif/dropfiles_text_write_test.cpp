@@ -15,7 +15,7 @@
 #include "doorif/dropfiles/generic_sys.h"
 #include "doorif/dropfiles/sfdoors_dat.h"
 #include "doorif/dropfiles/userinfo.h"
-#include "doorif/flow/door_types.h"
+#include "doorif/dropfiles/door_types.h"
 #include "dropfiles_records.h"
 #include "platform/run_ended.h"
 #include "support/test_run.h"
@@ -33,25 +33,25 @@ struct WriterCase {
 std::vector<WriterCase> Writers() {
   using hgears::Run;
   return {
-      {"DORINFO1.DEF", [](Run& r) { hgears::WriteDorinfo(r, false); },
+      {"DORINFO1.DEF", [](Run& r) { hgears::WriteDoorFile(r, hgears::FindDoorType("QBBS")->files[0]); },
        [](Run& r) { return hgears::BuildDorinfo(r.call, r.host, r.settings, r.user, false); }},
-      {"CALLINFO.BBS", hgears::WriteCallinfo,
+      {"CALLINFO.BBS", [](Run& r) { hgears::WriteDoorFiles(r, *hgears::FindDoorType("WC")); },
        [](Run& r) { return hgears::BuildCallinfo(r.call, r.host, r.settings, r.user); }},
-      {"USERINFO.TXT", hgears::WriteUserinfo,
+      {"USERINFO.TXT", [](Run& r) { hgears::WriteDoorFiles(r, *hgears::FindDoorType("UI")); },
        [](Run& r) { return hgears::BuildUserinfo(r.call, r.host); }},
-      {"GENERIC.SYS", hgears::WriteGenericSys,
+      {"GENERIC.SYS", [](Run& r) { hgears::WriteDoorFiles(r, *hgears::FindDoorType("GENERIC")); },
        [](Run& r) { return hgears::BuildGenericSys(r.call, r.host, r.settings); }},
-      {"GT-WWIV.BAT", hgears::WriteWwivGateBatch,
+      {"GT-WWIV.BAT", [](Run& r) { hgears::WriteDoorFiles(r, *hgears::FindDoorType("WWIVGATE")); },
        [](Run& r) { return hgears::BuildWwivGateBatch(r.call); }},
-      {"GT-QBBS.BAT", hgears::WriteQbbsGateBatch,
+      {"GT-QBBS.BAT", [](Run& r) { hgears::WriteDoorFiles(r, *hgears::FindDoorType("QBBSGATE")); },
        [](Run& r) { return hgears::BuildQbbsGateBatch(r.call); }},
-      {"SFDOORS.DAT", hgears::WriteSfdoorsDat,
+      {"SFDOORS.DAT", [](Run& r) { hgears::WriteDoorFiles(r, *hgears::FindDoorType("SF")); },
        [](Run& r) {
          return hgears::BuildSfdoorsDat(r.call, r.host, r.settings, r.user, r.Clock());
        }},
-      {"CHAIN.TXT", hgears::WriteChainTxt,
+      {"CHAIN.TXT", [](Run& r) { hgears::WriteDoorFiles(r, *hgears::FindDoorType("WWIV")); },
        [](Run& r) { return hgears::BuildChainTxt(r.call, r.host, r.settings, r.user); }},
-      {"BBSINFO.OO", hgears::WriteBbsinfoOo,
+      {"BBSINFO.OO", [](Run& r) { hgears::WriteDoorFiles(r, *hgears::FindDoorType("OO")); },
        [](Run& r) { return hgears::BuildBbsinfoOo(r.call, r.host); }},
   };
 }
@@ -123,7 +123,7 @@ TEST(TextDropFileWrite, DorinfoIsNamedByTheNode) {
   t->invocation.doorDirectory = t.dir.WithSlash();
   Apply(dropfiles_test::RemoteAnsiCaller(), t.Run());
   t->host.nodeText = "12";
-  hgears::WriteDorinfo(t.Run(), true);
+  hgears::WriteDoorFile(t.Run(), hgears::FindDoorType("RA")->files[0]);
   EXPECT_EQ(ReadFile(t.dir / "DORINFO12.DEF"),
             hgears::BuildDorinfo(t->call, t->host, t->settings, t->user, true));
   EXPECT_FALSE(testing_support::Exists(t.dir / "DORINFO1.DEF"));
@@ -134,7 +134,7 @@ TEST(TextDropFileWrite, MissingDoorDirectoryStopsTheRun) {
   t->invocation.doorDirectory = t.dir / "NO-SUCH-DIR" + "/";
   Apply(dropfiles_test::RemoteAnsiCaller(), t.Run());
   try {
-    hgears::WriteChainTxt(t.Run());
+    hgears::WriteDoorFiles(t.Run(), *hgears::FindDoorType("WWIV"));
     FAIL() << "no I/O-error stop";
   } catch (const platform::IoFailure& failure) {
     EXPECT_EQ(failure.DosError(), 3);
@@ -180,15 +180,15 @@ TEST(TextDropFileWrite, DoorTypeRowsWriteTheirFiles) {
     SCOPED_TRACE(row.keyword);
     const hgears::DoorType* type = hgears::FindDoorType(row.keyword);
     ASSERT_NE(type, nullptr);
-    ASSERT_FALSE(type->writers.empty());
+    ASSERT_FALSE(type->files.empty());
     testing_support::TestRun t;
     const std::string doorDir = t.dir / "DOORS";
     std::filesystem::create_directory(doorDir);
     t->invocation.doorDirectory = doorDir + "/";
     Apply(dropfiles_test::RemoteAnsiCaller(), t.Run());
-    type->writers.front()(t.Run());
+    hgears::WriteDoorFile(t.Run(), type->files.front());
     EXPECT_EQ(ReadFile(doorDir + "/" + row.fileName), row.expected(t.Run()));
-    if (type->writers.size() == 1) {
+    if (type->files.size() == 1) {
       EXPECT_EQ(NamesIn(doorDir), std::vector<std::string>{row.fileName});
     }
   }

@@ -20,25 +20,27 @@ struct OpenCase {
   char parity;
   std::uint16_t rxSize;
   std::uint16_t txSize;
-  int code;
+  hgears::OpenError code;
 };
+
+using E = hgears::OpenError;
 
 TEST_F(SerialOpenTest, ArgumentsAreCheckedInOrder) {
   const std::vector<OpenCase> cases = {
-      {49, 8, 1, 'N', 2048, 2048, 2},     {115201, 8, 1, 'N', 2048, 2048, 2},
-      {49, 4, 0, 'M', 1, 1, 2},           {2400, 4, 1, 'N', 2048, 2048, 3},
-      {2400, 9, 0, 'M', 2048, 2048, 3},   {2400, 8, 0, 'N', 2048, 2048, 4},
-      {2400, 8, 3, 'M', 2048, 2048, 4},   {2400, 8, 1, 'M', 2048, 2048, 5},
-      {2400, 8, 1, 'x', 1, 2048, 5},      {2400, 8, 1, 'N', 1, 2048, 6},
-      {2400, 8, 1, 'N', 2048, 32768, 6},  {2400, 8, 1, 'N', 32767, 2, 0},
+      {49, 8, 1, 'N', 2048, 2048, E::kBaudRate},     {115201, 8, 1, 'N', 2048, 2048, E::kBaudRate},
+      {49, 4, 0, 'M', 1, 1, E::kBaudRate},           {2400, 4, 1, 'N', 2048, 2048, E::kDataBits},
+      {2400, 9, 0, 'M', 2048, 2048, E::kDataBits},   {2400, 8, 0, 'N', 2048, 2048, E::kStopBits},
+      {2400, 8, 3, 'M', 2048, 2048, E::kStopBits},   {2400, 8, 1, 'M', 2048, 2048, E::kParity},
+      {2400, 8, 1, 'x', 1, 2048, E::kParity},      {2400, 8, 1, 'N', 1, 2048, E::kRingSize},
+      {2400, 8, 1, 'N', 2048, 32768, E::kRingSize},  {2400, 8, 1, 'N', 32767, 2, E::kNone},
   };
   for (const OpenCase& c : cases) {
     driver->Port(1).rxSize = c.rxSize;
     driver->Port(1).txSize = c.txSize;
-    EXPECT_EQ(driver->OpenPort(1, c.baud, c.dataBits, c.stopBits, c.parity), c.code == 0)
+    EXPECT_EQ(driver->OpenPort(1, c.baud, c.dataBits, c.stopBits, c.parity), c.code == E::kNone)
         << c.baud << " " << c.dataBits << " " << c.stopBits << " " << c.parity;
     EXPECT_EQ(driver->LastOpenError(), c.code) << c.baud << " " << c.dataBits << " " << c.parity;
-    EXPECT_EQ(driver->Port(1).isOpen, c.code == 0);
+    EXPECT_EQ(driver->Port(1).isOpen, c.code == E::kNone);
     driver->ClosePort(1);
   }
 }
@@ -71,7 +73,7 @@ TEST_F(SerialOpenTest, NoUartAtTheAddressGivesCode8AndLeavesThePortClosed) {
   platform::ExitHooks hooks;
   auto onBare = hgears::InitSerialDriver(bare, hooks);
   EXPECT_FALSE(onBare->OpenPort(1, 2400, 8, 1, 'N'));
-  EXPECT_EQ(onBare->LastOpenError(), 8);
+  EXPECT_EQ(onBare->LastOpenError(), hgears::OpenError::kNoUart);
   EXPECT_FALSE(onBare->Port(1).isOpen);
   EXPECT_EQ(onBare->Slot(1).users, 0);
   EXPECT_EQ(bare.Mask() & 0x10, 0x10);
@@ -166,10 +168,24 @@ TEST_F(SerialOpenTest, ReopeningAnOpenPortClosesItFirst) {
   EXPECT_EQ(Line(4).SentBytes().back().format.divisor, 12);
 }
 
+// An open port runs from its interrupts: an opening leaves them on, whether
+// it took a slot of its own or joined one; a refused one leaves them as they were.
+TEST_F(SerialOpenTest, AnOpenedPortLeavesInterruptsOnARefusedOneAsTheyWere) {
+  machine.DisableInterrupts();
+  EXPECT_FALSE(driver->OpenPort(1, 49, 8, 1, 'N'));
+  EXPECT_FALSE(machine.InterruptsEnabled());
+  for (std::int16_t port : {1, 3}) {  // COM3 joins COM1's slot
+    machine.DisableInterrupts();
+    EXPECT_TRUE(driver->OpenPort(port, 2400, 8, 1, 'N')) << port;
+    EXPECT_TRUE(machine.InterruptsEnabled()) << port;
+  }
+  EXPECT_EQ(driver->Slot(1).users, 2);
+}
+
 TEST_F(SerialOpenTest, PortsZeroAndFiveAreRefusedEverywhere) {
   for (std::int16_t port : {0, 5, -1}) {
     EXPECT_FALSE(driver->OpenPort(port, 2400, 8, 1, 'N'));
-    EXPECT_EQ(driver->LastOpenError(), 1);
+    EXPECT_EQ(driver->LastOpenError(), hgears::OpenError::kNoSuchPort);
     EXPECT_FALSE(driver->SendChar(port, 'a'));
     driver->ClosePort(port);
     driver->SetDtr(port, false);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "door_cycle_support.h"
-#include "doorif/flow/door_types.h"
+#include "doorif/dropfiles/door_types.h"
 
 namespace {
 

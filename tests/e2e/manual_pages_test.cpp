@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/product.h"
-#include "doorif/flow/door_types.h"
+#include "doorif/dropfiles/door_types.h"
 #include "door_cycle_support.h"
 #include "support/program_runner.h"
 #include "support/temp_dir.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/product.h"
-#include "doorif/flow/door_types.h"
+#include "doorif/dropfiles/door_types.h"
 #include "support/program_runner.h"
 #include "support/temp_dir.h"
 

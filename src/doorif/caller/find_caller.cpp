@@ -1,7 +1,6 @@
 #include "common/text_rules.h"
-#include "doorif/caller/name_matcher.h"
+#include "doorif/caller/caller_search.h"
 #include "doorif/caller/user_base.h"
-#include "doorif/caller/user_record_reader.h"
 #include "doorif/run.h"
 #include "doorif/serial/caller_banner.h"
 #include "platform/run_ended.h"
@@ -18,70 +17,29 @@ struct Position {
   int row = 1;
 };
 
-// The record a lookup took, and how its name holds the caller's.
-struct Found {
-  std::int32_t recordNumber = 0;  // 0: none
-  NameMatch match = NameMatch::kNone;
-};
-
-// Where the caller was found: the record number, 0 when nowhere. The record
-// that holds the caller's whole name wins wherever it lies, so that BOB SMITH
-// is not handed BOB SMITHERS' record (and password) for coming later in the
-// file. Only without one does a record that holds the name as whole words of
-// a longer one serve (JOHN DOE JR, BIG JOHN DOE; never a look-alike such as
-// BOB SMITHERS): the first in the order tried, the indexed record first.
-Found Lookup(Run& run, UserBase& base, std::string_view upperName, std::int32_t indexed) {
+// The caller's record: the indexed one when it holds the whole name, else
+// the scan's. The box says which search runs, and the caller banner goes out
+// in one line when the index finds the caller at once, else in full while
+// the scan runs.
+FoundRecord LookUp(Run& run, CallerSearch& search, std::int32_t indexed) {
   auto& console = run.Console();
-  UserRecordReader records(base.file);
-  const NameMatcher matcher(upperName);
-  std::int32_t partFound = 0;
-  UserRecord partUser;
-
+  FoundRecord part;
   if (indexed != 0) {
     console.GotoXY(58, 10);
     console.TextColor(run.host.colourHF);
     console.Write("[Quick indexing]");
-    if (const std::uint8_t* record = records.ReadRecord(indexed)) {
-      const NameMatch match = matcher.Match(record);
-      if (match == NameMatch::kWhole) {
-        run.user = DecodeUserRecord(record);
-        ShowCallerBanner(run, true);
-        return {indexed, NameMatch::kWhole};
-      }
-      if (match == NameMatch::kPart) {
-        partFound = indexed;
-        partUser = DecodeUserRecord(record);
-      }
+    FoundRecord found = search.IndexedRecord(indexed);
+    if (found.match == NameMatch::kWhole) {
+      ShowCallerBanner(run, true);
+      return found;
     }
+    part = std::move(found);
   }
-
   console.GotoXY(42, 10);
   console.TextColor(run.host.colourHF);
   console.Write("[Standard indexing, please wait]");
   ShowCallerBanner(run, false);
-  records.Rewind();
-  std::int64_t before = 0;  // records in the blocks before this one
-  for (UserRecordReader::Records block = records.NextRecords(); block.count != 0; block = records.NextRecords()) {
-    const std::uint8_t* end = block.first + block.count * kUserRecordSize;
-    for (const std::uint8_t* record = matcher.FirstCandidate(block.first, end); record != end;
-         record = matcher.FirstCandidate(record + kUserRecordSize, end)) {
-      const NameMatch match = matcher.Match(record);
-      if (match == NameMatch::kNone) continue;
-      const auto count = static_cast<std::int32_t>(before + (record - block.first) / kUserRecordSize + 1);
-      if (match == NameMatch::kWhole) {
-        run.user = DecodeUserRecord(record);
-        return {count, NameMatch::kWhole};
-      }
-      if (partFound == 0) {
-        partFound = count;
-        partUser = DecodeUserRecord(record);
-      }
-    }
-    before += static_cast<std::int64_t>(block.count);
-  }
-  if (partFound == 0) return {};
-  run.user = partUser;
-  return {partFound, NameMatch::kPart};
+  return search.Scan(std::move(part));
 }
 
 [[noreturn]] void ReportNotFound(Run& run, const UserBase& base) {
@@ -178,9 +136,12 @@ void FindCaller(Run& run) {
   }
 
   const std::int32_t indexed = ReadNameIndex(run);
-  const Found lookup = Lookup(run, *base, common::UpperCase(run.call.callerName), indexed);
+  const std::string upperName = common::UpperCase(run.call.callerName);
+  CallerSearch search(*base, upperName);
+  FoundRecord lookup = LookUp(run, search, indexed);
   const std::int32_t found = lookup.recordNumber;
   if (found == 0) ReportNotFound(run, *base);
+  run.user = std::move(lookup.user);
   run.call.recordNumber = found;
   // An index that already holds the number is left as it is: the next run
   // finds the caller at once all the same, without a file replaced.

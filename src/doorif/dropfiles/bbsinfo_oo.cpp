@@ -1,6 +1,5 @@
 #include "doorif/dropfiles/bbsinfo_oo.h"
 
-#include "doorif/dropfiles/drop_file.h"
 #include "doorif/dropfiles/layout_writer.h"
 #include "doorif/dropfiles/meanings.h"
 #include "doorif/dropfiles/values.h"
@@ -29,7 +28,5 @@ const layout::TextLayout& BbsinfoOoLayout() { return kLayout; }
 std::string BuildBbsinfoOo(const CallState& call, const HostConfig& host) {
   return WriteLines(kLayout, {call, host, NoSettings(), NoUser()});
 }
-
-void WriteBbsinfoOo(Run& run) { WriteDropFile(run, "BBSINFO.OO", BuildBbsinfoOo(run.call, run.host)); }
 
 }  // namespace hgears

@@ -9,13 +9,8 @@
 
 namespace hgears {
 
-struct Run;
-
 const layout::TextLayout& BbsinfoOoLayout();
 
 std::string BuildBbsinfoOo(const CallState& call, const HostConfig& host);
-
-// Creates or replaces BBSINFO.OO in the door directory.
-void WriteBbsinfoOo(Run& run);
 
 }  // namespace hgears

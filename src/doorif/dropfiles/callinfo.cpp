@@ -1,7 +1,6 @@
 #include "doorif/dropfiles/callinfo.h"
 
 #include "common/text_rules.h"
-#include "doorif/dropfiles/drop_file.h"
 #include "doorif/dropfiles/layout_writer.h"
 #include "doorif/dropfiles/meanings.h"
 #include "doorif/dropfiles/values.h"
@@ -87,10 +86,6 @@ std::string CallinfoSpeedCode(std::uint32_t callerBaud) {
 std::string BuildCallinfo(const CallState& call, const HostConfig& host,
                           const SysopSettings& settings, const UserRecord& user) {
   return WriteLines(kLayout, {call, host, settings, user});
-}
-
-void WriteCallinfo(Run& run) {
-  WriteDropFile(run, "CALLINFO.BBS", BuildCallinfo(run.call, run.host, run.settings, run.user));
 }
 
 }  // namespace hgears

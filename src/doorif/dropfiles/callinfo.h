@@ -12,8 +12,6 @@
 
 namespace hgears {
 
-struct Run;
-
 const layout::TextLayout& CallinfoLayout();
 
 // Line 2: the door's code for the caller's speed. 0 (local) is "5"; other
@@ -23,8 +21,5 @@ std::string CallinfoSpeedCode(std::uint32_t callerBaud);
 
 std::string BuildCallinfo(const CallState& call, const HostConfig& host,
                           const SysopSettings& settings, const UserRecord& user);
-
-// Creates or replaces CALLINFO.BBS in the door directory.
-void WriteCallinfo(Run& run);
 
 }  // namespace hgears

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "doorif/dropfiles/drop_file.h"
 #include "doorif/dropfiles/layout_writer.h"
 #include "doorif/dropfiles/meanings.h"
 #include "doorif/dropfiles/values.h"
@@ -77,10 +76,6 @@ const layout::TextLayout& ChainTxtWwiv5Layout() { return kWwiv5Layout; }
 std::string BuildChainTxt(const CallState& call, const HostConfig& host,
                           const SysopSettings& settings, const UserRecord& user) {
   return WriteLines(kLayout, {call, host, settings, user});
-}
-
-void WriteChainTxt(Run& run) {
-  WriteDropFile(run, "CHAIN.TXT", BuildChainTxt(run.call, run.host, run.settings, run.user));
 }
 
 }  // namespace hgears

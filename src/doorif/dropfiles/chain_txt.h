@@ -11,8 +11,6 @@
 
 namespace hgears {
 
-struct Run;
-
 const layout::TextLayout& ChainTxtLayout();
 // The 37 lines WWIV 5 writes: the 30, then seven of its own.
 const layout::TextLayout& ChainTxtWwiv5Layout();
@@ -21,8 +19,5 @@ const layout::TextLayout& ChainTxtWwiv5Layout();
 // last name joined by a blank, compared case-sensitively.
 std::string BuildChainTxt(const CallState& call, const HostConfig& host,
                           const SysopSettings& settings, const UserRecord& user);
-
-// Creates or replaces CHAIN.TXT in the door directory.
-void WriteChainTxt(Run& run);
 
 }  // namespace hgears

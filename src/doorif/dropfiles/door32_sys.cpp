@@ -1,6 +1,5 @@
 #include "doorif/dropfiles/door32_sys.h"
 
-#include "doorif/dropfiles/drop_file.h"
 #include "doorif/dropfiles/layout_writer.h"
 #include "doorif/dropfiles/meanings.h"
 #include "doorif/dropfiles/values.h"
@@ -62,12 +61,12 @@ std::string BuildDoor32Sys(const CallState& call, const HostConfig& host, const 
   return WriteLines(kLayout, {call, host, settings, NoUser(), {}, {}, nullptr, callerSocket});
 }
 
-void WriteDoor32Sys(Run& run) {
+std::optional<int> Door32CallerSocket(const Run& run) {
   std::optional<int> callerSocket;
   if (IsComPort(run.host.portNumber)) {
     callerSocket = platform::InheritedSocket(platform::ComLineName(run.services.environment, run.host.portNumber));
   }
-  WriteDropFile(run, "DOOR32.SYS", BuildDoor32Sys(run.call, run.host, run.settings, callerSocket));
+  return callerSocket;
 }
 
 }  // namespace hgears

@@ -23,7 +23,7 @@ const layout::TextLayout& Door32SysLayout();
 std::string BuildDoor32Sys(const CallState& call, const HostConfig& host, const SysopSettings& settings,
                            std::optional<int> callerSocket);
 
-// Creates or replaces DOOR32.SYS in the door directory.
-void WriteDoor32Sys(Run& run);
+// The socket behind the caller's COM port, when the line is one.
+std::optional<int> Door32CallerSocket(const Run& run);
 
 }  // namespace hgears

@@ -1,6 +1,5 @@
 #include "doorif/dropfiles/door_sys.h"
 
-#include "doorif/dropfiles/drop_file.h"
 #include "doorif/dropfiles/layout_writer.h"
 #include "doorif/dropfiles/meanings.h"
 #include "doorif/dropfiles/values.h"
@@ -115,14 +114,6 @@ std::string BuildDoorSysGap(const CallState& call, const HostConfig& host,
 std::string BuildDoorSysDoorway(const CallState& call, const HostConfig& host,
                                 const SysopSettings& settings) {
   return WriteLines(kDoorwayLayout, {call, host, settings, NoUser()});
-}
-
-void WriteDoorSysGap(Run& run) {
-  WriteDropFile(run, "DOOR.SYS", BuildDoorSysGap(run.call, run.host, run.settings, run.user));
-}
-
-void WriteDoorSysDoorway(Run& run) {
-  WriteDropFile(run, "DOOR.SYS", BuildDoorSysDoorway(run.call, run.host, run.settings));
 }
 
 }  // namespace hgears

@@ -1,7 +1,7 @@
 #pragma once
 // DOOR.SYS in its two layouts: the 31-line GAP layout and the 6-line DOORWAY
-// layout. The builders return the file's bytes; the writers put them in the
-// door directory.
+// layout. The builders return the file's bytes; the door-type table
+// (door_types.h) names the file and writes it.
 
 #include <string>
 
@@ -13,8 +13,6 @@
 
 namespace hgears {
 
-struct Run;
-
 // The layouts: GAP's 31 lines, the 52 lines other boards write (GAP's, then
 // 21 more), DOORWAY's 6.
 const layout::TextLayout& DoorSysGapLayout();
@@ -25,9 +23,5 @@ std::string BuildDoorSysGap(const CallState& call, const HostConfig& host,
                             const SysopSettings& settings, const UserRecord& user);
 std::string BuildDoorSysDoorway(const CallState& call, const HostConfig& host,
                                 const SysopSettings& settings);
-
-// Create or replace DOOR.SYS in the door directory.
-void WriteDoorSysGap(Run& run);
-void WriteDoorSysDoorway(Run& run);
 
 }  // namespace hgears

@@ -1,7 +1,6 @@
 #include "doorif/dropfiles/dorinfo.h"
 
 #include "common/text_rules.h"
-#include "doorif/dropfiles/drop_file.h"
 #include "doorif/dropfiles/layout_writer.h"
 #include "doorif/dropfiles/meanings.h"
 #include "doorif/dropfiles/values.h"
@@ -60,11 +59,6 @@ std::string BuildDorinfo(const CallState& call, const HostConfig& host,
   upper.sysopFirstName = common::UpperCase(settings.sysopFirstName);
   upper.sysopLastName = common::UpperCase(settings.sysopLastName);
   return WriteLines(kLayout, {call, host, upper, user});
-}
-
-void WriteDorinfo(Run& run, bool upperSysop) {
-  WriteDropFile(run, DorinfoFileName(run.host),
-                BuildDorinfo(run.call, run.host, run.settings, run.user, upperSysop));
 }
 
 }  // namespace hgears

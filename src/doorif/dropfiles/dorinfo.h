@@ -12,8 +12,6 @@
 
 namespace hgears {
 
-struct Run;
-
 // The 12 lines hgears writes; the same with the 13th line some boards add.
 const layout::TextLayout& DorinfoLayout();
 const layout::TextLayout& Dorinfo13Layout();
@@ -25,8 +23,5 @@ std::string DorinfoFileName(const HostConfig& host);
 // lines 1 to 3 are upper-cased; the caller's names are never changed.
 std::string BuildDorinfo(const CallState& call, const HostConfig& host,
                          const SysopSettings& settings, const UserRecord& user, bool upperSysop);
-
-// Creates or replaces DORINFOn.DEF in the door directory.
-void WriteDorinfo(Run& run, bool upperSysop);
 
 }  // namespace hgears

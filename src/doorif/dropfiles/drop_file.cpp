@@ -8,9 +8,6 @@ namespace hgears {
 
 namespace {
 
-constexpr int kLightRed = 12;
-constexpr int kLightGrey = 7;
-
 std::string LowerCase(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) {
@@ -27,17 +24,6 @@ DropFileNames DropFileNamesOf(const platform::Environment& environment) {
   if (value.empty() || value == "DOS") return DropFileNames::kDos;
   if (value == "LOWER") return DropFileNames::kLower;
   return DropFileNames::kUnknown;
-}
-
-void WarnOfUnknownDropFileNames(Run& run) {
-  if (DropFileNamesOf(run.services.environment) != DropFileNames::kUnknown) return;
-  // Below the status box and the banner's lines, above the row the door
-  // starts on.
-  auto& console = run.Console();
-  console.GotoXY(1, 23);
-  console.TextColor(kLightRed);
-  console.WriteLine("HGEARS_NAMES is neither lower nor dos; the drop files keep their DOS names.");
-  console.TextColor(kLightGrey);
 }
 
 void WriteDropFile(Run& run, std::string_view fileName, std::string_view bytes) {

@@ -20,9 +20,6 @@ struct Run;
 enum class DropFileNames { kDos, kLower, kUnknown };
 DropFileNames DropFileNamesOf(const platform::Environment& environment);
 
-// When HGEARS_NAMES holds neither value, says so in one console line.
-void WarnOfUnknownDropFileNames(Run& run);
-
 // Replaces doorDirectory + fileName whole with the bytes; a failure is the
 // I/O-error stop. With lower-case names the file takes the lower-case form of
 // `fileName` and a twin of it in another letter case is replaced, so one file

@@ -1,21 +1,14 @@
 #include "doorif/dropfiles/drop_formats.h"
 
-#include <array>
+#include <algorithm>
+#include <vector>
 
-#include "doorif/dropfiles/bbsinfo_oo.h"
-#include "doorif/dropfiles/callinfo.h"
 #include "doorif/dropfiles/chain_txt.h"
-#include "doorif/dropfiles/door32_sys.h"
+#include "doorif/dropfiles/door_types.h"
 #include "doorif/dropfiles/door_sys.h"
 #include "doorif/dropfiles/dorinfo.h"
-#include "doorif/dropfiles/exitinfo.h"
 #include "doorif/dropfiles/exitinfo_families.h"
-#include "doorif/dropfiles/gateway_batch.h"
-#include "doorif/dropfiles/generic_sys.h"
-#include "doorif/dropfiles/pcboard12.h"
-#include "doorif/dropfiles/pcboard14.h"
 #include "doorif/dropfiles/sfdoors_dat.h"
-#include "doorif/dropfiles/userinfo.h"
 
 namespace hgears {
 
@@ -46,41 +39,51 @@ bool IsDorinfoName(std::string_view name) {
   return true;
 }
 
-std::array<DropFormat, 26> MakeFormats() {
-  return {{
-      {"DOOR.SYS", "DOOR.SYS, GAP layout (31 lines)", &DoorSysGapLayout()},
-      {"DOOR.SYS", "DOOR.SYS, DOORWAY layout (6 lines)", &DoorSysDoorwayLayout()},
-      {"DOOR.SYS", "DOOR.SYS as other boards write it (52 lines)", &DoorSys52Layout(), nullptr, 1,
-       false},
-      {"DORINFOn.DEF", "DORINFOn.DEF (12 lines)", &DorinfoLayout()},
+// The forms other boards write that no door type of ours does.
+std::vector<DropFormat> OtherBoardsFormats() {
+  auto other = [](DropFormat format) {
+    format.writtenByHgears = false;
+    return format;
+  };
+  return {
+      other(TextFormat("DOOR.SYS", "DOOR.SYS as other boards write it", DoorSys52Layout())),
       {"DORINFOn.DEF", "DORINFOn.DEF with a 13th line", &Dorinfo13Layout(), nullptr, 1, false},
-      {"EXITINFO.BBS", "EXITINFO.BBS, RemoteAccess (one 1493-byte record)", nullptr,
-       &ExitinfoLayout()},
-      {"EXITINFO.BBS", "EXITINFO.BBS, early QuickBBS form (one 452-byte record)", nullptr,
-       &ExitinfoQuickBbsLayout(), 1, false},
-      {"EXITINFO.BBS", "EXITINFO.BBS, QuickBBS 2.75 (one 902-byte record)", nullptr,
-       &ExitinfoQuickBbs275Layout(), 1, false},
-      {"EXITINFO.BBS", "EXITINFO.BBS, RemoteAccess 2.x (one 2363-byte record)", nullptr,
-       &ExitinfoRemoteAccess2Layout(), 1, false},
-      {"CALLINFO.BBS", "CALLINFO.BBS, Wildcat! (36 lines)", &CallinfoLayout()},
-      {"USERINFO.TXT", "USERINFO.TXT (5 lines)", &UserinfoLayout()},
-      {"GENERIC.SYS", "GENERIC.SYS, CKIT (3 lines)", &GenericSysLayout()},
-      {"BBSINFO.OO", "BBSINFO.OO, Operation Overkill II (4 lines)", &BbsinfoOoLayout()},
-      {"CHAIN.TXT", "CHAIN.TXT, WWIV (30 lines)", &ChainTxtLayout()},
-      {"CHAIN.TXT", "CHAIN.TXT, WWIV 5 (37 lines)", &ChainTxtWwiv5Layout(), nullptr, 1, false},
-      {"SFDOORS.DAT", "SFDOORS.DAT, SpitFire (28 lines)", &SfdoorsDatLayout()},
+      other(RecordFormat("EXITINFO.BBS", "EXITINFO.BBS, early QuickBBS form", ExitinfoQuickBbsLayout())),
+      other(RecordFormat("EXITINFO.BBS", "EXITINFO.BBS, QuickBBS 2.75", ExitinfoQuickBbs275Layout())),
+      other(RecordFormat("EXITINFO.BBS", "EXITINFO.BBS, RemoteAccess 2.x", ExitinfoRemoteAccess2Layout())),
+      other(TextFormat("CHAIN.TXT", "CHAIN.TXT, WWIV 5", ChainTxtWwiv5Layout())),
+      // From 29 lines: a file of 28 is SpitFire's own form.
       {"SFDOORS.DAT", "SFDOORS.DAT, the longer forms (29 to 39 lines)", &SfdoorsDatLongerLayout(), nullptr, 1,
        false},
-      {"DOOR32.SYS", "DOOR32.SYS (11 lines)", &Door32SysLayout()},
-      {"GT-WWIV.BAT", "GT-WWIV.BAT, the gateway to WWIV (1 line)", &WwivGateLayout()},
-      {"GT-QBBS.BAT", "GT-QBBS.BAT, the gateway to QuickBBS (1 line)", &QbbsGateLayout()},
-      {"PCBOARD.SYS", "PCBOARD.SYS, PCBoard 12 (one 128-byte record)", nullptr, &Pcboard12SysLayout(), 1, true, 12},
-      {"PCBOARD.SYS", "PCBOARD.SYS, PCBoard 14 (one 128-byte record)", nullptr, &Pcboard14SysLayout(), 1, true, 14},
-      {"USERS", "USERS, PCBoard 12 (two 256-byte records)", nullptr, &Pcboard12UserLayout(), 2, true, 12},
-      {"USERS", "USERS, PCBoard 14 (two 400-byte records)", nullptr, &Pcboard14UserLayout(), 2, true, 14},
-      {"PCBOARD.DAT", "PCBOARD.DAT, PCBoard 12 (136 lines)", &Pcboard12DatLayout(), nullptr, 1, true, 12},
-      {"PCBOARD.DAT", "PCBOARD.DAT, PCBoard 14 (152 lines)", &Pcboard14DatLayout(), nullptr, 1, true, 14},
-  }};
+  };
+}
+
+std::vector<DropFormat> MakeFormats() {
+  std::vector<DropFormat> formats;
+  for (const DoorType& row : DoorTypes()) {
+    for (const DoorFile& file : row.files) {
+      const DropFormat& own = file.format;
+      // DORINFOn.DEF is written by three door types.
+      const bool listed = std::any_of(formats.begin(), formats.end(), [&own](const DropFormat& format) {
+        return format.text == own.text && format.record == own.record;
+      });
+      if (!listed) formats.push_back(own);
+    }
+  }
+  // The table lists PCBoard 14 before 12; a USERS or PCBOARD.DAT of no
+  // version known that both fit equally has always been read as 12's.
+  std::stable_sort(formats.begin(), formats.end(),
+                   [](const DropFormat& a, const DropFormat& b) { return a.pcboardVersion < b.pcboardVersion; });
+  for (DropFormat& format : OtherBoardsFormats()) formats.push_back(std::move(format));
+  return formats;
+}
+
+std::string Plural(std::size_t count, std::string_view one) {
+  return std::to_string(count) + " " + std::string(one) + (count == 1 ? "" : "s");
+}
+
+std::string Titled(std::string_view what, std::string_view shape) {
+  return std::string(what) + " (" + std::string(shape) + ")";
 }
 
 std::size_t LinesOf(std::span<const layout::LineField> lines) {
@@ -104,14 +107,57 @@ std::size_t DropFormat::FileSize() const {
   return record == nullptr ? 0 : record->size * records;
 }
 
+DropFormat TextFormat(std::string_view fileName, std::string_view what, const layout::TextLayout& layout,
+                      int pcboardVersion) {
+  DropFormat format{fileName, {}, &layout, nullptr, 1, true, pcboardVersion};
+  const std::size_t fewest = format.FewestLines();
+  const std::size_t most = format.LineCount();
+  format.title = Titled(what, fewest == most ? Plural(most, "line")
+                                             : std::to_string(fewest) + " to " + Plural(most, "line"));
+  return format;
+}
+
+DropFormat RecordFormat(std::string_view fileName, std::string_view what, const layout::RecordLayout& layout,
+                        std::size_t records, int pcboardVersion) {
+  const std::string bytes = std::to_string(layout.size) + "-byte record";
+  const std::string shape = records == 1 ? "one " + bytes : records == 2 ? "two " + bytes + "s"
+                                                                         : std::to_string(records) + " " + bytes + "s";
+  return {fileName, Titled(what, shape), nullptr, &layout, records, true, pcboardVersion};
+}
+
 std::span<const DropFormat> DropFormats() {
-  static const std::array<DropFormat, 26> formats = MakeFormats();
+  static const std::vector<DropFormat> formats = MakeFormats();
   return formats;
+}
+
+int PcboardVersionOfSize(std::string_view fileName, std::size_t size) {
+  for (const DropFormat& format : DropFormats()) {
+    if (format.writtenByHgears && format.pcboardVersion != 0 && format.fileName == fileName &&
+        format.record != nullptr && format.FileSize() == size) {
+      return format.pcboardVersion;
+    }
+  }
+  return 0;
+}
+
+std::size_t PcboardRecordSize(std::string_view fileName, int version) {
+  for (const DropFormat& format : DropFormats()) {
+    if (format.writtenByHgears && format.pcboardVersion == version && format.fileName == fileName &&
+        format.record != nullptr) {
+      return format.record->size;
+    }
+  }
+  return 0;
 }
 
 bool IsFileNameOf(const DropFormat& format, std::string_view name) {
   if (format.fileName == "DORINFOn.DEF") return IsDorinfoName(name);
   return SameIgnoringCase(format.fileName, name);
+}
+
+std::string FileNameOnNode(const DropFormat& format, const HostConfig& host) {
+  if (format.fileName == "DORINFOn.DEF") return DorinfoFileName(host);
+  return std::string(format.fileName);
 }
 
 }  // namespace hgears

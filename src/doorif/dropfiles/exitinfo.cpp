@@ -4,7 +4,6 @@
 
 #include "common/product.h"
 #include "common/text_rules.h"
-#include "doorif/dropfiles/drop_file.h"
 #include "doorif/dropfiles/layout_writer.h"
 #include "doorif/dropfiles/meanings.h"
 #include "doorif/dropfiles/record_builder.h"
@@ -139,11 +138,6 @@ std::string ExitinfoDateText(const platform::DateTime& today) {
 std::string BuildExitinfo(const CallState& call, const UserRecord& user,
                           const SysopSettings& settings, const platform::DateTime& today) {
   return WriteRecord(kLayout, {call, NoHost(), settings, user, {}, today});
-}
-
-void WriteExitinfo(Run& run) {
-  const platform::DateTime today = run.Clock().Now();
-  WriteDropFile(run, "EXITINFO.BBS", BuildExitinfo(run.call, run.user, run.settings, today));
 }
 
 }  // namespace hgears

@@ -14,8 +14,6 @@
 
 namespace hgears {
 
-struct Run;
-
 inline constexpr std::size_t kExitinfoSize = 1493;
 
 const layout::RecordLayout& ExitinfoLayout();
@@ -27,8 +25,5 @@ std::string ExitinfoDateText(const platform::DateTime& today);
 // The record's bytes for the call, on the date `today`.
 std::string BuildExitinfo(const CallState& call, const UserRecord& user,
                           const SysopSettings& settings, const platform::DateTime& today);
-
-// Reads the date once and writes EXITINFO.BBS in the door directory.
-void WriteExitinfo(Run& run);
 
 }  // namespace hgears

@@ -1,6 +1,5 @@
 #include "doorif/dropfiles/gateway_batch.h"
 
-#include "doorif/dropfiles/drop_file.h"
 #include "doorif/dropfiles/layout_writer.h"
 #include "doorif/dropfiles/meanings.h"
 #include "doorif/dropfiles/values.h"
@@ -41,9 +40,5 @@ std::string BuildWwivGateBatch(const CallState& call) {
 std::string BuildQbbsGateBatch(const CallState& call) {
   return WriteLines(kQbbsLayout, {call, NoHost(), NoSettings(), NoUser()});
 }
-
-void WriteWwivGateBatch(Run& run) { WriteDropFile(run, "GT-WWIV.BAT", BuildWwivGateBatch(run.call)); }
-
-void WriteQbbsGateBatch(Run& run) { WriteDropFile(run, "GT-QBBS.BAT", BuildQbbsGateBatch(run.call)); }
 
 }  // namespace hgears

@@ -9,8 +9,6 @@
 
 namespace hgears {
 
-struct Run;
-
 const layout::TextLayout& WwivGateLayout();
 const layout::TextLayout& QbbsGateLayout();
 
@@ -18,9 +16,5 @@ const layout::TextLayout& QbbsGateLayout();
 std::string BuildWwivGateBatch(const CallState& call);
 // "QUICKBBS -L" for a local caller, else "QUICKBBS -B<speed> -T<minutes left>".
 std::string BuildQbbsGateBatch(const CallState& call);
-
-// Create or replace the batch file in the door directory.
-void WriteWwivGateBatch(Run& run);
-void WriteQbbsGateBatch(Run& run);
 
 }  // namespace hgears

@@ -1,6 +1,5 @@
 #include "doorif/dropfiles/generic_sys.h"
 
-#include "doorif/dropfiles/drop_file.h"
 #include "doorif/dropfiles/layout_writer.h"
 #include "doorif/dropfiles/meanings.h"
 #include "doorif/dropfiles/values.h"
@@ -28,10 +27,6 @@ const layout::TextLayout& GenericSysLayout() { return kLayout; }
 std::string BuildGenericSys(const CallState& call, const HostConfig& host,
                             const SysopSettings& settings) {
   return WriteLines(kLayout, {call, host, settings, NoUser()});
-}
-
-void WriteGenericSys(Run& run) {
-  WriteDropFile(run, "GENERIC.SYS", BuildGenericSys(run.call, run.host, run.settings));
 }
 
 }  // namespace hgears

@@ -10,15 +10,10 @@
 
 namespace hgears {
 
-struct Run;
-
 const layout::TextLayout& GenericSysLayout();
 
 // Line 1 is the sysop's first name for every caller: that is what CKIT doors read.
 std::string BuildGenericSys(const CallState& call, const HostConfig& host,
                             const SysopSettings& settings);
-
-// Creates or replaces GENERIC.SYS in the door directory.
-void WriteGenericSys(Run& run);
 
 }  // namespace hgears

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "doorif/dropfiles/drop_file.h"
 #include "doorif/dropfiles/layout_writer.h"
 #include "doorif/dropfiles/meanings.h"
 #include "doorif/dropfiles/pcboard_common.h"
@@ -177,19 +176,6 @@ std::string BuildPcboard12Users(const CallState& call, const UserRecord& user,
 std::string BuildPcboard12Dat(const CallState& call, const HostConfig& host,
                               const SysopSettings& settings, const std::string& doorDirectory) {
   return WriteLines(kDatLayout, {call, host, settings, NoUser(), doorDirectory});
-}
-
-void WritePcboard12(Run& run) {
-  const platform::DateTime now = run.Clock().Now();
-  const std::string& doorDirectory = run.invocation.doorDirectory;
-  const std::string sys = BuildPcboard12Sys(run.call, run.user, run.settings, now);
-  const std::string users = BuildPcboard12Users(run.call, run.user, run.settings);
-  const std::string dat = BuildPcboard12Dat(run.call, run.host, run.settings, doorDirectory);
-  // In this order: a failure on USERS leaves PCBOARD.SYS complete and an
-  // earlier PCBOARD.DAT as it was.
-  WriteDropFile(run, "PCBOARD.SYS", sys);
-  WriteDropFile(run, "USERS", users);
-  WriteDropFile(run, "PCBOARD.DAT", dat);
 }
 
 }  // namespace hgears

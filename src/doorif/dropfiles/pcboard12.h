@@ -14,8 +14,6 @@
 
 namespace hgears {
 
-struct Run;
-
 inline constexpr std::size_t kPcboard12SysSize = 128;
 inline constexpr std::size_t kPcboard12UserSize = 256;
 
@@ -33,9 +31,5 @@ std::string BuildPcboard12Users(const CallState& call, const UserRecord& user,
 // PCBOARD.DAT, naming the USERS file in `doorDirectory` (or the current directory).
 std::string BuildPcboard12Dat(const CallState& call, const HostConfig& host,
                               const SysopSettings& settings, const std::string& doorDirectory);
-
-// Reads the clock once and writes PCBOARD.SYS, USERS and PCBOARD.DAT, in that
-// order, in the door directory.
-void WritePcboard12(Run& run);
 
 }  // namespace hgears

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "common/integer_rule.h"
-#include "doorif/dropfiles/drop_file.h"
 #include "doorif/dropfiles/layout_writer.h"
 #include "doorif/dropfiles/meanings.h"
 #include "doorif/dropfiles/pcboard_common.h"
@@ -216,18 +215,6 @@ std::string BuildPcboard14Users(const CallState& call, const UserRecord& user,
 std::string BuildPcboard14Dat(const CallState& call, const HostConfig& host,
                               const SysopSettings& settings, const std::string& doorDirectory) {
   return WriteLines(kDatLayout, {call, host, settings, NoUser(), doorDirectory});
-}
-
-void WritePcboard14(Run& run) {
-  const std::string& doorDirectory = run.invocation.doorDirectory;
-  const std::string sys = BuildPcboard14Sys(run.call, run.user, run.host, run.settings);
-  const std::string users = BuildPcboard14Users(run.call, run.user, run.settings);
-  const std::string dat = BuildPcboard14Dat(run.call, run.host, run.settings, doorDirectory);
-  // In this order: a failure on USERS leaves PCBOARD.SYS complete and an
-  // earlier PCBOARD.DAT as it was.
-  WriteDropFile(run, "PCBOARD.SYS", sys);
-  WriteDropFile(run, "USERS", users);
-  WriteDropFile(run, "PCBOARD.DAT", dat);
 }
 
 }  // namespace hgears

@@ -13,8 +13,6 @@
 
 namespace hgears {
 
-struct Run;
-
 inline constexpr std::size_t kPcboard14SysSize = 128;
 inline constexpr std::size_t kPcboard14UserSize = 400;
 
@@ -34,8 +32,5 @@ std::string BuildPcboard14Users(const CallState& call, const UserRecord& user,
 // PCBOARD.DAT, naming the USERS file in `doorDirectory` (or the current directory).
 std::string BuildPcboard14Dat(const CallState& call, const HostConfig& host,
                               const SysopSettings& settings, const std::string& doorDirectory);
-
-// Writes PCBOARD.SYS, USERS and PCBOARD.DAT, in that order, in the door directory.
-void WritePcboard14(Run& run);
 
 }  // namespace hgears

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "doorif/dropfiles/drop_file.h"
 #include "doorif/dropfiles/layout_writer.h"
 #include "doorif/dropfiles/meanings.h"
 #include "doorif/dropfiles/values.h"
@@ -75,11 +74,6 @@ std::string BuildSfdoorsDat(const CallState& call, const HostConfig& host,
                             const SysopSettings& settings, const UserRecord& user,
                             platform::Clock& clock) {
   return WriteLines(kLayout, {call, host, settings, user, {}, {}, &clock});
-}
-
-void WriteSfdoorsDat(Run& run) {
-  WriteDropFile(run, "SFDOORS.DAT",
-                BuildSfdoorsDat(run.call, run.host, run.settings, run.user, run.Clock()));
 }
 
 }  // namespace hgears

@@ -12,8 +12,6 @@
 
 namespace hgears {
 
-struct Run;
-
 const layout::TextLayout& SfdoorsDatLayout();
 // The same, then the lines of the longer forms (29 to 39 lines) other boards write.
 const layout::TextLayout& SfdoorsDatLongerLayout();
@@ -23,8 +21,5 @@ const layout::TextLayout& SfdoorsDatLongerLayout();
 std::string BuildSfdoorsDat(const CallState& call, const HostConfig& host,
                             const SysopSettings& settings, const UserRecord& user,
                             platform::Clock& clock);
-
-// Creates or replaces SFDOORS.DAT in the door directory.
-void WriteSfdoorsDat(Run& run);
 
 }  // namespace hgears

@@ -1,6 +1,5 @@
 #include "doorif/dropfiles/userinfo.h"
 
-#include "doorif/dropfiles/drop_file.h"
 #include "doorif/dropfiles/layout_writer.h"
 #include "doorif/dropfiles/meanings.h"
 #include "doorif/dropfiles/values.h"
@@ -36,7 +35,5 @@ const layout::TextLayout& UserinfoLayout() { return kLayout; }
 std::string BuildUserinfo(const CallState& call, const HostConfig& host) {
   return WriteLines(kLayout, {call, host, NoSettings(), NoUser()});
 }
-
-void WriteUserinfo(Run& run) { WriteDropFile(run, "USERINFO.TXT", BuildUserinfo(run.call, run.host)); }
 
 }  // namespace hgears

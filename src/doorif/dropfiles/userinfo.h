@@ -9,13 +9,8 @@
 
 namespace hgears {
 
-struct Run;
-
 const layout::TextLayout& UserinfoLayout();
 
 std::string BuildUserinfo(const CallState& call, const HostConfig& host);
-
-// Creates or replaces USERINFO.TXT in the door directory.
-void WriteUserinfo(Run& run);
 
 }  // namespace hgears

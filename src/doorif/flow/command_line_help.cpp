@@ -1,7 +1,7 @@
 #include "doorif/flow/command_line_help.h"
 
 #include "common/program_info.h"
-#include "doorif/flow/door_types.h"
+#include "doorif/dropfiles/door_types.h"
 
 namespace hgears {
 

@@ -11,7 +11,7 @@
 #include "doorif/doorlog/door_log.h"
 #include "doorif/doorlog/door_timer.h"
 #include "doorif/dropfiles/drop_file.h"
-#include "doorif/flow/door_types.h"
+#include "doorif/dropfiles/door_types.h"
 #include "doorif/screen/header_screen.h"
 #include "doorif/flow/host_config.h"
 #include "doorif/run.h"
@@ -39,6 +39,19 @@ void RefuseOldHostVersion(Run& run) {
   console.WriteLine("If this is an error, run HGEARS with no command line parameters, choose");
   console.WriteLine("(C)onfiguration, and change the version of GT you are using to be correct.");
   throw platform::RunEnded{0};
+}
+
+// When HGEARS_NAMES holds neither value, says so in one console line, below
+// the status box and the banner's lines, above the row the door starts on.
+void WarnOfUnknownDropFileNames(Run& run) {
+  if (DropFileNamesOf(run.services.environment) != DropFileNames::kUnknown) return;
+  constexpr int kLightRed = 12;
+  constexpr int kLightGrey = 7;
+  auto& console = run.Console();
+  console.GotoXY(1, 23);
+  console.TextColor(kLightRed);
+  console.WriteLine("HGEARS_NAMES is neither lower nor dos; the drop files keep their DOS names.");
+  console.TextColor(kLightGrey);
 }
 
 void ShowTitle(Run& run) {
@@ -195,7 +208,7 @@ void WriteDropFiles(Run& run) {
   const DoorType* row = FindDoorType(run.invocation.doorType);
   if (row == nullptr) return;  // ParseCommandLine has shown the help for these
   WarnOfUnknownDropFileNames(run);
-  for (DropFileWriter writer : row->writers) writer(run);
+  WriteDoorFiles(run, *row);
   StartDoorTimer(run);
 }
 

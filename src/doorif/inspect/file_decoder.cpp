@@ -46,10 +46,11 @@ int PcboardVersionOf(std::string_view fileName, std::string_view bytes, const Ne
   const std::string name = common::UpperCase(fileName);
   if (name == "PCBOARD.DAT") return PcboardDatVersion(bytes);
   if (name == "USERS") {
-    if (bytes.size() == 512) return 12;
-    if (bytes.size() == 800) return 14;
+    if (const int version = PcboardVersionOfSize("USERS", bytes.size())) return version;
     if (neighbours.pcboardVersion != 0) return neighbours.pcboardVersion;
-    return bytes.size() % 400 == 0 ? 14 : bytes.size() % 256 == 0 ? 12 : 0;
+    // Whole records of one version's USERS, 14's tried first.
+    if (bytes.size() % PcboardRecordSize("USERS", 14) == 0) return 14;
+    return bytes.size() % PcboardRecordSize("USERS", 12) == 0 ? 12 : 0;
   }
   if (name == "PCBOARD.SYS") {
     return neighbours.pcboardVersion != 0 ? neighbours.pcboardVersion : PcboardSysVersion(bytes);

@@ -212,8 +212,7 @@ class Shower {
     for (const platform::DirectoryEntry& entry : entries) {
       if (entry.info.kind != platform::PathInfo::Kind::kRegular) continue;
       if (platform::host::SameIgnoringCase(entry.name, "USERS")) {
-        if (entry.info.size == 512) neighbours.pcboardVersion = 12;
-        if (entry.info.size == 800) neighbours.pcboardVersion = 14;
+        if (const int version = PcboardVersionOfSize("USERS", entry.info.size)) neighbours.pcboardVersion = version;
       }
     }
     for (const platform::DirectoryEntry& entry : entries) {

@@ -1,6 +1,7 @@
 #include "doorif/serial/serial_driver.h"
 
 #include <new>
+#include <optional>
 
 #include "platform/exit_hooks.h"
 #include "platform/machine.h"
@@ -73,6 +74,21 @@ class InterruptsOff {
   bool wasEnabled_;
 };
 
+// The line control byte's parity bits for a parity letter (upper case), or
+// nullopt for a letter that names none.
+std::optional<std::uint8_t> ParityBits(char parity) {
+  switch (parity) {
+    case 'N': return 0x00;
+    case 'O': return 0x08;
+    case 'E': return 0x18;
+    case '1': return 0x28;  // mark
+    case '0': return 0x38;  // space
+    default: return std::nullopt;
+  }
+}
+
+bool RingSizeFits(std::uint16_t size) { return size >= 2 && size <= 32767; }
+
 }  // namespace
 
 SerialDriver::SerialDriver(platform::Machine& machine)
@@ -99,7 +115,7 @@ void SerialDriver::InitSerialDriver(platform::ExitHooks& exitHooks) {
     ports_[i].base = kDefaults[i].base;
   }
   for (IrqSlot& slot : slots_) slot = IrqSlot{};
-  lastOpenError_ = 0;
+  lastOpenError_ = OpenError::kNone;
   exitHooks.Install([link = hookLink_] {
     if (link->driver != nullptr) link->driver->CloseAllPorts();
   });
@@ -112,67 +128,27 @@ std::unique_ptr<SerialDriver> InitSerialDriver(platform::Machine& machine,
   return driver;
 }
 
-bool SerialDriver::OpenPort(std::int16_t number, std::uint32_t baud, std::int16_t dataBits,
-                            std::int16_t stopBits, char parity) {
-  if (!ValidPort(number)) {
-    lastOpenError_ = 1;
-    return false;
-  }
-  SerialPort& port = Port(number);
-  if (port.isOpen) {
-    ClosePort(number);
-  } else {
-    machine_.Out(port.base + kInterruptEnable, 0);
-    machine_.Out(port.base + kModemControl, machine_.In(port.base + kModemControl) | kMcrDtr);
-  }
-  lastOpenError_ = 0;
-  if (parity >= 'a' && parity <= 'z') parity = static_cast<char>(parity - 'a' + 'A');
+// The checks that need nothing but the arguments and the port's settings, in
+// the order their errors take precedence.
+OpenError SerialDriver::CheckOpenArguments(const SerialPort& port, const LineFormat& line) {
+  if (line.baud < 50 || line.baud > kDivisorBase) return OpenError::kBaudRate;
+  if (line.dataBits < 5 || line.dataBits > 8) return OpenError::kDataBits;
+  if (line.stopBits < 1 || line.stopBits > 2) return OpenError::kStopBits;
+  if (!ParityBits(line.parity)) return OpenError::kParity;
+  if (!RingSizeFits(port.rxSize) || !RingSizeFits(port.txSize)) return OpenError::kRingSize;
+  return OpenError::kNone;
+}
 
-  std::uint8_t parityBits = 0;
-  if (baud < 50 || baud > kDivisorBase) {
-    lastOpenError_ = 2;
-  } else if (dataBits < 5 || dataBits > 8) {
-    lastOpenError_ = 3;
-  } else if (stopBits < 1 || stopBits > 2) {
-    lastOpenError_ = 4;
-  } else if (parity == 'N') {
-    parityBits = 0x00;
-  } else if (parity == 'O') {
-    parityBits = 0x08;
-  } else if (parity == 'E') {
-    parityBits = 0x18;
-  } else if (parity == '1') {
-    parityBits = 0x28;  // mark
-  } else if (parity == '0') {
-    parityBits = 0x38;  // space
-  } else {
-    lastOpenError_ = 5;
-  }
-  if (lastOpenError_ == 0 && (port.rxSize < 2 || port.rxSize > 32767 || port.txSize < 2 ||
-                              port.txSize > 32767)) {
-    lastOpenError_ = 6;
-  }
-  std::unique_ptr<std::uint8_t[]> rxBuffer;
-  std::unique_ptr<std::uint8_t[]> txBuffer;
-  if (lastOpenError_ == 0) {
-    rxBuffer.reset(new (std::nothrow) std::uint8_t[port.rxSize]);
-    if (rxBuffer) txBuffer.reset(new (std::nothrow) std::uint8_t[port.txSize]);
-    if (!rxBuffer || !txBuffer) lastOpenError_ = 7;
-  }
-  if (lastOpenError_ == 0 && (machine_.In(port.base + kIdentification) & 0xF8) != 0) {
-    lastOpenError_ = 8;  // nothing answers at this address
-  }
-  if (lastOpenError_ != 0) return false;
-
-  port.rxBuffer = std::move(rxBuffer);
-  port.txBuffer = std::move(txBuffer);
-  port.rxHead = port.rxTail = port.txHead = port.txTail = 0;
-
-  const std::uint32_t divisor = kDivisorBase / baud;
+// Divisor latch and line format; then the status registers and the data
+// register read once, so that what the UART held from before is not taken
+// for this session's.
+void SerialDriver::ProgramUart(SerialPort& port, const LineFormat& line) {
+  const std::uint32_t divisor = kDivisorBase / line.baud;
   machine_.Out(port.base + kLineControl, kLcrDlab);
   machine_.Out(port.base + kInterruptEnable, static_cast<std::uint8_t>(divisor >> 8));
   machine_.Out(port.base + kData, static_cast<std::uint8_t>(divisor & 0xFF));
-  const auto format = static_cast<std::uint8_t>((dataBits - 5) | (stopBits == 2 ? 0x04 : 0) | parityBits);
+  const auto format = static_cast<std::uint8_t>((line.dataBits - 5) | (line.stopBits == 2 ? 0x04 : 0) |
+                                                *ParityBits(line.parity));
   machine_.Out(port.base + kLineControl, format);
 
   port.lineStatus = machine_.In(port.base + kLineStatus);
@@ -183,49 +159,88 @@ bool SerialDriver::OpenPort(std::int16_t number, std::uint32_t baud, std::int16_
   port.rxFlowOn = true;
   // A flow-control character left from an earlier session is not for this one.
   port.pendingControl = 0;
+}
 
-  IrqSlot* shared = nullptr;
+int SerialDriver::SlotFor(const SerialPort& port) const {
   int freeSlot = 0;
   for (int s = 1; s <= 4; ++s) {
-    IrqSlot& slot = slots_[static_cast<std::size_t>(s - 1)];
-    if (slot.users > 0 && slot.vector == port.vector) {
-      shared = &slot;
-      port.slot = static_cast<std::uint8_t>(s);
-      break;
-    }
+    const IrqSlot& slot = slots_[static_cast<std::size_t>(s - 1)];
+    if (slot.users > 0 && slot.vector == port.vector) return s;
     if (slot.users == 0 && freeSlot == 0) freeSlot = s;
   }
-  if (shared != nullptr) {
-    machine_.DisableInterrupts();
-    shared->ports[shared->users] = static_cast<std::uint16_t>(number);
-    ++shared->users;
+  return freeSlot;
+}
+
+// Puts the port on its slot (a new slot takes over the vector and unmasks the
+// IRQ) and switches the UART's interrupts on, with interrupts off throughout
+// so that the interrupt routine never sees a slot half filled.
+void SerialDriver::AttachToSlot(std::int16_t number, SerialPort& port, int slotNumber) {
+  const InterruptsOff off(machine_);
+  IrqSlot& slot = slots_[static_cast<std::size_t>(slotNumber - 1)];
+  port.slot = static_cast<std::uint8_t>(slotNumber);
+  if (slot.users > 0) {
+    slot.ports[slot.users] = static_cast<std::uint16_t>(number);
+    ++slot.users;
   } else {
-    if (freeSlot == 0) {
-      lastOpenError_ = 9;
-      port.rxBuffer.reset();
-      port.txBuffer.reset();
-      return false;
-    }
-    IrqSlot& slot = slots_[static_cast<std::size_t>(freeSlot - 1)];
     slot.users = 1;
     slot.ports = {static_cast<std::uint16_t>(number), 0, 0, 0};
     slot.vector = port.vector;
     const platform::InterruptVector saved = machine_.GetVector(port.vector);
     slot.savedRoutine = saved.routine;
     slot.savedContext = saved.context;
-    machine_.SetVector(port.vector, {&SerialDriver::EnterSlot, &entries_[static_cast<std::size_t>(freeSlot - 1)]});
-    port.slot = static_cast<std::uint8_t>(freeSlot);
+    machine_.SetVector(port.vector, {&SerialDriver::EnterSlot, &entries_[static_cast<std::size_t>(slotNumber - 1)]});
     machine_.Out(kPicMask, static_cast<std::uint8_t>(machine_.In(kPicMask) & ~(1u << port.irq)));
   }
-
   port.isOpen = true;
   machine_.Out(port.base + kModemControl, kMcrOpen);
   machine_.Out(port.base + kInterruptEnable, kIerAll);
+}
+
+OpenError SerialDriver::Open(std::int16_t number, LineFormat line) {
+  if (!ValidPort(number)) return OpenError::kNoSuchPort;
+  SerialPort& port = Port(number);
+  // A port opened again is closed first; one opened for the first time stays
+  // silent (and keeps DTR) while it is checked and programmed.
+  if (port.isOpen) {
+    ClosePort(number);
+  } else {
+    machine_.Out(port.base + kInterruptEnable, 0);
+    machine_.Out(port.base + kModemControl, machine_.In(port.base + kModemControl) | kMcrDtr);
+  }
+  if (line.parity >= 'a' && line.parity <= 'z') line.parity = static_cast<char>(line.parity - 'a' + 'A');
+  if (const OpenError error = CheckOpenArguments(port, line); error != OpenError::kNone) return error;
+
+  std::unique_ptr<std::uint8_t[]> rxBuffer(new (std::nothrow) std::uint8_t[port.rxSize]);
+  std::unique_ptr<std::uint8_t[]> txBuffer;
+  if (rxBuffer) txBuffer.reset(new (std::nothrow) std::uint8_t[port.txSize]);
+  if (!rxBuffer || !txBuffer) return OpenError::kNoMemory;
+  if ((machine_.In(port.base + kIdentification) & 0xF8) != 0) return OpenError::kNoUart;
+
+  port.rxBuffer = std::move(rxBuffer);
+  port.txBuffer = std::move(txBuffer);
+  port.rxHead = port.rxTail = port.txHead = port.txTail = 0;
+  ProgramUart(port, line);
+
+  const int slot = SlotFor(port);
+  if (slot == 0) {
+    port.rxBuffer.reset();
+    port.txBuffer.reset();
+    return OpenError::kNoSlot;
+  }
+  AttachToSlot(number, port, slot);
+  // An open port runs from its interrupts: they are on after it, whatever
+  // they were before.
   machine_.EnableInterrupts();
 
   UpdateHolds(port);
   port.txAllowed = !(port.ctsHold || port.dsrHold || port.dcdHold);
-  return true;
+  return OpenError::kNone;
+}
+
+bool SerialDriver::OpenPort(std::int16_t number, std::uint32_t baud, std::int16_t dataBits,
+                            std::int16_t stopBits, char parity) {
+  lastOpenError_ = Open(number, {baud, dataBits, stopBits, parity});
+  return lastOpenError_ == OpenError::kNone;
 }
 
 void SerialDriver::UpdateHolds(SerialPort& port) {

@@ -53,6 +53,21 @@ struct SerialPort {
   std::uint16_t txTail = 0;
 };
 
+// Why OpenPort refused, in the order the checks run (the values are the
+// error numbers the driver has always reported).
+enum class OpenError : std::uint8_t {
+  kNone = 0,
+  kNoSuchPort = 1,  // not COM1 to COM4
+  kBaudRate = 2,    // below 50 or above 115200
+  kDataBits = 3,    // not 5 to 8
+  kStopBits = 4,    // not 1 or 2
+  kParity = 5,      // not N, O, E, 1 (mark) or 0 (space), in either case
+  kRingSize = 6,    // a receive or transmit ring not of 2 to 32767 bytes
+  kNoMemory = 7,    // the rings could not be allocated
+  kNoUart = 8,      // nothing answers at the port's address
+  kNoSlot = 9,      // every interrupt slot is taken by another vector
+};
+
 struct IrqSlot {
   std::uint8_t users = 0;
   std::uint8_t vector = 0;
@@ -81,13 +96,17 @@ class SerialDriver {
   // and chains CloseAllPorts in front of the exit hooks installed so far.
   void InitSerialDriver(platform::ExitHooks& exitHooks);
 
+  // Opens (or opens again) a port: false, and LastOpenError says why, when an
+  // argument or the port's ring sizes are out of range, the rings cannot be
+  // allocated, no UART answers or no interrupt slot is free. A port refused
+  // after its checks keeps DTR and its UART's interrupts off.
   bool OpenPort(std::int16_t port, std::uint32_t baud, std::int16_t dataBits, std::int16_t stopBits,
                 char parity);
   bool SendChar(std::int16_t port, std::uint8_t byte);
   void ClosePort(std::int16_t port);
   void CloseAllPorts();
 
-  std::uint8_t LastOpenError() const { return lastOpenError_; }
+  OpenError LastOpenError() const { return lastOpenError_; }
 
   // The tables, ports and slots numbered 1 to 4. Settings such as the flow
   // control flags and buffer sizes are changed here before OpenPort.
@@ -114,6 +133,20 @@ class SerialDriver {
   struct HookLink {
     SerialDriver* driver;
   };
+  struct LineFormat {
+    std::uint32_t baud;
+    std::int16_t dataBits;
+    std::int16_t stopBits;
+    char parity;
+  };
+  // The port opening in its steps: the checks, the UART's programming, the
+  // choice of an interrupt slot and the attachment under the interrupt guard.
+  OpenError Open(std::int16_t number, LineFormat line);
+  static OpenError CheckOpenArguments(const SerialPort& port, const LineFormat& line);
+  void ProgramUart(SerialPort& port, const LineFormat& line);
+  // The slot already serving the port's vector, else the first free one; 0: none.
+  int SlotFor(const SerialPort& port) const;
+  void AttachToSlot(std::int16_t number, SerialPort& port, int slot);
   static void EnterSlot(void* context);
   static bool ValidPort(int port) { return port >= 1 && port <= 4; }
   void ServicePort(int port);
@@ -123,7 +156,7 @@ class SerialDriver {
   std::array<SerialPort, 4> ports_;
   std::array<IrqSlot, 4> slots_;
   std::array<SlotEntry, 4> entries_;
-  std::uint8_t lastOpenError_ = 0;
+  OpenError lastOpenError_ = OpenError::kNone;
   // Shared with the exit hook, so a hook that outlives the driver does nothing.
   std::shared_ptr<HookLink> hookLink_;
 };
