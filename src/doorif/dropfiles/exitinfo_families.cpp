@@ -9,12 +9,12 @@
 #include "doorif/dropfiles/exitinfo.h"
 #include "doorif/dropfiles/meanings.h"
 
-// The layouts follow the boards' own structure documents: QuickBBS's (the 2.00
-// one for the early form, the 2.90 one, with what it says changed since 2.75,
-// for 2.75's record) and RemoteAccess's for 2.50 and 2.62. Pascal's String[N]
-// is a length byte and N places, Integer and Word are 16 bits, LongInt 32,
-// Boolean a byte. Where the documents leave a place open for a form, or
-// disagree about it, the place is shown as bytes.
+// The layouts follow the boards' own structure documents: QuickBBS's 2.00 one
+// for the early form, its 2.90 one for 2.75's record (with an annotated copy
+// of it that marks what differed in 2.75), and RemoteAccess's for 2.50 and
+// 2.62. Pascal's String[N] is a length byte and N places, Integer and Word are
+// 16 bits, LongInt 32, Boolean a byte. Where the documents leave a place open
+// for a form, or disagree about it, the place is shown as bytes.
 
 namespace hgears {
 
@@ -125,14 +125,16 @@ constexpr auto kQuickBbs =
     Joined(kQuickBbsStart, kQuickBbsUserEnd, kQuickBbsEvent, kQuickBbsCall, kQuickBbsEnd);
 static_assert(Tiles(kQuickBbs, 452));
 
-// QuickBBS 2.75: its structures end with the menu; the 2.90 document holds
-// the same fields up to there, apart from three places it says changed
-// since. After the menu 2.90 declares 259 bytes of its own (the screen
-// switches, the chat reason, the language, RIP) where 2.75's record has
-// 258, so none of them is confirmed for 2.75. The user part's last 8 bytes,
-// spare in 2.00, are the combined and alias records and the birthday in
-// 2.90; the event part, kept in 2.00, is no longer used in 2.90 and left
-// zero. Which of them 2.75 holds, neither document says: both are bytes.
+// QuickBBS 2.75: its record's declared fields end with the menu. The 2.90
+// document holds the same fields up to there but for three places where 2.75
+// kept the early form's (the last caller alone, the password as a text, the
+// highest message read), as kQuickBbsStart has them. After the menu 2.90
+// declares 259 bytes of its own (the screen switches, the chat reason, the
+// language, RIP) where 2.75's record has 258, so none of them is confirmed
+// for 2.75. The user part's last 8 bytes, spare in 2.00, are the combined and
+// alias records and the birthday in 2.90; the event part, kept in 2.00, is
+// no longer used in 2.90 and left zero. Which of them 2.75 holds, neither
+// document says: both are shown as bytes.
 constexpr RecordField kQuickBbs275UserEnd[] = {
     {391, 8, "(user part's last 8, unconfirmed)", Cell::kFill},
 };
@@ -168,8 +170,9 @@ constexpr Meaning kDateFormat{Kind::kNumber, 0, 255, kDateFormats};
 // RemoteAccess 2.x: its own system part (the last caller's handle) and its
 // 1016-byte user record. The 2.60 versions keep each date's century ("19",
 // "20") in places that were spare in 2.50, which a 2.50 writer leaves empty.
-// The event's last run is a String[8] in both documents, but 2.62 says its
-// form changes, without saying to what: it is shown as a text, not a date.
+// The event's last run is a String[8] in both documents, but 2.62 gives it a
+// new form, MMKDDCYY, the century's digits between the date's: the two
+// documents disagree, so it is shown as a text, not as a date.
 constexpr RecordField kRemoteAccess2[] = {
     // System part.
     {0, 2, "baud rate", Cell::kUint16, kExitinfoSpeed},
