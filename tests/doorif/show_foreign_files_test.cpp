@@ -181,21 +181,33 @@ TEST(OtherBoards, WhatRealBoardsWriteIsNoFault) {
 
 // The summary of an EXITINFO.BBS family comes from its own fields: a local
 // caller (speed 0) without ANSI (attribute bit 3 clear), wherever each
-// layout keeps them.
+// layout keeps them. Dates and times a board leaves empty where it has none
+// (no event, no birth date, no subscription) are no fault.
 TEST(OtherBoards, ExitinfoFamiliesSummariseTheirOwnFields) {
   struct Case {
     const char* size;
     std::size_t attributes;
     std::size_t minutesLeft;
-  } cases[] = {{"452", 360, 435}, {"902", 360, 435}, {"2363", 675, 1293}};
+    std::vector<std::pair<std::size_t, std::string>> emptied;  // a string left empty and how it reads
+  } cases[] = {{"452", 360, 435, {{400, "\"\" (no event)"}, {409, "\"\" (no event)"}}},
+               {"902", 360, 435, {}},
+               {"2363", 675, 1293, {{1137, "\"\" (none)"}, {1146, "\"\" (none)"}, {1258, "\"\" (no event)"}}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     std::string bytes = Fixture(std::string("exitinfo/") + c.size + "/EXITINFO.BBS");
     bytes[0] = bytes[1] = '\0';
     bytes[c.attributes] = 6;
     bytes[c.minutesLeft] = 1;
+    for (const auto& [at, shown] : c.emptied) bytes[at] = '\0';
     const auto report = hgears::inspect::InspectFile("EXITINFO.BBS", bytes, {});
     EXPECT_FALSE(report.Faulty());
+    for (const auto& row : report.rows) {
+      for (const auto& [at, shown] : c.emptied) {
+        if (row.at.offset == at) {
+          EXPECT_EQ(row.value.shown, shown) << row.name;
+        }
+      }
+    }
     EXPECT_EQ(report.summary, (std::vector<std::string>{"Caller \"JANE ROE\", security 50000.",
                                                         "1 minute left.", "A local call, no ANSI."}));
   }

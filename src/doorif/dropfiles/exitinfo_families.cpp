@@ -31,6 +31,14 @@ constexpr Name kQuickBbsAttributeBits[] = {
     {"4", "no-kill"}, {"5", "ignores download hours"}, {"6", "full-screen editor"}};
 constexpr Meaning kQuickBbsAttributes{Kind::kBits, 0, 255, kQuickBbsAttributeBits};
 
+// Dates and times a board leaves empty where it has none: a user never
+// asked for a birth date, without a subscription, a board without events.
+constexpr Name kNoDate[] = {{"", "none"}};
+constexpr Meaning kDateOrNone{Kind::kDate, 0, 0, kNoDate};
+constexpr Name kNoEvent[] = {{"", "no event"}};
+constexpr Meaning kEventTime{Kind::kTime, 0, 0, kNoEvent};
+constexpr Meaning kEventDate{Kind::kDate, 0, 0, kNoEvent};
+
 constexpr Name kEventStates[] = {{"0", "deleted"}, {"1", "enabled"}, {"2", "disabled"}};
 constexpr Meaning kEventStatus{Kind::kNumber, 0, 255, kEventStates};
 
@@ -93,11 +101,11 @@ constexpr RecordField kQuickBbsStart[] = {
 // The event part, as the early form and RemoteAccess keep it.
 constexpr RecordField kQuickBbsEvent[] = {
     {399, 1, "event status", Cell::kByte, kEventStatus},
-    {400, 6, "event start time", Cell::kString, kTime},
+    {400, 6, "event start time", Cell::kString, kEventTime},
     {406, 1, "event errorlevel", Cell::kByte, kByte},
     {407, 1, "event days", Cell::kByte, kByte},
     {408, 1, "event forced", Cell::kByte, kFlagByte},
-    {409, 9, "event last run", Cell::kString, kDate},
+    {409, 9, "event last run", Cell::kString, kEventDate},
 };
 
 // The call, up to its page count.
@@ -216,9 +224,9 @@ constexpr RecordField kRemoteAccess2[] = {
     {726, 2, "group", Cell::kUint16, kWord16},
     // 200 words, one per message area: too long a row to read, so as bytes.
     {728, 400, "combined message areas (200 words)", Cell::kFill},
-    {1128, 9, "first call date", Cell::kString, kDate},
-    {1137, 9, "birth date", Cell::kString, kDate},
-    {1146, 9, "subscription date", Cell::kString, kDate},
+    {1128, 9, "first call date", Cell::kString, kDateOrNone},
+    {1137, 9, "birth date", Cell::kString, kDateOrNone},
+    {1146, 9, "subscription date", Cell::kString, kDateOrNone},
     {1155, 1, "screen width", Cell::kByte, kByte},
     {1156, 1, "language", Cell::kByte, kByte},
     {1157, 1, "date format", Cell::kByte, kDateFormat},
@@ -240,7 +248,7 @@ constexpr RecordField kRemoteAccess2[] = {
     {1238, 19, "reserved", Cell::kFill},
     // Event part.
     {1257, 1, "event status", Cell::kByte, kEventStatus},
-    {1258, 6, "event start time", Cell::kString, kTime},
+    {1258, 6, "event start time", Cell::kString, kEventTime},
     {1264, 1, "event errorlevel", Cell::kByte, kByte},
     {1265, 1, "event days", Cell::kByte, kByte},
     {1266, 1, "event forced", Cell::kByte, kFlagByte},
