@@ -72,6 +72,7 @@ TEST(OtherBoards, WhatRealBoardsWriteIsNoFault) {
     const char* format;
     std::vector<std::pair<std::string, std::string>> shown;  // a field's name and its shown value
     std::size_t notes;
+    std::vector<std::string> summary = {};  // checked where given
   } cases[] = {
       {"chain/wwiv4/CHAIN.TXT", "CHAIN.TXT, WWIV (30 lines)",
        {{"gold", "\"    100.00\""}, {"seconds left", "\"   2259.58\" (37 minutes 39 seconds)"}}, 2},
@@ -94,12 +95,62 @@ TEST(OtherBoards, WhatRealBoardsWriteIsNoFault) {
       {"sfdoors/39/SFDOORS.DAT", "SFDOORS.DAT, the longer forms (29 to 39 lines)",
        {{"downloads", "120000"}, {"(line 39 of the longer forms)", "\"ROE\""}}, 0},
       {"door32/lf/DOOR32.SYS", "DOOR32.SYS (11 lines)", {{"minutes left", "59"}}, 2},
+      // Each EXITINFO.BBS family by its own layout; the notes are the dates'
+      // dashes (MM-DD-YY), as those boards write them.
       {"exitinfo/452/EXITINFO.BBS", "EXITINFO.BBS, early QuickBBS form (one 452-byte record)",
-       {{"user name", "\"JANE ROE\""}, {"security level", "50000"}, {"time limit (minutes left)", "59"}}, 0},
+       {{"user name", "\"JANE ROE\""},
+        {"security level", "50000"},
+        {"time limit (minutes left)", "59"},
+        {"user attributes", "14 (clear screen, more prompt, ANSI)"},
+        {"user flags, sets A to D", "1; 0; 128; 0"},
+        {"event status", "1 (enabled)"},
+        {"event start time", "02:10"},
+        {"event last run", "03-13-94 (13 Mar 1994)"},
+        {"page times", "1"},
+        {"(last byte: half a download limit)", "1 zero byte"}},
+       4,
+       {"Caller \"JANE ROE\", security 50000.", "59 minutes left.", "38400 baud, ANSI."}},
       {"exitinfo/902/EXITINFO.BBS", "EXITINFO.BBS, QuickBBS 2.75 (one 902-byte record)",
-       {{"user name", "\"JANE ROE\""}, {"baud rate", "38400"}}, 0},
+       {{"user name", "\"JANE ROE\""},
+        {"baud rate", "38400"},
+        {"logon date", "03-14-94 (14 Mar 1994)"},
+        {"(event part, unconfirmed)",
+         "18 of 19 bytes are not zero: 01 05 30 32 3A 31 30 64 7F 00 08 30 33 2D 31 33 ..."},
+        {"download limit", "1000"},
+        {"wants chat", "0 (no)"},
+        {"menu gosub level", "1"},
+        {"menu gosub stack", "\"MAIN\"; \"\"; \"\"; \"\"; \"\"; \"\"; \"\"; \"\"; \"\"; \"\"; \"\"; \"\"; \"\"; "
+                             "\"\"; \"\"; \"\"; \"\"; \"\"; \"\"; \"\""},
+        {"menu", "\"FILES\""},
+        {"(after the menu, unconfirmed)", "258 zero bytes"}},
+       3,
+       {"Caller \"JANE ROE\", security 50000.", "59 minutes left.", "38400 baud, ANSI."}},
       {"exitinfo/2363/EXITINFO.BBS", "EXITINFO.BBS, RemoteAccess 2.x (one 2363-byte record)",
-       {{"user name", "\"JANE ROE\""}, {"last caller's handle", "\"NIGHTHAWK\""}}, 0},
+       {{"user name", "\"JANE ROE\""},
+        {"last caller's handle", "\"NIGHTHAWK\""},
+        {"address lines", "\"12 ELM STREET\"; \"SPRINGFIELD, IL 62701\"; \"\""},
+        {"handle", "\"JROE\""},
+        {"voice phone", "\"217-555-0199\""},
+        {"user attributes", "14 (clear screen, more prompt, ANSI)"},
+        {"second attributes", "3 (hot keys, AVT/0)"},
+        {"security level", "50000"},
+        {"times on", "257"},
+        {"birth date", "07-04-68 (4 Jul 1968)"},
+        {"date format", "2 (MM-DD-YY)"},
+        {"default protocol key", "\"Z\""},
+        {"last date on's century (2.60 on)", "\"19\""},
+        {"event last run", "\"03-13-94\""},
+        {"time limit (minutes left)", "59"},
+        {"logon second of the day", "50000 (13:53:20)"},
+        {"download limit", "5000"},
+        {"time the file was made", "13:54"},
+        {"menu stack pointer", "2"},
+        {"error-free connection", "1 (yes)"},
+        {"status line", "1"},
+        {"logon date's century (2.60 on)", "\"19\""},
+        {"reserved", "92 zero bytes"}},
+       6,
+       {"Caller \"JANE ROE\", security 50000.", "59 minutes left.", "38400 baud, ANSI."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -116,12 +167,49 @@ TEST(OtherBoards, WhatRealBoardsWriteIsNoFault) {
       }
     }
     EXPECT_EQ(notes, c.notes);
+    if (!c.summary.empty()) {
+      EXPECT_EQ(report.summary, c.summary);
+    }
     for (const auto& [name, shown] : c.shown) {
       const auto row = std::find_if(report.rows.begin(), report.rows.end(),
                                     [&wanted = name](const hgears::inspect::FieldRow& r) { return r.name == wanted; });
       ASSERT_NE(row, report.rows.end()) << name;
       EXPECT_EQ(row->value.shown, shown) << name;
     }
+  }
+}
+
+// The summary of an EXITINFO.BBS family comes from its own fields: a local
+// caller (speed 0) without ANSI (attribute bit 3 clear), wherever each
+// layout keeps them. Dates and times a board leaves empty where it has none
+// (no event, no birth date, no subscription) are no fault.
+TEST(OtherBoards, ExitinfoFamiliesSummariseTheirOwnFields) {
+  struct Case {
+    const char* size;
+    std::size_t attributes;
+    std::size_t minutesLeft;
+    std::vector<std::pair<std::size_t, std::string>> emptied;  // a string left empty and how it reads
+  } cases[] = {{"452", 360, 435, {{400, "\"\" (no event)"}, {409, "\"\" (no event)"}}},
+               {"902", 360, 435, {}},
+               {"2363", 675, 1293, {{1137, "\"\" (none)"}, {1146, "\"\" (none)"}, {1258, "\"\" (no event)"}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    std::string bytes = Fixture(std::string("exitinfo/") + c.size + "/EXITINFO.BBS");
+    bytes[0] = bytes[1] = '\0';
+    bytes[c.attributes] = 6;
+    bytes[c.minutesLeft] = 1;
+    for (const auto& [at, shown] : c.emptied) bytes[at] = '\0';
+    const auto report = hgears::inspect::InspectFile("EXITINFO.BBS", bytes, {});
+    EXPECT_FALSE(report.Faulty());
+    for (const auto& row : report.rows) {
+      for (const auto& [at, shown] : c.emptied) {
+        if (row.at.offset == at) {
+          EXPECT_EQ(row.value.shown, shown) << row.name;
+        }
+      }
+    }
+    EXPECT_EQ(report.summary, (std::vector<std::string>{"Caller \"JANE ROE\", security 50000.",
+                                                        "1 minute left.", "A local call, no ANSI."}));
   }
 }
 

@@ -265,6 +265,17 @@ TEST(Show, OtherBoardsFilesAreNoFault) {
   EXPECT_EQ(shown.exitCode, 0) << shown.output << shown.errors;
   EXPECT_EQ(Count(shown.output, " ! "), 0u) << shown.output;
   EXPECT_NE(shown.output.find("  path to the MAIN directory         \"C:\\BBS\\\"\n"), std::string::npos) << shown.output;
+  // Each EXITINFO.BBS family by its own layout, what a door reads first.
+  for (const char* format : {"early QuickBBS form (one 452-byte record)", "QuickBBS 2.75 (one 902-byte record)",
+                             "RemoteAccess 2.x (one 2363-byte record)"}) {
+    EXPECT_NE(shown.output.find(std::string("  EXITINFO.BBS, ") + format +
+                                "\n    Caller \"JANE ROE\", security 50000.\n    59 minutes left.\n"
+                                "    38400 baud, ANSI.\n"),
+              std::string::npos)
+        << format;
+  }
+  EXPECT_NE(shown.output.find("    1320   450  menu stack"), std::string::npos);  // RemoteAccess 2.x's own fields
+  EXPECT_NE(shown.output.find("    2277     1  RIP version"), std::string::npos);
   paths.insert(paths.begin(), "--json");
   const ProgramResult json = Show(paths, "/");
   EXPECT_EQ(Count(json.output, "\"severity\":\"fault\""), 0u);

@@ -29,16 +29,9 @@ long long Attributes(const Sources& s) { return s.call.ansi ? 14 : 6; }
 long long LogonSecond(const Sources& s) { return std::int32_t{s.call.logonMinute} * 60; }
 long long ErrorFree(const Sources& s) { return ErrorCorrecting(s) ? 1 : 0; }
 
-constexpr Name kAttributeBits[] = {{"0", "deleted"},      {"1", "clear screen"},       {"2", "more prompt"},
-                                   {"3", "ANSI"},         {"4", "no-kill"},            {"5", "transfer priority"},
-                                   {"6", "full-screen editor"}, {"7", "quiet mode"}};
-constexpr Meaning kAttributes{Kind::kBits, 0, 255, kAttributeBits};
-// RemoteAccess keeps its speeds in an unsigned word.
-constexpr Meaning kWordSpeed{Kind::kNumber, 0, 65535, kLocalSpeed};
-
 constexpr RecordField kFields[] = {
     // System part.
-    {0, 2, "baud rate", Cell::kUint16, kWordSpeed, From(CallerBaud)},
+    {0, 2, "baud rate", Cell::kUint16, kExitinfoSpeed, From(CallerBaud)},
     {2, 4, "total calls of the system", Cell::kInt32, kInt32, FixedNumber(1000)},
     {6, 36, "last caller", Cell::kString, kText, Fixed("unknown")},
     {42, 128, "reserved", Cell::kFill},
@@ -54,7 +47,7 @@ constexpr RecordField kFields[] = {
     {332, 13, "home phone", Cell::kString, kText, From(PhoneText)},
     {345, 6, "last time on", Cell::kString, kTime, From(LastOnTime)},
     {351, 9, "last date on", Cell::kString, kDate, From(LastOnDate)},
-    {360, 1, "attributes", Cell::kByte, kAttributes, From(Attributes)},
+    {360, 1, "attributes", Cell::kByte, kExitinfoAttributes, From(Attributes)},
     {361, 4, "user flags", Cell::kFill},
     {365, 2, "credit", Cell::kInt16, kInt16, FixedNumber(0)},
     {367, 2, "pending", Cell::kInt16, kInt16, FixedNumber(0)},

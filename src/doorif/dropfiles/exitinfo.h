@@ -7,14 +7,25 @@
 #include <string>
 
 #include "doorif/dropfiles/layout.h"
+#include "doorif/dropfiles/meanings.h"
 #include "doorif/records/call_state.h"
-#include "doorif/records/user_record.h"
 #include "doorif/records/sysop_settings.h"
+#include "doorif/records/user_record.h"
 #include "platform/clock.h"
 
 namespace hgears {
 
 inline constexpr std::size_t kExitinfoSize = 1493;
+
+// The caller's attribute bits as RemoteAccess keeps them, bit 0 first; 8 is ANSI.
+inline constexpr layout::Name kExitinfoAttributeBits[] = {
+    {"0", "deleted"}, {"1", "clear screen"},      {"2", "more prompt"},        {"3", "ANSI"},
+    {"4", "no-kill"}, {"5", "transfer priority"}, {"6", "full-screen editor"}, {"7", "quiet mode"}};
+inline constexpr layout::Meaning kExitinfoAttributes{layout::Kind::kBits, 0, 255,
+                                                     kExitinfoAttributeBits};
+// The caller's speed in an unsigned word, 0 for a local caller.
+inline constexpr layout::Meaning kExitinfoSpeed{layout::Kind::kNumber, 0, 65535,
+                                                layout::kLocalSpeed};
 
 const layout::RecordLayout& ExitinfoLayout();
 

@@ -1,9 +1,9 @@
 #pragma once
 // EXITINFO.BBS as the other families of its boards write it, for reading
 // only: the 452-byte record of the early QuickBBS form, QuickBBS 2.75's 902
-// bytes and RemoteAccess 2.x's 2363. Each is one record; the parts they share
-// with the 1493-byte RemoteAccess 1.x record stand at the same offsets, what
-// is their own is shown as bytes.
+// bytes and RemoteAccess 2.x's 2363. Each is one record, decoded by its own
+// layout as the boards' structure documents declare it; what those documents
+// leave open is shown as bytes.
 
 #include "doorif/dropfiles/layout.h"
 

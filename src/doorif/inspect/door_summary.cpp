@@ -80,6 +80,10 @@ std::string LinePart(const FileReport& report) {
 
 std::string GraphicsPart(const FileReport& report) {
   const FieldRow* row = RowNamed(report, {"graphics mode", "graphics", "ANSI", "emulation"});
+  // The other EXITINFO.BBS families keep ANSI as bit 3 of the caller's attributes.
+  const FieldRow* attributes = row == nullptr ? RowNamed(report, {"user attributes"}) : nullptr;
+  if (attributes != nullptr && attributes->value.number)
+    return (*attributes->value.number & 8) != 0 ? "ANSI" : "no ANSI";
   if (row == nullptr) return {};
   const std::string& shown = row->value.shown;
   if (shown.find("(yes)") != std::string::npos) return "ANSI";

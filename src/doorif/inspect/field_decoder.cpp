@@ -258,6 +258,10 @@ Value DecodeText(std::string_view raw, const Meaning& meaning) {
     case Kind::kDate:
     case Kind::kShortDate:
     case Kind::kYymmdd: {
+      if (named) {  // a word that stands for no date: an empty one
+        value.shown = WithMeaning(Shown(raw), std::string(named->meaning));
+        return value;
+      }
       const auto date = DateOf(raw, meaning.kind);
       value.shown = WithMeaning(Shown(raw), date.value_or(""));
       if (date && meaning.kind != Kind::kYymmdd && raw.find('-') != std::string_view::npos) {
