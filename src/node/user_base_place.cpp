@@ -1,0 +1,36 @@
+#include "node/user_base_place.h"
+
+#include <array>
+
+#include "common/gt_cnf_reader.h"
+#include "doorif/caller/user_base_editor.h"
+#include "doorif/settings/sysop_settings.h"
+#include "platform/dos_path.h"
+
+namespace hgnode {
+
+std::string UserBaseOf(const platform::FileSystem& files, const std::string& board) {
+  std::string userBaseDirectory;
+  if (std::optional<platform::File> cnf = files.OpenIfExists(board + "gt.cnf")) {
+    common::ReadGtCnf(*cnf, [&](std::string_view key, std::string_view value) {
+      if (key == "LR") userBaseDirectory = value;
+    });
+    cnf->Close();
+  }
+  hgears::SysopSettings settings = hgears::DefaultSettings();
+  if (std::optional<platform::File> file = files.OpenIfExists(board + "hgears.cnf")) {
+    std::array<std::uint8_t, hgears::kSettingsRecordSize> record{};
+    if (file->Size() == record.size()) {
+      file->ReadExact(record.data(), record.size());
+      settings = hgears::DecodeSettings(record);
+    }
+    file->Close();
+  }
+  const std::string path = hgears::UserBasePath(board, platform::WithSeparator(userBaseDirectory),
+                                                settings.recognizeNetwork != 0);
+  // The name as the file has it, in whatever case.
+  const platform::FileSystem::Resolution resolved = files.Resolve(path);
+  return resolved.dosError == 0 ? resolved.hostPath : path;
+}
+
+}  // namespace hgnode
