@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "doorif/dropfiles/bbsdev_drp.h"
 #include "doorif/dropfiles/bbsinfo_oo.h"
 #include "doorif/dropfiles/callinfo.h"
 #include "doorif/dropfiles/chain_txt.h"
@@ -46,7 +47,7 @@ bool IsDorinfoName(std::string_view name) {
   return true;
 }
 
-std::array<DropFormat, 26> MakeFormats() {
+std::array<DropFormat, 27> MakeFormats() {
   return {{
       {"DOOR.SYS", "DOOR.SYS, GAP layout (31 lines)", &DoorSysGapLayout()},
       {"DOOR.SYS", "DOOR.SYS, DOORWAY layout (6 lines)", &DoorSysDoorwayLayout()},
@@ -72,6 +73,7 @@ std::array<DropFormat, 26> MakeFormats() {
       {"SFDOORS.DAT", "SFDOORS.DAT, the longer forms (29 to 39 lines)", &SfdoorsDatLongerLayout(), nullptr, 1,
        false},
       {"DOOR32.SYS", "DOOR32.SYS (11 lines)", &Door32SysLayout()},
+      {"BBSDEV.DRP", "BBSDEV.DRP, version 1.0 (19 lines)", &BbsdevDrpLayout()},
       {"GT-WWIV.BAT", "GT-WWIV.BAT, the gateway to WWIV (1 line)", &WwivGateLayout()},
       {"GT-QBBS.BAT", "GT-QBBS.BAT, the gateway to QuickBBS (1 line)", &QbbsGateLayout()},
       {"PCBOARD.SYS", "PCBOARD.SYS, PCBoard 12 (one 128-byte record)", nullptr, &Pcboard12SysLayout(), 1, true, 12},
@@ -105,7 +107,7 @@ std::size_t DropFormat::FileSize() const {
 }
 
 std::span<const DropFormat> DropFormats() {
-  static const std::array<DropFormat, 26> formats = MakeFormats();
+  static const std::array<DropFormat, 27> formats = MakeFormats();
   return formats;
 }
 

@@ -1,5 +1,6 @@
 #include "doorif/flow/door_types.h"
 
+#include "doorif/dropfiles/bbsdev_drp.h"
 #include "doorif/dropfiles/bbsinfo_oo.h"
 #include "doorif/dropfiles/callinfo.h"
 #include "doorif/dropfiles/chain_txt.h"
@@ -36,6 +37,7 @@ const std::vector<DoorType>& DoorTypes() {
       {"SF", "SpitFire", {WriteSfdoorsDat}},
       {"WWIV", "WWIV", {WriteChainTxt}},
       {"DOOR32", "DOOR32 (32-bit doors)", {WriteDoor32Sys}},
+      {"BBSDEV", "BBSDEV (2026 doors)", {WriteBbsdevDrp}},
   };
   return kDoorTypes;
 }

@@ -10,6 +10,7 @@ void ShowHelp(Run& run) {
   static constexpr const char* kRows[] = {
       "             12 - PCBoard 12.X  (PCBOARD.SYS, PCBOARD.DAT, USERS)",
       "             14 - PCBoard 14.X  (PCBOARD.SYS, PCBOARD.DAT, USERS)",
+      "         BBSDEV - 2026 door kits                     (BBSDEV.DRP)",
       "         DOOR32 - 32-bit and Linux doors             (DOOR32.SYS)",
       "           DRWY - DOORWAY by Tobiah Crennick           (DOOR.SYS)",
       "            GAP - GAP Communications                   (DOOR.SYS)",
