@@ -166,4 +166,25 @@ TEST_F(BbsdevDrpEndToEnd, ShowFindsNothingInWhatWasWritten) {
   EXPECT_NE(result.output.find("BBSDEV.DRP, version 1.0 (19 lines)"), std::string::npos) << result.output;
 }
 
+// A file its readers refuse is a fault, and --show ends with 1; a newer
+// minor version's line at the end is a note, and leaves it at 0.
+TEST_F(BbsdevDrpEndToEnd, ShowFlagsWhatReadersRefuse) {
+  ASSERT_EQ(board.Hgears({"BBSDEV", "C:\\DOORS\\GAME"}, kWhen).exitCode, 0);
+  const std::string written = Drop();
+  auto show = [this](const std::string& bytes) {
+    testing_support::WriteFile(Path(), bytes);
+    testing_support::ProgramRun run;
+    run.command = {testing_support::HgearsBinary(), "--show", "--json", Path()};
+    return testing_support::RunProgram(run);
+  };
+  const auto bom = show("\xEF\xBB\xBF" + written);
+  EXPECT_EQ(bom.exitCode, 1);
+  EXPECT_NE(bom.output.find("{\"severity\":\"fault\",\"text\":\"begins with a byte-order mark"), std::string::npos)
+      << bom.output;
+  const auto minor = show("1.1" + written.substr(3) + "a later line\r\n");
+  EXPECT_EQ(minor.exitCode, 0);
+  EXPECT_NE(minor.output.find("{\"severity\":\"note\",\"text\":\"line 20 follows"), std::string::npos) << minor.output;
+  EXPECT_EQ(minor.output.find("\"fault\""), std::string::npos) << minor.output;
+}
+
 }  // namespace
