@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,9 +13,9 @@
 
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "door_cycle_support.h"
+#include "line_support.h"
 #include "support/program_runner.h"
 #include "support/temp_dir.h"
 
@@ -35,23 +34,7 @@ std::string Drp(const std::string& commType, const std::string& parameter, const
          "\r\nIBM437\r\nen-US\r\nGT Power 16.00; Hatchgear 2.10\r\n\r\n\r\n50\r\n1\r\nY\r\n";
 }
 
-// Reads the far end of the caller's line until it closes, so that what the
-// banner sends never waits for a reader.
-class FarEnd {
- public:
-  explicit FarEnd(int fd) : fd_(fd), reader_([this] {
-    char buffer[4096];
-    for (;;) {
-      pollfd ready{fd_, POLLIN, 0};
-      if (poll(&ready, 1, 10000) != 1 || read(fd_, buffer, sizeof buffer) <= 0) return;
-    }
-  }) {}
-  ~FarEnd() { reader_.join(); }
-
- private:
-  int fd_;
-  std::thread reader_;
-};
+using line_test::FarEnd;
 
 class BbsdevDrpEndToEnd : public ::testing::Test {
  protected:
