@@ -76,6 +76,10 @@ TEST(ShowBbsdevDrp, EachRuleOfItsReadersIsFlaggedWithItsWeight) {
       {"a deadline with an offset", WithLine(good, 11, "2027-01-04T09:06:10+02:00"),
        {"line 11: is not a time in UTC (RFC 3339: YYYY-MM-DDTHH:MM:SSZ)"}},
       {"an empty alias", WithLine(good, 4, ""), {"line 4: is empty; a door takes it never to be"}},
+      {"a socket without its descriptor", WithLine(good, 3, ""),
+       {"line 3: is empty: a door on a socket takes its descriptor from here"}},
+      {"a local call with a descriptor", WithLine(good, 2, "local"),
+       {"line 3: (note) is left unread: a door on local takes no parameter"}},
   };
   for (const Case& c : cases) {
     const FileReport report = hgears::inspect::InspectFile("BBSDEV.DRP", c.bytes, {});
