@@ -203,8 +203,8 @@ std::string QuotedIn(std::string_view raw, bool utf8) { return utf8 ? "\"" + Esc
 
 // A format's version: a newer major one is a file its readers refuse; a
 // newer minor one only adds lines at the end.
-void DecodeVersion(Value& value, std::string_view raw, const Meaning& meaning) {
-  value.shown = Shown(raw);
+void DecodeVersion(Value& value, std::string_view raw, const Meaning& meaning, bool utf8) {
+  value.shown = Shown(raw, utf8);
   const auto version = ParseVersion(raw);
   const std::string known = std::to_string(meaning.low) + "." + std::to_string(meaning.high);
   if (!version) {
@@ -317,7 +317,7 @@ Value DecodeText(std::string_view raw, const Meaning& meaning, bool utf8) {
       }
       return value;
     case Kind::kVersion:
-      DecodeVersion(value, raw, meaning);
+      DecodeVersion(value, raw, meaning, utf8);
       return value;
     case Kind::kUtcTime: {
       if (named) {
@@ -338,7 +338,7 @@ Value DecodeText(std::string_view raw, const Meaning& meaning, bool utf8) {
     case Kind::kShortDate:
     case Kind::kYymmdd: {
       const auto date = DateOf(raw, meaning.kind);
-      value.shown = WithMeaning(Shown(raw), date.value_or(""));
+      value.shown = WithMeaning(Shown(raw, utf8), date.value_or(""));
       if (date && meaning.kind != Kind::kYymmdd && raw.find('-') != std::string_view::npos) {
         value.findings.push_back(Note("is written with dashes, as some boards do; door kits read it alike"));
       }
@@ -352,13 +352,13 @@ Value DecodeText(std::string_view raw, const Meaning& meaning, bool utf8) {
     case Kind::kTime:
     case Kind::kClockTime: {
       if (named) {  // a word that stands for no time: "none"
-        value.shown = WithMeaning(Shown(raw), std::string(named->meaning));
+        value.shown = WithMeaning(Shown(raw, utf8), std::string(named->meaning));
         return value;
       }
       // A time followed by a date ("14:05 12/21/91"), as some boards write it.
       const std::string_view time = raw.size() > 6 && raw[5] == ' ' ? raw.substr(0, 5) : raw;
       const auto date = time.size() < raw.size() ? DateOf(raw.substr(6), Kind::kDate) : std::nullopt;
-      value.shown = WithMeaning(Shown(raw), date.value_or(""));
+      value.shown = WithMeaning(Shown(raw, utf8), date.value_or(""));
       if (time.size() < raw.size() && !date) {
         value.findings.push_back("is a time followed by something that is no date (MM/DD/YY)");
       } else if (!IsTime(time, meaning.kind)) {
@@ -382,14 +382,14 @@ Value DecodeText(std::string_view raw, const Meaning& meaning, bool utf8) {
   if (!number) {
     bool decimal = false;
     if (const auto whole = named ? std::nullopt : LenientWhole(raw, &decimal)) {
-      value.shown = WithMeaning(Shown(raw), NumberMeaning(*whole, meaning));
+      value.shown = WithMeaning(Shown(raw, utf8), NumberMeaning(*whole, meaning));
       value.findings.push_back(Note(std::string(decimal ? "is a decimal, as WWIV writes its numbers"
                                                         : "has blanks before it") +
                                     "; door kits read " + std::to_string(*whole)));
       CheckNumber(value, *whole, meaning);
       return value;
     }
-    value.shown = WithMeaning(Shown(raw), named ? std::string(named->meaning) : std::string());
+    value.shown = WithMeaning(Shown(raw, utf8), named ? std::string(named->meaning) : std::string());
     if (!named) value.findings.push_back("is not a number");
     return value;
   }
