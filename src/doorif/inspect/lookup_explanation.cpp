@@ -23,8 +23,9 @@ std::string RecordName(const std::uint8_t* record) {
 
 }  // namespace
 
-FileReport ExplainLookup(std::string_view callerFile, std::string_view userBase,
-                         std::optional<std::string_view> nameIndex) {
+FileReport ExplainLookup(std::string_view callerFile, std::optional<std::string_view> userBaseBytes,
+                         std::optional<std::string_view> nameIndex, std::string_view whereNote,
+                         std::string_view missingNote) {
   FileReport report;
   report.format = "the caller lookup a door start would make (nothing is written)";
   auto say = [&report](std::string line) { report.summary.push_back(std::move(line)); };
@@ -44,6 +45,12 @@ FileReport ExplainLookup(std::string_view callerFile, std::string_view userBase,
     report.findings.push_back("GTUSER.BBS gives no last name, not even \";\": the name is " + Quoted(name) +
                               ", a blank at its end, which only a record whose name goes on after a blank holds");
   }
+  if (!whereNote.empty()) say(std::string(whereNote));
+  if (!userBaseBytes) {
+    report.findings.push_back(std::string(missingNote));
+    return report;
+  }
+  const std::string_view userBase = *userBaseBytes;
   const std::string upper = common::UpperCase(name);
   const std::size_t records = userBase.size() / kUserRecordSize;
 
