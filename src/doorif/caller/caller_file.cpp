@@ -1,5 +1,5 @@
+#include "board/gtuser_bbs.h"
 #include "common/text_rules.h"
-#include "common/words.h"
 #include "doorif/caller/call_state.h"
 #include "doorif/run.h"
 #include "platform/run_ended.h"
@@ -20,15 +20,10 @@ void ReadCallerFile(Run& run) {
                             "GTUSER.BBS.  Exiting w/errorlevel 1");
     throw platform::RunEnded{1};
   }
-  // Only the first line counts, and only its first 255 characters, so that
-  // is all that is read of a file of any size.
-  const std::string line = platform::ReadFirstLine(*file, 255);
+  run.callerFields.field = board::ReadCallerWords(*file);
   file->Close();
 
-  auto& fields = run.callerFields.field;
-  for (int n = 1; n <= 10; ++n) {
-    fields[static_cast<std::size_t>(n)] = std::string(common::Left(common::ExtractWord(line, n), 30));
-  }
+  const auto& fields = run.callerFields.field;
 
   auto& call = run.call;
   call.callerMark = fields[1].substr(0, 1);

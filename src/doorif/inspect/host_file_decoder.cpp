@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "board/gtuser_bbs.h"
 #include "common/gt_cnf_reader.h"
 #include "common/integer_rule.h"
 #include "common/text_rules.h"
@@ -152,10 +153,12 @@ FileReport CallerFileReport(std::string_view bytes) {
   FileReport report;
   report.format = "GTUSER.BBS, the caller file (its first line)";
   const std::vector<Line> lines = LinesOf(bytes);
-  const std::string_view line = lines.empty() ? std::string_view() : lines.front().text.substr(0, 255);
-  for (int n = 1; n <= 10; ++n) {
-    report.rows.push_back(
-        TextRow(1, kWords[static_cast<std::size_t>(n - 1)], common::Left(common::ExtractWord(line, n), 30)));
+  const std::string_view line =
+      lines.empty() ? std::string_view() : lines.front().text.substr(0, board::kCallerLineLength);
+  const board::CallerWords words = board::CallerWordsOf(line);
+  for (int n = 1; n <= board::kCallerWords; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    report.rows.push_back(TextRow(1, kWords[i - 1], words[i]));
   }
   if (line.find('\t') != std::string_view::npos) {
     report.findings.push_back("has tabs in its first line: only blanks part its words, so a tab joins the words "

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "board/gtuser_bbs.h"
 #include "common/text_rules.h"
-#include "common/words.h"
 #include "doorif/caller/user_base.h"
 #include "doorif/caller/user_record.h"
 #include "doorif/inspect/shown_text.h"
@@ -31,9 +31,11 @@ FileReport ExplainLookup(std::string_view callerFile, std::optional<std::string_
   auto say = [&report](std::string line) { report.summary.push_back(std::move(line)); };
 
   // The caller, as ReadCallerFile takes the name from GTUSER.BBS's first line.
-  const std::string_view line = common::Left(callerFile.substr(0, callerFile.find_first_of("\r\n")), 255);
-  const std::string first(common::Left(common::ExtractWord(line, 2), 30));
-  const std::string last(common::Left(common::ExtractWord(line, 3), 30));
+  const std::string_view line =
+      common::Left(callerFile.substr(0, callerFile.find_first_of("\r\n")), board::kCallerLineLength);
+  const board::CallerWords words = board::CallerWordsOf(line);
+  const std::string& first = words[2];
+  const std::string& last = words[3];
   const std::string name = last == ";" ? first : first + " " + last;
   say("GTUSER.BBS gives the caller " + Quoted(name) + " (first name " + Quoted(first) + ", last name " +
       Quoted(last) + ").");
