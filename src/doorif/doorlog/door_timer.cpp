@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "board/door_log_record.h"
 #include "common/integer_rule.h"
 #include "common/product.h"
 #include "common/text_rules.h"
@@ -88,7 +89,7 @@ LogoutLines NewLogout(Run& run, DoorStart start, std::int16_t doorNumber) {
                       " - Door #" + std::to_string(doorNumber) + ", " + lines.doorMinutesText + " minutes";
   lines.hostLogLine = BuildHostLogLine(dateText, timeText, doorNumber, lines.doorMinutesText);
   std::string record =
-      BuildLogoutRecord(now, doorNumber, lines.doorMinutesText, run.call.callerName, run.call.callerMark);
+      board::LogoutRecord(now, doorNumber, lines.doorMinutesText, run.call.callerName, run.call.callerMark);
   record.resize(record.size() - 2);  // its CR LF
   lines.doorLogRecord = std::move(record);
   lines.hostLogSize = LogSize(run.Files(), HostLogPath(run));

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "board/door_log_record.h"
 #include "board/gtuser_bbs.h"
 #include "common/gt_cnf_reader.h"
 #include "common/integer_rule.h"
@@ -248,10 +249,13 @@ FileReport DoorLogReport(std::string_view bytes) {
   std::size_t torn = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     FieldRow row = TextRow(i + 1, "record " + std::to_string(i + 1), lines[i].text);
-    const bool start = common::ExtractWord(lines[i].text, 1) == "I" && common::ExtractWord(lines[i].text, 2) == "I";
+    namespace word = board::door_log_word;
+    const bool start = common::ExtractWord(lines[i].text, word::kKind) == board::kDoorStartKind &&
+                       common::ExtractWord(lines[i].text, word::kMinutes) == board::kDoorStartKind;
     bool numbers = true;
-    for (int n = start ? 3 : 1; n <= 9; ++n) numbers = numbers && common::ParseInteger(common::ExtractWord(lines[i].text, n));
-    const bool whole = numbers && common::CountWords(lines[i].text) >= 10 && lines[i].ended;
+    for (int n = start ? word::kMonth : word::kKind; n <= word::kSecond; ++n)
+      numbers = numbers && common::ParseInteger(common::ExtractWord(lines[i].text, n));
+    const bool whole = numbers && common::CountWords(lines[i].text) >= word::kName && lines[i].ended;
     if (!whole) {
       ++torn;
       row.value.findings.push_back(lines[i].ended ? "is torn: neither a door start nor a logout record; the bulletins "
