@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "board/board_file_names.h"
 #include "board/board_files_writer.h"
 #include "common/program_info.h"
 #include "doorif/caller/user_record.h"
@@ -154,9 +155,10 @@ void MakeBoard(const fs::path& root) {
   settings.enhancedLog = 0;  // the logout writes its GT.LOG line
   settings.keepLog = 1;
   const auto record = hgears::EncodeSettings(settings);
-  WriteBytes(gt / "hgears.cnf", std::string(reinterpret_cast<const char*>(record.data()), record.size()));
+  WriteBytes(gt / board::file_name::kSettings,
+             std::string(reinterpret_cast<const char*>(record.data()), record.size()));
 
-  WriteBytes(gt / "GT.LOG", "12-21 13:58   ; JOHN DOE logged on at 2400 baud\r\n");
+  WriteBytes(gt / board::file_name::kHostLog, "12-21 13:58   ; JOHN DOE logged on at 2400 baud\r\n");
 }
 
 // Why the board cannot go to `root`, or empty when it can: only a new or an

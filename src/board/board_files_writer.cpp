@@ -3,6 +3,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "board/board_file_names.h"
+
 namespace board {
 
 std::string GtCnfText(const GtCnfEntries& entries) {
@@ -28,19 +30,19 @@ void WriteBoardFile(const std::string& path, std::string_view bytes) {
 }
 
 void WriteGtCnf(const std::string& hostDir, const GtCnfEntries& entries) {
-  WriteBoardFile(hostDir + "GT.CNF", GtCnfText(entries));
+  WriteBoardFile(hostDir + std::string(file_name::kGtCnf), GtCnfText(entries));
 }
 
 void WriteCallerFile(const std::string& hostDir, const CallerLine& caller) {
-  WriteBoardFile(hostDir + "GTUSER.BBS", caller.Text());
+  WriteBoardFile(hostDir + std::string(file_name::kCallerFile), caller.Text());
 }
 
 void WriteUserBaseBytes(const std::string& directory, std::string_view records) {
-  WriteBoardFile(directory + "USER.CTL", records);
+  WriteBoardFile(directory + std::string(file_name::kUserBase), records);
 }
 
 void WriteDoorList(const std::string& hostDir, const std::vector<std::string>& lines) {
-  WriteBoardFile(hostDir + "GTDDIR.BBS", DoorListText(lines));
+  WriteBoardFile(hostDir + std::string(file_name::kDoorList), DoorListText(lines));
 }
 
 }  // namespace board

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "board/board_file_names.h"
 #include "common/gt_cnf_reader.h"
 #include "common/integer_rule.h"
 #include "platform/dos_path.h"
@@ -59,7 +60,7 @@ HostGtCnf LoadGtCnf(const platform::Environment& environment, const platform::Fi
   HostGtCnf host;
   host.hostDirectory = platform::WithSeparator(gtPath);
 
-  const std::string cnfPath = host.hostDirectory + "gt.cnf";
+  const std::string cnfPath = host.hostDirectory + std::string(file_name::kGtCnfOpened);
   std::optional<platform::File> file = files.OpenIfExists(cnfPath);
   if (!file) {
     console.MarkFatalMessage();

@@ -1,3 +1,4 @@
+#include "board/board_file_names.h"
 #include "board/gtuser_bbs.h"
 #include "common/text_rules.h"
 #include "doorif/caller/call_state.h"
@@ -8,16 +9,16 @@ namespace hgears {
 
 void ReadCallerFile(Run& run) {
   int error = 0;
-  auto file = run.Files().TryOpen(run.host.hostDirectory + "gtuser.bbs", platform::OpenMode::kRead,
-                                  &error);
+  auto file = run.Files().TryOpen(run.host.hostDirectory + std::string(board::file_name::kCallerFileOpened),
+                                  platform::OpenMode::kRead, &error);
   if (!file) {
     // The door title was just written on the box's border without a line end;
     // the message starts a line of its own below the status screen instead
     // of running on from it.
     run.Console().StartLineBelowScreen();
     run.Console().MarkFatalMessage();
-    run.Console().WriteLine("Cannot open " + run.host.hostDirectory +
-                            "GTUSER.BBS.  Exiting w/errorlevel 1");
+    run.Console().WriteLine("Cannot open " + run.host.hostDirectory + std::string(board::file_name::kCallerFile) +
+                            ".  Exiting w/errorlevel 1");
     throw platform::RunEnded{1};
   }
   run.callerFields.field = board::ReadCallerWords(*file);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "board/board_file_names.h"
 #include "doorif/run.h"
 
 namespace hgears {
@@ -32,13 +33,15 @@ std::optional<UserBase> OpenUserBase(Run& run) {
   run.networkMode = !run.host.userBaseDirectory.empty() && run.settings.recognizeNetwork != 0;
   if (!run.networkMode) {
     const std::string& directory = run.host.hostDirectory;
-    return UserBase{run.Files().Open(directory + "user.ctl", platform::OpenMode::kReadWrite),
+    return UserBase{run.Files().Open(directory + std::string(board::file_name::kUserBaseOpened),
+                                     platform::OpenMode::kReadWrite),
                     directory, false};
   }
 
   // Deny-none sharing has no host counterpart; the region lock does the work.
   const std::string& directory = run.host.userBaseDirectory;
-  UserBase base{run.Files().Open(directory + "user.ctl", platform::OpenMode::kReadWrite),
+  UserBase base{run.Files().Open(directory + std::string(board::file_name::kUserBaseOpened),
+                                 platform::OpenMode::kReadWrite),
                 directory, false};
   platform::Clock& clock = run.Clock();
   int lastSecond = clock.Now().second;

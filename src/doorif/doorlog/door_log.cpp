@@ -1,5 +1,6 @@
 #include "doorif/doorlog/door_log.h"
 
+#include "board/board_file_names.h"
 #include "board/door_log_record.h"
 #include "doorif/doorlog/append_once.h"
 #include "doorif/run.h"
@@ -7,13 +8,7 @@
 
 namespace hgears {
 
-namespace {
-
-constexpr std::string_view kDoorLogFile = "hgeardor.log";
-
-}  // namespace
-
-std::string DoorLogPath(const Run& run) { return run.host.hostDirectory + std::string(kDoorLogFile); }
+std::string DoorLogPath(const Run& run) { return run.host.hostDirectory + std::string(board::file_name::kDoorLog); }
 
 void AppendDoorLog(Run& run, char kind) {
   if (run.settings.keepLog == 0) return;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "board/board_file_names.h"
 #include "board/door_log_record.h"
 #include "board/gtuser_bbs.h"
 #include "common/gt_cnf_reader.h"
@@ -28,15 +29,16 @@ namespace {
 
 using platform::host::SameIgnoringCase;
 
-constexpr std::string_view kUserBase = "USER.CTL";
-constexpr std::string_view kSettings = "hgears.cnf";
-constexpr std::string_view kNameIndex = "hgears.ndx";
-constexpr std::string_view kCallerFile = "GTUSER.BBS";
-constexpr std::string_view kDoorTimer = "hgeardor.tim";
-constexpr std::string_view kDoorLog = "hgeardor.log";
+using board::file_name::kCallerFile;
+using board::file_name::kDoorList;
+using board::file_name::kDoorLog;
+using board::file_name::kDoorTimer;
+using board::file_name::kGtCnf;
+using board::file_name::kNameIndex;
+using board::file_name::kSettings;
+using board::file_name::kUserBase;
+
 constexpr std::string_view kLogoutMark = "LOGOUT";
-constexpr std::string_view kHostConfig = "GT.CNF";
-constexpr std::string_view kDoorList = "GTDDIR.BBS";
 
 // The bytes as an open file, for the programs' own readers of the host's
 // files; nullopt when the system gives no memory file.
@@ -177,7 +179,7 @@ FileReport CallerFileReport(std::string_view bytes) {
 FileReport DoorTimerReport(std::string_view bytes) {
   FileReport report;
   report.format = "hgeardor.tim, the door timer";
-  std::optional<platform::File> file = ReaderFile(report, bytes, "hgeardor.tim");
+  std::optional<platform::File> file = ReaderFile(report, bytes, kDoorTimer.data());
   if (!file) return report;
   const DoorStart start = ReadDoorTimer(*file);
   const std::optional<LogoutLines> logout = ReadRecordedLogout(*file);
@@ -207,7 +209,7 @@ FileReport DoorTimerReport(std::string_view bytes) {
 FileReport GtCnfReport(std::string_view bytes) {
   FileReport report;
   report.format = "GT.CNF, the host's configuration (a key and a value a line)";
-  std::optional<platform::File> file = ReaderFile(report, bytes, "GT.CNF");
+  std::optional<platform::File> file = ReaderFile(report, bytes, kGtCnf.data());
   if (!file) return report;
   std::vector<std::string> keys;
   common::ReadGtCnf(*file, [&](std::string_view key, std::string_view value) {
@@ -273,7 +275,7 @@ FileReport DoorLogReport(std::string_view bytes) {
 
 bool IsHostFileName(std::string_view name) {
   for (std::string_view host :
-       {kUserBase, kSettings, kNameIndex, kCallerFile, kDoorTimer, kDoorLog, kHostConfig, kDoorList}) {
+       {kUserBase, kSettings, kNameIndex, kCallerFile, kDoorTimer, kDoorLog, kGtCnf, kDoorList}) {
     if (SameIgnoringCase(name, host)) return true;
   }
   return false;
@@ -290,7 +292,7 @@ std::optional<FileReport> InspectHostFile(std::string_view name, std::string_vie
   if (SameIgnoringCase(name, kCallerFile)) return CallerFileReport(bytes);
   if (SameIgnoringCase(name, kDoorTimer)) return DoorTimerReport(bytes);
   if (SameIgnoringCase(name, kDoorLog)) return DoorLogReport(bytes);
-  if (SameIgnoringCase(name, kHostConfig)) return GtCnfReport(bytes);
+  if (SameIgnoringCase(name, kGtCnf)) return GtCnfReport(bytes);
   if (SameIgnoringCase(name, kDoorList)) return DoorListReport(bytes);
   return std::nullopt;
 }

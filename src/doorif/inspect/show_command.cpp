@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "board/board_file_names.h"
 #include "board/gt_cnf.h"
 #include "doorif/inspect/directory_checks.h"
 #include "doorif/inspect/file_decoder.h"
@@ -140,7 +141,7 @@ class Shower {
       }
       return nullptr;
     };
-    const platform::DirectoryEntry* callerFile = named("GTUSER.BBS");
+    const platform::DirectoryEntry* callerFile = named(board::file_name::kCallerFile);
     if (callerFile == nullptr) return;
     std::string failure;
     const auto caller = Read(platform::host::Join(hostPath, callerFile->name), failure);
@@ -150,12 +151,12 @@ class Shower {
     std::optional<std::string> users;
     std::string missing;
     if (place->directory.empty()) {
-      const platform::DirectoryEntry* userBase = named("USER.CTL");
+      const platform::DirectoryEntry* userBase = named(board::file_name::kUserBase);
       if (userBase == nullptr) return;
       users = Read(platform::host::Join(hostPath, userBase->name), failure, kLargestHostFile);
       if (!users) return;  // said with the file itself
     } else {
-      const std::string userBasePath = place->directory + "user.ctl";
+      const std::string userBasePath = place->directory + std::string(board::file_name::kUserBaseOpened);
       users = ReadElsewhere(userBasePath, failure);
       if (!users) {
         missing = "USER.CTL in " + Quoted(place->directory) + " " + failure +
@@ -163,7 +164,7 @@ class Shower {
       }
     }
     std::optional<std::string> index;
-    if (const platform::DirectoryEntry* ndx = named("hgears.ndx")) {
+    if (const platform::DirectoryEntry* ndx = named(board::file_name::kNameIndex)) {
       index = Read(platform::host::Join(hostPath, ndx->name), failure);
     }
     FileReport report = inspect::ExplainLookup(
@@ -184,7 +185,7 @@ class Shower {
   template <class Named>
   std::optional<UserBasePlace> UserBasePlaceIn(const std::string& hostPath, const Named& named) const {
     std::string userBaseDirectory;
-    if (const platform::DirectoryEntry* cnf = named("GT.CNF")) {
+    if (const platform::DirectoryEntry* cnf = named(board::file_name::kGtCnf)) {
       try {
         std::optional<platform::File> file = files_.OpenIfExists(platform::host::Join(hostPath, cnf->name));
         if (!file) return std::nullopt;
@@ -196,7 +197,7 @@ class Shower {
     }
     if (userBaseDirectory.empty()) return UserBasePlace{};
     SysopSettings settings = DefaultSettings();  // what a door start makes of a missing or short file
-    if (const platform::DirectoryEntry* entry = named("hgears.cnf")) {
+    if (const platform::DirectoryEntry* entry = named(board::file_name::kSettings)) {
       std::string failure;
       const auto bytes = Read(platform::host::Join(hostPath, entry->name), failure);
       if (!bytes) return std::nullopt;
