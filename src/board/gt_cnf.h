@@ -50,6 +50,19 @@ struct HostGtCnf {
   GtCnf values;
 };
 
+// The colours into a program's record, whose fields carry the same names
+// (TF only where the record has it).
+template <class Record>
+void TakeColours(const GtCnf& values, Record& record) {
+  record.colourHF = values.colourHF;
+  record.colourOF = values.colourOF;
+  record.colourWR = values.colourWR;
+  record.colourWF = values.colourWF;
+  record.colourCF = values.colourCF;
+  record.colourWU = values.colourWU;
+  if constexpr (requires { record.colourTF; }) record.colourTF = values.colourTF;
+}
+
 // The values of an open GT.CNF, read to its end; a key given twice takes
 // its last value.
 GtCnf ReadGtCnfValues(platform::File& file);

@@ -16,13 +16,7 @@ ReporterConfig LoadReporterConfig(const platform::Environment& environment,
   board::GtCnf& cnf = found.values;
   config.bulletinDirectory = std::move(cnf.bulletinDirectory);
   config.altDirectory = std::move(cnf.altDirectory);
-  config.colourHF = cnf.colourHF;
-  config.colourWR = cnf.colourWR;
-  config.colourWF = cnf.colourWF;
-  config.colourCF = cnf.colourCF;
-  config.colourOF = cnf.colourOF;
-  config.colourWU = cnf.colourWU;
-  config.colourTF = cnf.colourTF;
+  board::TakeColours(cnf, config);
 
   // Without a DD value the bulletins go to the root of the current drive, as
   // the backslash alone names it. Off every mapped drive there is no such

@@ -21,12 +21,7 @@ void LoadHostConfig(Run& run) {
   host.userBaseDirectory = platform::WithSeparator(std::move(cnf.userBaseDirectory));
   host.nodeText = std::to_string(static_cast<long long>(common::IntegerOf(cnf.nodeValue)) + 1);
   host.portNumber = common::Integer16Of(host.portText);
-  host.colourWF = cnf.colourWF;
-  host.colourWR = cnf.colourWR;
-  host.colourHF = cnf.colourHF;
-  host.colourOF = cnf.colourOF;
-  host.colourCF = cnf.colourCF;
-  host.colourWU = cnf.colourWU;
+  board::TakeColours(cnf, host);
 }
 
 }  // namespace hgears
