@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "board/door_log_record.h"
 #include "logrep/door_log.h"
-#include "support/plain_logout_record.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ std::string Reference(const std::uint8_t* data, std::size_t size, hgearlog::Door
   while (reader.Next(line)) {
     if (first) fromDate = hgearlog::FromDateOf(line);
     first = false;
-    const auto logout = testing_support::PlainLogoutRecord(line);
+    const auto logout = board::ReadLogoutNumbers(line);
     if (!logout) continue;
     const std::int32_t door = logout->door;
     if (door < 1 || door > hgearlog::kMaxDoors) continue;

@@ -22,7 +22,7 @@ constexpr const char* kNames[] = {"DOOR.SYS",     "door.sys",     "DORINFO1.DEF"
                                   "SFDOORS.DAT",  "DOOR32.SYS",   "PCBOARD.SYS",  "USERS",         "PCBOARD.DAT",
                                   "GT-WWIV.BAT",  "GT-QBBS.BAT",  "100",          "100.CBS",       "USER.CTL",
                                   "hgears.cnf",   "hgears.ndx",   "GTUSER.BBS",   "hgeardor.tim",  "hgeardor.log",
-                                  "GT.CNF",       "GTDDIR.BBS"};
+                                  "GT.CNF",       "GTDDIR.BBS",   "BBSDEV.DRP"};
 constexpr std::size_t kNameCount = sizeof kNames / sizeof kNames[0];
 
 bool ValidUtf8(std::string_view text) {

@@ -16,10 +16,13 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "board/board_file_names.h"
+#include "board/board_files_writer.h"
 #include "common/program_info.h"
+#include "doorif/caller/user_record.h"
 #include "doorif/settings/sysop_settings.h"
-#include "support/board/host_builder.h"
 
 namespace {
 
@@ -72,15 +75,42 @@ std::string LogonTimeTenMinutesAgo() {
   return text;
 }
 
+// A text field of a user record at its full width, NUL-padded.
+std::string Field(std::string text, std::size_t width) {
+  text.resize(width, '\0');
+  return text;
+}
+
+// A user of the board: what a caller's record holds after a few dozen calls.
 hgears::UserRecord BoardUser(const std::string& name, const std::string& city, const std::string& phone,
                              const std::string& lastCall, char logMark) {
-  hgears::UserRecord user = board::User(name, city);
-  user.phone = phone;
-  user.phone.resize(11, '\0');
-  user.lastCallDate = lastCall;
-  user.lastCallDate.resize(9, '\0');
+  hgears::UserRecord user;
+  user.name = Field(name, 31);
+  user.extraText = Field("01/15/91", 15);
+  user.lastCallDate = Field(lastCall, 9);
+  user.lastOnTime = Field("21:30", 10);
+  user.timesOn = 42;
+  user.expert = 0;
+  user.city = Field(city, 31);
+  user.phone = Field(phone, 11);
+  user.password = Field("SECRET", 21);
   user.logMark = static_cast<std::uint8_t>(logMark);
+  user.screenLength = 24;
+  user.uploadKb = 120;
+  user.uploads = 7;
+  user.downloadKb = 900;
+  user.downloads = 31;
   return user;
+}
+
+// USER.CTL's bytes of the records, in order.
+std::string UserBaseBytes(const std::vector<hgears::UserRecord>& users) {
+  std::string bytes;
+  for (const hgears::UserRecord& user : users) {
+    const auto record = hgears::EncodeUserRecord(user);
+    bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
+  }
+  return bytes;
 }
 
 void MakeBoard(const fs::path& root) {
@@ -104,13 +134,13 @@ void MakeBoard(const fs::path& root) {
   caller.logonTime = LogonTimeTenMinutesAgo();
   board::WriteCallerFile(hostDir, caller);
 
-  board::WriteUserBase(hostDir, {
-                                    BoardUser("SYSOP", "THE BOARD", "5550000", "12/21/91", 'S'),
-                                    BoardUser("MARY SMITH", "SPRINGFIELD, IL", "2175551212", "12/19/91", 'N'),
-                                    BoardUser("BOB JONES", "DAYTON, OH", " 5554321", " 1-05-92", 'N'),
-                                    BoardUser("JOHN DOE", "ANYTOWN, USA", "5551234567", "12/20/91", 'N'),
-                                    BoardUser("ALICE COOPER", "DETROIT, MI", "3135550199", "11/30/91", 'N'),
-                                });
+  board::WriteUserBaseBytes(hostDir, UserBaseBytes({
+                                         BoardUser("SYSOP", "THE BOARD", "5550000", "12/21/91", 'S'),
+                                         BoardUser("MARY SMITH", "SPRINGFIELD, IL", "2175551212", "12/19/91", 'N'),
+                                         BoardUser("BOB JONES", "DAYTON, OH", " 5554321", " 1-05-92", 'N'),
+                                         BoardUser("JOHN DOE", "ANYTOWN, USA", "5551234567", "12/20/91", 'N'),
+                                         BoardUser("ALICE COOPER", "DETROIT, MI", "3135550199", "11/30/91", 'N'),
+                                     }));
 
   board::WriteDoorList(hostDir, {"1 [Galactic_Trader] " + (root / "DOORS/TRADER").string(),
                                  "2 [Moon_Miner] " + (root / "DOORS/GAME").string(),
@@ -125,9 +155,10 @@ void MakeBoard(const fs::path& root) {
   settings.enhancedLog = 0;  // the logout writes its GT.LOG line
   settings.keepLog = 1;
   const auto record = hgears::EncodeSettings(settings);
-  WriteBytes(gt / "hgears.cnf", std::string(reinterpret_cast<const char*>(record.data()), record.size()));
+  WriteBytes(gt / board::file_name::kSettings,
+             std::string(reinterpret_cast<const char*>(record.data()), record.size()));
 
-  WriteBytes(gt / "GT.LOG", "12-21 13:58   ; JOHN DOE logged on at 2400 baud\r\n");
+  WriteBytes(gt / board::file_name::kHostLog, "12-21 13:58   ; JOHN DOE logged on at 2400 baud\r\n");
 }
 
 // Why the board cannot go to `root`, or empty when it can: only a new or an

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
-#include <optional>
 
+#include "board/door_log_record.h"
 #include "common/integer_rule.h"
 #include "common/words.h"
 #include "logrep/line_breaks.h"
@@ -13,50 +13,14 @@
 #include "logrep/month_names.h"
 
 namespace hgearlog {
-namespace {
-
-// The integer rule for a word, with the plain case of a few decimal digits
-// done here.
-std::optional<std::int32_t> NumberOfWord(std::string_view word) {
-  if (word.size() <= 9) {
-    std::int32_t value = 0;
-    for (char c : word) {
-      if (c < '0' || c > '9') return common::ParseInteger(word);
-      value = value * 10 + (c - '0');
-    }
-    return value;
-  }
-  return common::ParseInteger(word);
-}
-
-// The door and minutes of a line that holds all the numbers of a logout
-// record: its first nine words (runs of characters other than the blank)
-// are each a whole number by the integer rule. A record torn by a full disk
-// ("2 1 12") lacks some and counts for nothing, as does a door start.
-bool ReadLogoutRecord(std::string_view line, std::int32_t& door, std::uint16_t& minutes) {
-  const std::size_t n = line.size();
-  std::size_t i = 0;
-  for (int word = 1; word <= 9; ++word) {
-    while (i < n && line[i] == ' ') ++i;
-    if (i == n) return false;
-    const std::size_t begin = i;
-    while (i < n && line[i] != ' ') ++i;
-    const std::optional<std::int32_t> value = NumberOfWord(line.substr(begin, i - begin));
-    if (!value) return false;
-    if (word == 1) door = *value;
-    if (word == 2) minutes = static_cast<std::uint16_t>(*value);
-  }
-  return true;
-}
-
-}  // namespace
 
 std::string FromDateOf(std::string_view line) {
-  std::string date(MonthName(common::IntegerOf(common::ExtractWord(line, 3))));
+  namespace word = board::door_log_word;
+  std::string date(MonthName(common::IntegerOf(common::ExtractWord(line, word::kMonth))));
   date += ' ';
-  date += common::ExtractWord(line, 4);
+  date += common::ExtractWord(line, word::kDay);
   date += ", ";
-  date += common::ExtractWord(line, 5);
+  date += common::ExtractWord(line, word::kYear);
   if (date.size() > 12) date.resize(12);
   return date;
 }
@@ -78,9 +42,8 @@ void DoorLogTally::Fold() {
 }
 
 void DoorLogTally::AddWordsOf(std::string_view line) {
-  std::int32_t door = 0;
-  std::uint16_t minutes = 0;
-  if (ReadLogoutRecord(line, door, minutes)) AddLogout(door, minutes);
+  board::LogoutNumbers logout;
+  if (board::ReadLogoutNumbers(line, logout)) AddLogout(logout.door, logout.minutes);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "board/board_file_names.h"
 #include "logrep/bulletins.h"
 #include "logrep/door_list.h"
 #include "logrep/door_log.h"
@@ -30,10 +31,10 @@ constexpr char kRule = '\xC4';
 // The door list from the host directory, else from the BB directory.
 void LoadDoorList(const ReporterServices& services, const ReporterConfig& config, DoorTable& table) {
   platform::Console& console = services.console;
-  std::string path = config.hostDirectory + "GTDDIR.BBS";
+  std::string path = config.hostDirectory + std::string(board::file_name::kDoorList);
   std::optional<platform::File> file = services.files.OpenIfExists(path);
   if (!file) {
-    path = config.altDirectory + "GTDDIR.BBS";
+    path = config.altDirectory + std::string(board::file_name::kDoorList);
     file = services.files.OpenIfExists(path);
     if (!file) {
       console.MarkFatalMessage();
@@ -143,7 +144,8 @@ SessionLogFigures LoadSessionLogs(const ReporterServices& services, const std::v
     const std::string directory = DirectoryOf(path);
     if (std::find(directories.begin(), directories.end(), directory) != directories.end()) continue;
     directories.push_back(directory);
-    std::optional<platform::File> file = services.files.OpenIfExists(directory + "hgeardor.jsonl");
+    std::optional<platform::File> file =
+        services.files.OpenIfExists(directory + std::string(board::file_name::kSessionLog));
     if (!file) continue;
     ReadSessionLog(*file, fromDate, figures);
     file->Close();
@@ -196,7 +198,9 @@ void RunReporter(const ReporterServices& services, const std::vector<std::string
 
   console.WriteLine("    Parsing HGEARDOR.LOG and compiling door information...");
   const std::vector<std::string> logPaths =
-      options.logs.empty() ? std::vector<std::string>{config.hostDirectory + "hgeardor.log"} : options.logs;
+      options.logs.empty()
+          ? std::vector<std::string>{config.hostDirectory + std::string(board::file_name::kDoorLog)}
+          : options.logs;
   CompiledLogs compiled = LoadDoorLogs(services, logPaths, detailed, table);
   // A log without a record still gives a period that reads: the day of the run.
   const std::string fromDate = compiled.noRecord ? todayText : compiled.fromDate;

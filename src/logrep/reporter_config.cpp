@@ -1,13 +1,8 @@
 #include "logrep/reporter_config.h"
 
-#include <optional>
-#include <string_view>
-
-#include "common/gt_cnf_reader.h"
-#include "common/integer_rule.h"
+#include "board/gt_cnf.h"
 #include "common/product.h"
 #include "platform/dos_path.h"
-#include "platform/no_file_reason.h"
 #include "platform/run_ended.h"
 
 namespace hgearlog {
@@ -15,42 +10,13 @@ namespace hgearlog {
 ReporterConfig LoadReporterConfig(const platform::Environment& environment,
                                   const platform::FileSystem& files, platform::Console& console) {
   ReporterConfig config;
-  std::string gtPath = environment.Get("GTPATH").value_or("");
-  if (gtPath.empty()) {
-    console.MarkFatalMessage();
-    console.WriteLine();
-    console.WriteLine("GTPATH is not SET.  SET GTPATH=<gt directory> before continuing.");
-    throw platform::RunEnded{1};
-  }
-  config.hostDirectory = platform::WithSeparator(std::move(gtPath));
-
-  const std::string cnfPath = config.hostDirectory + "gt.cnf";
-  std::optional<platform::File> cnf = files.OpenIfExists(cnfPath);
-  if (!cnf) {
-    console.MarkFatalMessage();
-    console.WriteLine(std::string(common::kReporterName) + " ERROR: Cannot access " + cnfPath);
-    if (auto reason = platform::NoFileReason(files, cnfPath)) console.WriteLine(*reason);
-    throw platform::RunEnded{1};
-  }
-
-  common::ReadGtCnf(*cnf, [&config](std::string_view key, std::string_view value) {
-    if (key == "DD") {
-      config.bulletinDirectory = std::string(value);
-    } else if (key == "BB") {
-      config.altDirectory = std::string(value);
-    } else {
-      std::int16_t* colour = nullptr;
-      if (key == "WF") colour = &config.colourWF;
-      if (key == "WR") colour = &config.colourWR;
-      if (key == "HF") colour = &config.colourHF;
-      if (key == "TF") colour = &config.colourTF;
-      if (key == "OF") colour = &config.colourOF;
-      if (key == "CF") colour = &config.colourCF;
-      if (key == "WU") colour = &config.colourWU;
-      if (colour != nullptr) *colour = common::Integer16Of(value);
-    }
-  });
-  cnf->Close();
+  board::HostGtCnf found = board::LoadGtCnf(environment, files, console,
+                                            std::string(common::kReporterName) + " ERROR: Cannot access ");
+  config.hostDirectory = std::move(found.hostDirectory);
+  board::GtCnf& cnf = found.values;
+  config.bulletinDirectory = std::move(cnf.bulletinDirectory);
+  config.altDirectory = std::move(cnf.altDirectory);
+  board::TakeColours(cnf, config);
 
   // Without a DD value the bulletins go to the root of the current drive, as
   // the backslash alone names it. Off every mapped drive there is no such

@@ -22,6 +22,7 @@ DateTime SystemClock::Now() {
   result.minute = local.tm_min;
   result.second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second is not a DOS time
   result.hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
+  result.utcOffsetSeconds = static_cast<int>(local.tm_gmtoff);
   return result;
 }
 

@@ -16,6 +16,9 @@ struct DateTime {
   int minute = 0;
   int second = 0;
   int hundredths = 0;
+  // Local time minus UTC, in seconds, as the host's zone had it at that
+  // moment: what turns the DOS time into an instant (a door's deadline in UTC).
+  int utcOffsetSeconds = 0;
 };
 
 class Clock {

@@ -180,7 +180,15 @@ class FileSystem {
   // truncated. A read-only file is refused with access denied. Twins that
   // go are regular files only, removed from the directory opened, never
   // through a link.
-  void WriteNewFile(std::string_view pathText, std::string_view bytes, Naming naming = Naming::kReuseTwin) const;
+  //
+  // With kOwnerOnly the file ends with mode 0600 however it is placed, a new
+  // name, a replaced file of any mode or a file written through, and no one
+  // else can open the bytes on the way; a FIFO or a device keeps its mode.
+  // A file written through whose mode cannot be changed is refused with
+  // access denied before anything is written.
+  enum class Access { kAsReplaced, kOwnerOnly };
+  void WriteNewFile(std::string_view pathText, std::string_view bytes, Naming naming = Naming::kReuseTwin,
+                    Access access = Access::kAsReplaced) const;
   // As WriteNewFile for bytes read from `original` (the settings file's
   // .bak): the copy takes the original's owner, group and permission bits,
   // and loses the group's bits where it cannot take its group, so it is

@@ -224,7 +224,7 @@ enum class Placement { kReplaced, kInPlace, kChanged };
 // what is written in place (a FIFO, a device, a file of several links, or
 // with `anyFile` a file of one) is anything written.
 Placement WriteThrough(const std::string& pathText, const Directory& directory, const std::string& name,
-                       std::string_view bytes, bool anyFile) {
+                       std::string_view bytes, bool anyFile, bool ownerOnly) {
   const std::string hostPath = host::Join(directory.path, name);
   const int fd = ::openat(directory.fd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
@@ -247,6 +247,11 @@ Placement WriteThrough(const std::string& pathText, const Directory& directory, 
   if (S_ISREG(status.st_mode)) {
     if (status.st_nlink <= 1 && !anyFile) return Placement::kChanged;
     if (ReadOnly(status)) throw IoFailure(dos::kAccessDenied, "create", pathText, hostPath + " (a read-only file)");
+    // Closed to everyone else before the new bytes go in.
+    if (ownerOnly && (status.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0) {
+      const int error = errno;
+      throw IoFailure(dos::FromErrno(error), "create", pathText, hostPath, error);
+    }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (::ftruncate(fd, 0) != 0) {
@@ -287,11 +292,12 @@ void TakeOwnerAndMode(int fd, const struct stat& model, bool copy, const std::st
 // name; `copied`, when not null, is the file the bytes are a copy of, whose
 // owner and mode the new file takes instead.
 Placement ReplaceWhole(const std::string& pathText, const Directory& directory, const std::string& name,
-                       std::string_view bytes, const struct stat* old, const struct stat* copied) {
+                       std::string_view bytes, const struct stat* old, const struct stat* copied,
+                       bool ownerOnly) {
   const std::string target = host::Join(directory.path, name);
   // A temporary that takes another file's mode is closed to everyone else
   // until it has it: a descriptor opened in between would read its bytes.
-  Temporary temporary(directory, name, copied != nullptr || old != nullptr ? 0600 : 0666);
+  Temporary temporary(directory, name, copied != nullptr || old != nullptr || ownerOnly ? 0600 : 0666);
   const int fd = temporary.TakeDescriptor();
   if (fd < 0) {
     const int error = errno;
@@ -300,7 +306,7 @@ Placement ReplaceWhole(const std::string& pathText, const Directory& directory, 
     // whose old file may be open to more users.
     if ((error == EACCES || error == EPERM) && old != nullptr && copied == nullptr &&
         ::faccessat(directory.fd, name.c_str(), W_OK, 0) == 0) {
-      return WriteThrough(pathText, directory, name, bytes, true);
+      return WriteThrough(pathText, directory, name, bytes, true, ownerOnly);
     }
     throw IoFailure(dos::FromErrno(error), "create", pathText, target, error);
   }
@@ -309,6 +315,11 @@ Placement ReplaceWhole(const std::string& pathText, const Directory& directory, 
     TakeOwnerAndMode(fd, *copied, true, pathText, target);
   } else if (old != nullptr) {
     TakeOwnerAndMode(fd, *old, false, pathText, target);
+  }
+  // Exactly 0600, whatever the old file's mode or the process's umask.
+  if (ownerOnly && ::fchmod(fd, 0600) != 0) {
+    const int error = errno;
+    throw IoFailure(dos::FromErrno(error), "create", pathText, target, error);
   }
   file.Write(bytes);
   file.Close();
@@ -326,7 +337,8 @@ Placement ReplaceWhole(const std::string& pathText, const Directory& directory, 
 // never what a link there leads to nor a file of several links. True when
 // the file was replaced whole by a rename in `directory`.
 bool PlaceBytes(const std::string& pathText, const Directory& directory, const std::string& name,
-                std::string_view bytes, const struct stat* twin, const struct stat* copied, int links = 0) {
+                std::string_view bytes, const struct stat* twin, const struct stat* copied, bool ownerOnly,
+                int links = 0) {
   const std::string target = host::Join(directory.path, name);
   for (int attempt = 0; attempt < kSwapAttempts; ++attempt) {
     Placement placement = Placement::kChanged;
@@ -334,7 +346,7 @@ bool PlaceBytes(const std::string& pathText, const Directory& directory, const s
     if (::fstatat(directory.fd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) {
       const int error = errno;
       if (error != ENOENT) throw IoFailure(dos::FromErrno(error), "create", pathText, target, error);
-      placement = ReplaceWhole(pathText, directory, name, bytes, twin, copied);
+      placement = ReplaceWhole(pathText, directory, name, bytes, twin, copied, ownerOnly);
     } else if (S_ISLNK(old.st_mode) && copied == nullptr) {
       // Whose the link is and where it leads are read from the link itself,
       // opened as it is; it may have changed since it was looked at.
@@ -344,7 +356,7 @@ bool PlaceBytes(const std::string& pathText, const Directory& directory, const s
       if (!host::MayFollow(status, directory.fd)) {
         // Planted by someone else: what it leads to is no business of this
         // run, and the new file takes the link's place.
-        placement = ReplaceWhole(pathText, directory, name, bytes, nullptr, nullptr);
+        placement = ReplaceWhole(pathText, directory, name, bytes, nullptr, nullptr, ownerOnly);
       } else {
         if (++links > kMaxLinksFollowed) throw IoFailure(dos::FromErrno(ELOOP), "create", pathText, target, ELOOP);
         const std::string text = host::LinkText(link.Get());
@@ -355,19 +367,20 @@ bool PlaceBytes(const std::string& pathText, const Directory& directory, const s
         std::string destination;
         const host::Opening led = host::OpenLinkDirectory(directory.fd, directory.path, text, destination, links);
         if (!led.fd) FailOpening("create", pathText, led, target);
-        PlaceBytes(pathText, Directory{led.fd.Get(), led.path}, destination, bytes, nullptr, nullptr, links);
+        PlaceBytes(pathText, Directory{led.fd.Get(), led.path}, destination, bytes, nullptr, nullptr, ownerOnly,
+                   links);
         return false;
       }
     } else if (ReadOnly(old)) {
       // Nothing is written over a read-only file, as DOS refuses to create over one.
       throw IoFailure(dos::kAccessDenied, "create", pathText, target + " (a read-only file)");
     } else if (copied != nullptr || (S_ISREG(old.st_mode) && old.st_nlink <= 1)) {
-      placement = ReplaceWhole(pathText, directory, name, bytes, copied != nullptr ? nullptr : &old, copied);
+      placement = ReplaceWhole(pathText, directory, name, bytes, copied != nullptr ? nullptr : &old, copied, ownerOnly);
     } else {
       // A device, a FIFO or a file shared under several names: what the name
       // leads to is what gets written, as DOS would write it. The links of a
       // file are the sysop's, and a rename would part them.
-      placement = WriteThrough(pathText, directory, name, bytes, false);
+      placement = WriteThrough(pathText, directory, name, bytes, false, ownerOnly);
     }
     if (placement != Placement::kChanged) return placement == Placement::kReplaced;
   }
@@ -395,7 +408,7 @@ bool RemovesTwin(FileSystem::Naming naming, const std::string& pathText, const D
 // the host root with every link on its way checked, then everything
 // happens relative to it.
 void PlaceFile(const std::string& text, const FileSystem::Resolution& resolution, std::string_view bytes,
-               FileSystem::Naming naming, const struct stat* copied) {
+               FileSystem::Naming naming, const struct stat* copied, bool ownerOnly = false) {
   if (resolution.dosError != 0) throw IoFailure(resolution.dosError, "create", text, resolution.tried);
   const std::string directoryPath = DirectoryOf(resolution.hostPath);
   std::string name = NameOf(resolution.hostPath);
@@ -423,7 +436,7 @@ void PlaceFile(const std::string& text, const FileSystem::Resolution& resolution
       replacedTwin = &twinStatus;
     }
   }
-  if (PlaceBytes(text, directory, name, bytes, replacedTwin, copied)) {
+  if (PlaceBytes(text, directory, name, bytes, replacedTwin, copied, ownerOnly)) {
     // Once the new file is in place, what killed runs left of earlier
     // replacements goes.
     for (const std::string& stale : scan.staleTemporaries) ::unlinkat(directory.fd, stale.c_str(), 0);
@@ -447,8 +460,9 @@ void PlaceFile(const std::string& text, const FileSystem::Resolution& resolution
 
 }  // namespace
 
-void FileSystem::WriteNewFile(std::string_view pathText, std::string_view bytes, Naming naming) const {
-  PlaceFile(std::string(pathText), Resolve(pathText), bytes, naming, nullptr);
+void FileSystem::WriteNewFile(std::string_view pathText, std::string_view bytes, Naming naming,
+                              Access access) const {
+  PlaceFile(std::string(pathText), Resolve(pathText), bytes, naming, nullptr, access == Access::kOwnerOnly);
 }
 
 void FileSystem::WriteCopy(std::string_view pathText, std::string_view bytes, File& original) const {

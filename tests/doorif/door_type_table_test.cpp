@@ -19,6 +19,7 @@ TEST(DoorTypeTable, TheHelpScreenRowsAreTheFixedScreen) {
   const std::vector<std::string> expected = {
       "             12 - PCBoard 12.X  (PCBOARD.SYS, PCBOARD.DAT, USERS)",
       "             14 - PCBoard 14.X  (PCBOARD.SYS, PCBOARD.DAT, USERS)",
+      "         BBSDEV - 2026 door kits                     (BBSDEV.DRP)",
       "         DOOR32 - 32-bit and Linux doors             (DOOR32.SYS)",
       "           DRWY - DOORWAY by Tobiah Crennick           (DOOR.SYS)",
       "            GAP - GAP Communications                   (DOOR.SYS)",
@@ -68,6 +69,7 @@ TEST(DoorTypeTable, FormatTitlesGiveTheLayoutsShapes) {
       "CALLINFO.BBS, Wildcat! (36 lines)",
       "USERINFO.TXT (5 lines)",
       "GENERIC.SYS, CKIT (3 lines)",
+      "BBSDEV.DRP, version 1.0 (19 lines)",
       "BBSINFO.OO, Operation Overkill II (4 lines)",
       "CHAIN.TXT, WWIV (30 lines)",
       "CHAIN.TXT, WWIV 5 (37 lines)",

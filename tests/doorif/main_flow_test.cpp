@@ -35,14 +35,15 @@ void SetHostVersion(TestRun& run, double version) {
                              std::string(reinterpret_cast<const char*>(record.data()), record.size()));
 }
 
-// The seventeen rows from row 8 on, and after them the line that names the
-// type: it ends on row 25, so the screen scrolls up one row, as DOS's would.
-TEST(MainFlow, UnknownDoorTypeShowsTheSeventeenHelpRowsAndNamesTheType) {
+// The eighteen rows from row 8 on, and after them the line that names the
+// type: it ends past row 25, so the screen scrolls up two rows, as DOS's would.
+TEST(MainFlow, UnknownDoorTypeShowsTheEighteenHelpRowsAndNamesTheType) {
   TestRun run({"xyz"});
   MakeBoard(run);
   EXPECT_EQ(RunMain(run), 1);
-  EXPECT_EQ(run.Row(7).substr(0, 65),
+  EXPECT_EQ(run.Row(6).substr(0, 65),
             "             12 - PCBoard 12.X  (PCBOARD.SYS, PCBOARD.DAT, USERS)");
+  EXPECT_EQ(run.Row(8), "         BBSDEV - 2026 door kits                     (BBSDEV.DRP)" + std::string(15, ' '));
   EXPECT_EQ(run.Row(9), "         DOOR32 - 32-bit and Linux doors             (DOOR32.SYS)" + std::string(15, ' '));
   EXPECT_EQ(run.Row(13).substr(0, 55), "       /OUT:xxx - Log out door #xxx when exiting a door");
   EXPECT_EQ(run.Row(15), "       QBBSGATE - Batch file for QuickBBS as a door (GT-QBBS.BAT)" + std::string(15, ' '));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "doorif/dropfiles/bbsdev_drp.h"
 #include "doorif/dropfiles/bbsinfo_oo.h"
 #include "doorif/dropfiles/callinfo.h"
 #include "doorif/dropfiles/chain_txt.h"
@@ -130,6 +131,8 @@ std::vector<std::pair<const void*, Builder>> Writers() {
       {&SfdoorsDatLayout(),
        [](Caller& c) { return BuildSfdoorsDat(c.call, c.host, c.settings, c.user, c.clock); }},
       {&Door32SysLayout(), [](Caller& c) { return BuildDoor32Sys(c.call, c.host, c.settings, std::nullopt); }},
+      {&BbsdevDrpLayout(),
+       [](Caller& c) { return BuildBbsdevDrp(c.call, c.host, c.settings, c.user, std::nullopt, c.now); }},
       {&WwivGateLayout(), [](Caller& c) { return BuildWwivGateBatch(c.call); }},
       {&QbbsGateLayout(), [](Caller& c) { return BuildQbbsGateBatch(c.call); }},
       {&Pcboard12SysLayout(), [](Caller& c) { return BuildPcboard12Sys(c.call, c.user, c.settings, c.now); }},

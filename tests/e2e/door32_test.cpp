@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
-#include <thread>
 
 #include "door_cycle_support.h"
+#include "line_support.h"
 #include "support/program_runner.h"
 #include "support/temp_dir.h"
 
@@ -29,32 +28,7 @@ std::string Door32(const std::string& commType, const std::string& handle, const
          "\r\nGT Power 16.00\r\n2\r\nJOHN DOE\r\nJOHN DOE\r\n50\r\n55\r\n1\r\n1\r\n";
 }
 
-// Reads the far end of the caller's line until it closes, so that what the
-// banner sends never waits for a reader.
-class FarEnd {
- public:
-  explicit FarEnd(int fd) : fd_(fd), reader_([this] {
-    char buffer[4096];
-    for (;;) {
-      pollfd ready{fd_, POLLIN, 0};
-      if (poll(&ready, 1, 10000) != 1) return;
-      const ssize_t got = read(fd_, buffer, sizeof buffer);
-      if (got <= 0) return;
-      received_.append(buffer, static_cast<std::size_t>(got));
-    }
-  }) {}
-  // Waits for the line to close (or go quiet) and gives what came.
-  std::string Received() {
-    if (reader_.joinable()) reader_.join();
-    return received_;
-  }
-  ~FarEnd() { Received(); }
-
- private:
-  int fd_;
-  std::string received_;
-  std::thread reader_;
-};
+using line_test::FarEnd;
 
 class Door32EndToEnd : public ::testing::Test {
  protected:

@@ -56,7 +56,9 @@ TEST_F(HgearsStartup, HelpOnATerminalIsDrawnInColour) {
   EXPECT_NE(result.output.find("\x1b["), std::string::npos);
   EXPECT_NE(result.output.find("\xE2\x96\x88"), std::string::npos);  // the logo's full block
   EXPECT_NE(result.output.find("WWIVGATE"), std::string::npos);
-  EXPECT_NE(result.output.find("(GT-WWIV.BAT)"), std::string::npos);
+  // Only changed cells are sent, so after the help's scroll a row may go out
+  // in pieces where it matches the row that stood there.
+  EXPECT_NE(result.output.find("Batch file for WWIV"), std::string::npos);
 }
 
 TEST_F(HgearsStartup, MissingConfiguration) {

@@ -99,4 +99,21 @@ int SocatPort(const std::string& log) {
   return 0;
 }
 
+FarEnd::FarEnd(int fd)
+    : fd_(fd), reader_([this] {
+        char buffer[4096];
+        for (;;) {
+          pollfd ready{fd_, POLLIN, 0};
+          if (poll(&ready, 1, 10000) != 1) return;
+          const ssize_t got = read(fd_, buffer, sizeof buffer);
+          if (got <= 0) return;
+          received_.append(buffer, static_cast<std::size_t>(got));
+        }
+      }) {}
+
+std::string FarEnd::Received() {
+  if (reader_.joinable()) reader_.join();
+  return received_;
+}
+
 }  // namespace line_test

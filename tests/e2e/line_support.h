@@ -4,6 +4,7 @@
 // program inherits, and reading what the caller got without ever hanging.
 
 #include <string>
+#include <thread>
 
 #include "door_cycle_support.h"
 
@@ -42,5 +43,23 @@ int Connect(int port);
 
 // Clears close-on-exec, so a program the test starts inherits the descriptor.
 void Inheritable(int fd);
+
+// Reads the far end of the caller's line in a thread of its own until it
+// closes (or is quiet for 10 seconds), so that what the banner sends never
+// waits for a reader.
+class FarEnd {
+ public:
+  explicit FarEnd(int fd);
+  FarEnd(const FarEnd&) = delete;
+  FarEnd& operator=(const FarEnd&) = delete;
+  // Waits for the line to close (or go quiet) and gives what came.
+  std::string Received();
+  ~FarEnd() { Received(); }
+
+ private:
+  int fd_;
+  std::string received_;
+  std::thread reader_;
+};
 
 }  // namespace line_test

@@ -98,6 +98,7 @@ TEST(ManualPages, FileFormatsGiveTheSizeOfEachDropFile) {
       {"WWIV", "CHAIN.TXT", "CHAIN.TXT (WWIV)", "30 lines", 30, 0},
       {"OO", "BBSINFO.OO", "BBSINFO.OO (OO)", "4 lines", 4, 0},
       {"DOOR32", "DOOR32.SYS", "DOOR32.SYS (DOOR32)", "11 lines", 11, 0},
+      {"BBSDEV", "BBSDEV.DRP", "BBSDEV.DRP (BBSDEV)", "19 lines", 19, 0},
   };
   const std::string page = testing_support::ReadFile(PagePath("hatchgear-files.5"));
   door_cycle::Board board;

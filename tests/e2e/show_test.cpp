@@ -336,4 +336,45 @@ TEST(Show, TheCallerLookupIsExplainedAsADoorStartMakesIt) {
   }
 }
 
+// A door start opens USER.CTL in GT.CNF's LR directory when the settings
+// recognize a network; the explanation reads the same one.
+TEST(Show, TheCallerLookupReadsTheUserBaseWhereGtCnfPutsIt) {
+  struct Case {
+    const char* what;
+    bool network;
+    bool sharedBase;  // USER.CTL in C:\USERS
+    const char* said;
+    const char* finding;
+    int doorStart;
+  } cases[] = {
+      {"a shared user base", true, true, "GT.CNF's LR line puts the user base in \"C:\\USERS\\\"", "", 0},
+      {"no network recognized", false, true, "the settings do not recognize a network", "", 1},
+      {"no USER.CTL in LR's directory", true, false, "GT.CNF's LR line puts the user base in",
+       "  ! USER.CTL in \"C:\\USERS\\\" is not there: the door start cannot read the user base", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    door_cycle::Board board;
+    std::filesystem::create_directories(board.dir.Path() / "USERS");
+    board.WriteGtCnf({{"LR", "C:\\USERS"}});
+    hgears::SysopSettings settings = hgears::DefaultSettings();
+    settings.recognizeNetwork = c.network ? 1 : 0;
+    board.WriteSettings(settings);
+    board.WriteUsers({board::User("MARY ROE")});
+    if (c.sharedBase) board.WriteUsers({board::User("MARY ROE"), board::User("JOHN DOE")}, board.dir / "USERS/");
+    const ProgramResult shown =
+        Show({}, "/", {{"GTPATH", board.hostDir}, {"HGEARS_DRIVE_C", board.dir.Path().string()}, {"LANG", "C.UTF-8"}});
+    EXPECT_NE(shown.output.find(c.said), std::string::npos) << shown.output;
+    if (c.doorStart == 0) {
+      EXPECT_NE(shown.output.find("The scan finds the whole name in record 2, \"JOHN DOE\""), std::string::npos)
+          << shown.output;
+    } else if (c.doorStart == 1) {
+      EXPECT_NE(shown.output.find("No record of the 1 in USER.CTL holds"), std::string::npos) << shown.output;
+    } else {
+      EXPECT_NE(shown.output.find(c.finding), std::string::npos) << shown.output;
+    }
+    EXPECT_EQ(board.Hgears({"GAP", "C:\\DOORS\\GAME"}, "1991-12-21 14:10:00").exitCode, c.doorStart);
+  }
+}
+
 }  // namespace

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "board/door_log_record.h"
 #include "logrep/door_log.h"
 #include "platform/run_ended.h"
-#include "support/plain_logout_record.h"
 #include "support/temp_dir.h"
 
 namespace hgearlog {
@@ -257,7 +257,7 @@ LineByLine ReadLineByLine(const platform::FileSystem& files, const std::string& 
   while (reader.Next(line)) {
     if (first) expected.fromDate = FromDateOf(line);
     first = false;
-    const auto logout = testing_support::PlainLogoutRecord(line);
+    const auto logout = board::ReadLogoutNumbers(line);
     if (!logout || logout->door < 1 || logout->door > kMaxDoors) continue;
     expected.minutes[logout->door] += logout->minutes;
     ++expected.opens[logout->door];

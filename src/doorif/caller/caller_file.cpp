@@ -1,5 +1,6 @@
+#include "board/board_file_names.h"
+#include "board/gtuser_bbs.h"
 #include "common/text_rules.h"
-#include "common/words.h"
 #include "doorif/caller/call_state.h"
 #include "doorif/run.h"
 #include "platform/run_ended.h"
@@ -8,27 +9,22 @@ namespace hgears {
 
 void ReadCallerFile(Run& run) {
   int error = 0;
-  auto file = run.Files().TryOpen(run.host.hostDirectory + "gtuser.bbs", platform::OpenMode::kRead,
-                                  &error);
+  auto file = run.Files().TryOpen(run.host.hostDirectory + std::string(board::file_name::kCallerFileOpened),
+                                  platform::OpenMode::kRead, &error);
   if (!file) {
     // The door title was just written on the box's border without a line end;
     // the message starts a line of its own below the status screen instead
     // of running on from it.
     run.Console().StartLineBelowScreen();
     run.Console().MarkFatalMessage();
-    run.Console().WriteLine("Cannot open " + run.host.hostDirectory +
-                            "GTUSER.BBS.  Exiting w/errorlevel 1");
+    run.Console().WriteLine("Cannot open " + run.host.hostDirectory + std::string(board::file_name::kCallerFile) +
+                            ".  Exiting w/errorlevel 1");
     throw platform::RunEnded{1};
   }
-  // Only the first line counts, and only its first 255 characters, so that
-  // is all that is read of a file of any size.
-  const std::string line = platform::ReadFirstLine(*file, 255);
+  run.callerFields.field = board::ReadCallerWords(*file);
   file->Close();
 
-  auto& fields = run.callerFields.field;
-  for (int n = 1; n <= 10; ++n) {
-    fields[static_cast<std::size_t>(n)] = std::string(common::Left(common::ExtractWord(line, n), 30));
-  }
+  const auto& fields = run.callerFields.field;
 
   auto& call = run.call;
   call.callerMark = fields[1].substr(0, 1);

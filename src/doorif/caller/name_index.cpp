@@ -1,3 +1,4 @@
+#include "board/board_file_names.h"
 #include "doorif/caller/user_base.h"
 #include "doorif/run.h"
 
@@ -5,10 +6,9 @@ namespace hgears {
 
 namespace {
 
-constexpr std::string_view kNameIndexFile = "hgears.ndx";
 constexpr std::size_t kIndexRecordSize = 4;
 
-std::string IndexPath(const Run& run) { return run.host.hostDirectory + std::string(kNameIndexFile); }
+std::string IndexPath(const Run& run) { return run.host.hostDirectory + std::string(board::file_name::kNameIndex); }
 
 }  // namespace
 

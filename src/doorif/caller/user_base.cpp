@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "board/board_file_names.h"
 #include "doorif/run.h"
 #include "platform/dos_error.h"
 
@@ -46,12 +47,12 @@ std::optional<UserBase> OpenUserBase(Run& run) {
   run.networkMode = !run.host.userBaseDirectory.empty() && run.settings.recognizeNetwork != 0;
   if (!run.networkMode) {
     const std::string& directory = run.host.hostDirectory;
-    return UserBase{OpenRecords(run, directory + "user.ctl"), directory, false};
+    return UserBase{OpenRecords(run, directory + std::string(board::file_name::kUserBaseOpened)), directory, false};
   }
 
   // Deny-none sharing has no host counterpart; the region lock does the work.
   const std::string& directory = run.host.userBaseDirectory;
-  UserBase base{OpenRecords(run, directory + "user.ctl"), directory, false};
+  UserBase base{OpenRecords(run, directory + std::string(board::file_name::kUserBaseOpened)), directory, false};
   platform::Clock& clock = run.Clock();
   int lastSecond = clock.Now().second;
   for (int attempt = 1; attempt <= kLockAttempts; ++attempt) {

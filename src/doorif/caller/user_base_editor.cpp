@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "board/board_file_names.h"
 #include "common/text_rules.h"
 #include "doorif/caller/user_record_reader.h"
 
@@ -32,7 +33,7 @@ platform::File OpenFor(const platform::FileSystem& files, const std::string& pat
 std::string UserBasePath(const std::string& hostDirectory, const std::string& userBaseDirectory,
                          bool recognizeNetwork) {
   const bool network = !userBaseDirectory.empty() && recognizeNetwork;
-  return (network ? userBaseDirectory : hostDirectory) + "user.ctl";
+  return (network ? userBaseDirectory : hostDirectory) + std::string(board::file_name::kUserBaseOpened);
 }
 
 bool IsRemovedRecord(const std::uint8_t* record) {

@@ -1,24 +1,13 @@
 #pragma once
-// The door log hgeardor.log in the host directory: one line per door start
-// ("I I" and the date, time, caller and the user record's log mark) and per
-// logout (door number, minutes, date, time, caller and mark). It only grows;
-// the log reporter ranks the doors from it.
+// Appending to the door log hgeardor.log in the host directory: one line per
+// door start and per logout, in the record of board/door_log_record.h. It
+// only grows; the log reporter ranks the doors from it.
 
 #include <string>
-#include <string_view>
-
-#include "platform/clock.h"
 
 namespace hgears {
 
 struct Run;
-
-// The record lines, with their CR LF.
-std::string BuildDoorStartRecord(const platform::DateTime& now, std::string_view callerName,
-                                 char logMark);
-std::string BuildLogoutRecord(const platform::DateTime& now, std::int16_t doorNumber,
-                              std::string_view doorMinutesText, std::string_view callerName,
-                              std::string_view callerMark);
 
 // Kind "I" (door start) or "O" (logout), either case; any other kind writes
 // nothing, and so does every kind when the settings keep no log. The file is

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "board/board_file_names.h"
+#include "board/door_log_record.h"
 #include "common/integer_rule.h"
 #include "common/product.h"
 #include "common/text_rules.h"
@@ -17,7 +19,6 @@ namespace hgears {
 
 namespace {
 
-constexpr std::string_view kTimerFile = "hgeardor.tim";
 constexpr std::size_t kHostLogWidth = 80;
 
 std::string BlankPadded(int value) { return std::string(value < 10 ? " " : "").append(std::to_string(value)); }
@@ -88,7 +89,7 @@ LogoutLines NewLogout(Run& run, DoorStart start, std::int16_t doorNumber) {
                       " - Door #" + std::to_string(doorNumber) + ", " + lines.doorMinutesText + " minutes";
   lines.hostLogLine = BuildHostLogLine(dateText, timeText, doorNumber, lines.doorMinutesText);
   std::string record =
-      BuildLogoutRecord(now, doorNumber, lines.doorMinutesText, run.call.callerName, run.call.callerMark);
+      board::LogoutRecord(now, doorNumber, lines.doorMinutesText, run.call.callerName, run.call.callerMark);
   record.resize(record.size() - 2);  // its CR LF
   lines.doorLogRecord = std::move(record);
   lines.hostLogSize = LogSize(run.Files(), HostLogPath(run));
@@ -148,14 +149,15 @@ std::optional<LogoutLines> ReadRecordedLogout(platform::File& file) {
 
 void StartDoorTimer(Run& run) {
   const platform::DateTime now = run.Clock().Now();
-  run.Files().WriteNewFile(run.host.hostDirectory + std::string(kTimerFile),
+  run.Files().WriteNewFile(run.host.hostDirectory + std::string(board::file_name::kDoorTimer),
                            DoorTimerText({now.hour, now.minute}));
 }
 
 std::optional<LogoutLines> StoppedLogout(Run& run) {
   int error = 0;
   std::optional<platform::File> file =
-      run.Files().TryOpen(run.host.hostDirectory + std::string(kTimerFile), platform::OpenMode::kRead, &error);
+      run.Files().TryOpen(run.host.hostDirectory + std::string(board::file_name::kDoorTimer),
+                          platform::OpenMode::kRead, &error);
   if (!file) return std::nullopt;
   std::optional<LogoutLines> recorded = ReadRecordedLogout(*file);
   file->Close();
@@ -164,7 +166,7 @@ std::optional<LogoutLines> StoppedLogout(Run& run) {
 
 std::string LogoutDoor(Run& run, std::int16_t doorNumber) {
   auto& console = run.Console();
-  const std::string timerPath = run.host.hostDirectory + std::string(kTimerFile);
+  const std::string timerPath = run.host.hostDirectory + std::string(board::file_name::kDoorTimer);
   int error = 0;
   std::optional<platform::File> file =
       run.Files().TryOpen(timerPath, platform::OpenMode::kRead, &error);
@@ -202,16 +204,16 @@ std::string LogoutDoor(Run& run, std::int16_t doorNumber) {
   return run.logout.hostLogLine;
 }
 
-void EndDoorTimer(Run& run) { run.Files().Delete(run.host.hostDirectory + std::string(kTimerFile)); }
+void EndDoorTimer(Run& run) { run.Files().Delete(run.host.hostDirectory + std::string(board::file_name::kDoorTimer)); }
 
 bool DoorTimerKept(const Run& run) {
-  return run.services.files.FileExists(run.host.hostDirectory + std::string(kTimerFile));
+  return run.services.files.FileExists(run.host.hostDirectory + std::string(board::file_name::kDoorTimer));
 }
 
 std::string HostLogPath(const Run& run) {
   const std::string& directory = run.host.hostLogDirectory.empty() ? run.host.hostDirectory
                                                                    : run.host.hostLogDirectory;
-  return directory + "GT.LOG";
+  return directory + std::string(board::file_name::kHostLog);
 }
 
 void AppendHostLog(Run& run, std::string_view hostLogLine) {

@@ -5,7 +5,6 @@
 #include "doorif/dropfiles/values.h"
 #include "doorif/run.h"
 #include "doorif/settings/menu_input.h"
-#include "platform/com_lines.h"
 
 namespace hgears {
 
@@ -22,9 +21,6 @@ constexpr int kSocket = 2;
 constexpr Name kCommTypes[] = {{"0", "local"}, {"1", "serial"}, {"2", "telnet (socket)"}};
 constexpr Name kEmulations[] = {
     {"1", "ANSI"}, {"0", "ASCII"}, {"2", "AVATAR"}, {"3", "RIP"}, {"4", "Max Graphics"}};
-
-// The COM ports the serial driver knows; no other port has a line behind it.
-bool IsComPort(int port) { return port >= 1 && port <= 4; }
 
 int CommType(const Sources& s) {
   return s.call.callerBaud == 0 ? kLocal : s.callerSocket ? kSocket : kSerial;
@@ -59,14 +55,6 @@ const layout::TextLayout& Door32SysLayout() { return kLayout; }
 std::string BuildDoor32Sys(const CallState& call, const HostConfig& host, const SysopSettings& settings,
                            std::optional<int> callerSocket) {
   return WriteLines(kLayout, {call, host, settings, NoUser(), {}, {}, nullptr, callerSocket});
-}
-
-std::optional<int> Door32CallerSocket(const Run& run) {
-  std::optional<int> callerSocket;
-  if (IsComPort(run.host.portNumber)) {
-    callerSocket = platform::InheritedSocket(platform::ComLineName(run.services.environment, run.host.portNumber));
-  }
-  return callerSocket;
 }
 
 }  // namespace hgears

@@ -23,7 +23,4 @@ const layout::TextLayout& Door32SysLayout();
 std::string BuildDoor32Sys(const CallState& call, const HostConfig& host, const SysopSettings& settings,
                            std::optional<int> callerSocket);
 
-// The socket behind the caller's COM port, when the line is one.
-std::optional<int> Door32CallerSocket(const Run& run);
-
 }  // namespace hgears

@@ -1,5 +1,6 @@
 #include "doorif/dropfiles/door_types.h"
 
+#include "doorif/dropfiles/bbsdev_drp.h"
 #include "doorif/dropfiles/bbsinfo_oo.h"
 #include "doorif/dropfiles/callinfo.h"
 #include "doorif/dropfiles/chain_txt.h"
@@ -100,7 +101,12 @@ std::vector<DoorType> MakeDoorTypes() {
          [](Run& r) { return BuildChainTxt(r.call, r.host, r.settings, r.user); }}}},
       {"DOOR32", "DOOR32 (32-bit doors)", "32-bit and Linux doors",
        {{TextFormat("DOOR32.SYS", "DOOR32.SYS", Door32SysLayout()),
-         [](Run& r) { return BuildDoor32Sys(r.call, r.host, r.settings, Door32CallerSocket(r)); }}}},
+         [](Run& r) { return BuildDoor32Sys(r.call, r.host, r.settings, CallerSocket(r)); }}}},
+      // Mode 0600: the caller's name and line are the door's alone.
+      {"BBSDEV", "BBSDEV (2026 doors)", "2026 door kits",
+       {{TextFormat("BBSDEV.DRP", "BBSDEV.DRP, version 1.0", BbsdevDrpLayout()),
+         [](Run& r) { return BuildBbsdevDrp(r.call, r.host, r.settings, r.user, CallerSocket(r), r.Clock().Now()); },
+         platform::FileSystem::Access::kOwnerOnly}}},
   };
 }
 
@@ -119,7 +125,7 @@ const DoorType* FindDoorType(std::string_view doorType) {
 }
 
 void WriteDoorFile(Run& run, const DoorFile& file) {
-  WriteDropFile(run, FileNameOnNode(file.format, run.host), file.bytes(run));
+  WriteDropFile(run, FileNameOnNode(file.format, run.host), file.bytes(run), file.access);
 }
 
 void WriteDoorFiles(Run& run, const DoorType& row) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "doorif/dropfiles/drop_formats.h"
+#include "platform/file_system.h"
 
 namespace hgears {
 
@@ -20,6 +21,9 @@ struct Run;
 struct DoorFile {
   DropFormat format;                  // its name, title and layout
   std::string (*bytes)(Run& run);     // the file's bytes for the call
+  // Who may read it: as the file it replaces, or only the running user (a
+  // file a door reads that other users of the board must not).
+  platform::FileSystem::Access access = platform::FileSystem::Access::kAsReplaced;
 };
 
 struct DoorType {

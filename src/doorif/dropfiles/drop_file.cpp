@@ -2,6 +2,7 @@
 
 #include "common/text_rules.h"
 #include "doorif/run.h"
+#include "platform/com_lines.h"
 #include "platform/environment.h"
 
 namespace hgears {
@@ -26,12 +27,22 @@ DropFileNames DropFileNamesOf(const platform::Environment& environment) {
   return DropFileNames::kUnknown;
 }
 
-void WriteDropFile(Run& run, std::string_view fileName, std::string_view bytes) {
+std::optional<int> CallerSocket(Run& run) {
+  // The COM ports the serial driver knows; no other port has a line behind it.
+  const int port = run.host.portNumber;
+  if (port < 1 || port > 4) return std::nullopt;
+  return platform::InheritedSocket(platform::ComLineName(run.services.environment, port));
+}
+
+void WriteDropFile(Run& run, std::string_view fileName, std::string_view bytes,
+                   platform::FileSystem::Access access) {
   const std::string& directory = run.invocation.doorDirectory;
   if (DropFileNamesOf(run.services.environment) == DropFileNames::kLower) {
-    run.Files().WriteNewFile(directory + LowerCase(fileName), bytes, platform::FileSystem::Naming::kAsSpelled);
+    run.Files().WriteNewFile(directory + LowerCase(fileName), bytes, platform::FileSystem::Naming::kAsSpelled,
+                             access);
   } else {
-    run.Files().WriteNewFile(directory + std::string(fileName), bytes, platform::FileSystem::Naming::kReuseTwinAlone);
+    run.Files().WriteNewFile(directory + std::string(fileName), bytes, platform::FileSystem::Naming::kReuseTwinAlone,
+                             access);
   }
 }
 

@@ -46,7 +46,7 @@ const UserRecord& NoUser();
 
 // How a value reads.
 enum class Kind : std::uint8_t {
-  kText,         // any text
+  kText,         // any text; with `low` 1, never empty nor blanks alone
   kNumber,       // a whole number from `low` to `high`
   kWord,         // exactly one of the `names`' words
   kDate,         // MM/DD/YY
@@ -59,6 +59,8 @@ enum class Kind : std::uint8_t {
   kSeconds,      // a length of time in seconds, from `low` to `high`
   kBits,         // a byte of flags; `names` name the bits, bit 0 first
   kSwitches,     // QuickBBS's start switches: "-L", or "-B<speed> -T<minutes>"
+  kVersion,      // MAJOR.MINOR, a format's version; `low` and `high` the one hgears writes
+  kUtcTime,      // an RFC 3339 instant in UTC: YYYY-MM-DDTHH:MM:SSZ
 };
 
 // A word of a kWord value and what it stands for; for a number or a text, a
@@ -128,6 +130,11 @@ struct TextLayout {
   // The file may end anywhere among the `more` lines: boards write the
   // longer forms in several lengths (SFDOORS.DAT in 29 to 39 lines).
   bool moreOptional = false;
+  // A UTF-8 file whose first line is its version (BBSDEV.DRP): a reader
+  // refuses a byte-order mark, bytes that are no UTF-8, a CR alone and a
+  // newer major version; a newer minor version only adds lines at the end.
+  // A Ctrl-Z ends nothing in it.
+  bool utf8Versioned = false;
 };
 
 // How a field of a binary record holds its value. Numbers are little-endian.

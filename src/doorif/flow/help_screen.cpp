@@ -31,6 +31,7 @@ constexpr ScreenRow kScreenRows[] = {
     // order they are written.
     {"12", "PCBOARD.SYS, PCBOARD.DAT, USERS"},
     {"14", "PCBOARD.SYS, PCBOARD.DAT, USERS"},
+    {"BBSDEV", ""},
     {"DOOR32", ""},
     {"DRWY", ""},
     {"GAP", ""},

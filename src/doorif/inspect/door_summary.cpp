@@ -34,8 +34,8 @@ std::string Plural(long long count, const char* unit) {
 }
 
 std::string CallerPart(const FileReport& report) {
-  if (const FieldRow* name = RowNamed(report, {"user's full name", "user name", "real name", "user's real name"}))
-    return "caller " + Quoted(name->value.text);
+  if (const FieldRow* name = RowNamed(report, {"user's full name", "user name", "real name", "user's real name", "user alias"}))
+    return "caller " + (report.utf8 ? "\"" + EscapedUtf8(name->value.text) + "\"" : Quoted(name->value.text));
   const FieldRow* first = RowNamed(report, {"user's first name", "first name"});
   const FieldRow* last = RowNamed(report, {"user's last name"});
   if (first == nullptr) return {};
@@ -48,6 +48,9 @@ std::string TimePart(const FileReport& report) {
   const auto seconds = NumberNamed(report, {"seconds remaining this call", "seconds left"});
   if (minutes && seconds) return Plural(*minutes, "minute") + " left (" + Plural(*seconds, "second") + ")";
   if (minutes) return Plural(*minutes, "minute") + " left";
+  if (const FieldRow* deadline = RowNamed(report, {"logoff deadline"})) {
+    return deadline->value.text.empty() ? "no time limit" : "logoff by " + HostText(deadline->value.text);
+  }
   if (seconds) {
     return Plural(*seconds / 60, "minute") + (*seconds % 60 != 0 ? " " + Plural(*seconds % 60, "second") : "") +
            " left (" + Plural(*seconds, "second") + ")";
@@ -61,6 +64,14 @@ std::string Speed(const FileReport& report) {
 }
 
 std::string LinePart(const FileReport& report) {
+  if (const FieldRow* type = RowNamed(report, {"communications type"})) {
+    const std::string& word = type->value.text;
+    if (word == "local") return "a local call";
+    if (word == "stdio") return "the line on standard input and output";
+    const auto descriptor = NumberNamed(report, {"communications parameter"});
+    if (word == "socket") return "socket handle " + (descriptor ? std::to_string(*descriptor) : std::string("?"));
+    return {};
+  }
   if (const auto commType = NumberNamed(report, {"comm type"})) {
     const auto handle = NumberNamed(report, {"comm or socket handle"});
     const std::string number = handle ? std::to_string(*handle) : "?";
@@ -103,7 +114,7 @@ std::string Joined(std::initializer_list<std::string> parts) {
 }  // namespace
 
 std::vector<std::string> DoorSummary(const FileReport& report) {
-  const auto security = NumberNamed(report, {"security level"});
+  const auto security = NumberNamed(report, {"security level", "access level"});
   const auto node = NumberNamed(report, {"node number"});
   std::vector<std::string> lines;
   for (std::string line :

@@ -193,10 +193,61 @@ std::string WithMeaning(std::string shown, const std::string& meaning) {
 
 // How a text value is shown: bare when it is a plain word, quoted when a
 // blank at either end or an escape would otherwise be lost.
-std::string Shown(std::string_view raw) {
-  const std::string escaped = Escaped(raw);
+std::string Shown(std::string_view raw, bool utf8 = false) {
+  const std::string escaped = utf8 ? EscapedUtf8(raw) : Escaped(raw);
   const bool plain = !raw.empty() && raw.front() != ' ' && raw.back() != ' ' && escaped == raw;
   return plain ? escaped : "\"" + escaped + "\"";
+}
+
+std::string QuotedIn(std::string_view raw, bool utf8) { return utf8 ? "\"" + EscapedUtf8(raw) + "\"" : Quoted(raw); }
+
+// A format's version: a newer major one is a file its readers refuse; a
+// newer minor one only adds lines at the end.
+void DecodeVersion(Value& value, std::string_view raw, const Meaning& meaning, bool utf8) {
+  value.shown = Shown(raw, utf8);
+  const auto version = ParseVersion(raw);
+  const std::string known = std::to_string(meaning.low) + "." + std::to_string(meaning.high);
+  if (!version) {
+    value.findings.push_back("is not a version (MAJOR.MINOR, as " + known + ")");
+    return;
+  }
+  const auto [major, minor] = *version;
+  if (major > meaning.low) {
+    value.findings.push_back("is a newer major version than " + known + ": a reader of version " +
+                             std::to_string(meaning.low) + " refuses the file");
+  } else if (major < meaning.low) {
+    value.findings.push_back("is older than " + known + ", the first version of this format");
+  } else if (minor > meaning.high) {
+    value.findings.push_back(
+        Note("is a newer minor version than " + known + ": it may only add lines at the end, which readers of " +
+             known + " leave unread"));
+  }
+}
+
+// YYYY-MM-DDTHH:MM:SS, a fraction of a second or not, then Z: "4 Jan 2027
+// 06:23:00 UTC", or nullopt.
+std::optional<std::string> UtcTimeText(std::string_view text) {
+  if (text.size() < 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+      text[16] != ':' || text.back() != 'Z') {
+    return std::nullopt;
+  }
+  const std::string_view fraction = text.substr(19, text.size() - 20);
+  if (!fraction.empty() && (fraction.size() < 2 || fraction[0] != '.' ||
+                            fraction.find_first_not_of("0123456789", 1) != std::string_view::npos)) {
+    return std::nullopt;
+  }
+  const auto year = Digits(text.substr(0, 4));
+  const auto hour = Digits(text.substr(11, 2));
+  const auto minute = Digits(text.substr(14, 2));
+  const auto second = Digits(text.substr(17, 2));
+  if (!year || !hour || *hour > 23 || !minute || *minute > 59 || !second || *second > 60) {
+    return std::nullopt;
+  }
+  const auto month = Digits(text.substr(5, 2));
+  const auto day = Digits(text.substr(8, 2));
+  if (!month || *month < 1 || *month > 12 || !day || *day < 1 || *day > DaysIn(*month, *year)) return std::nullopt;
+  return std::to_string(*day) + " " + kMonths[static_cast<std::size_t>(*month - 1)] + " " + std::to_string(*year) +
+         " " + std::string(text.substr(11, 8)) + " UTC";
 }
 
 // QuickBBS's switches: "-L", or "-B<speed> -T<minutes>".
@@ -227,6 +278,18 @@ void DecodeSwitches(Value& value, std::string_view raw) {
 
 }  // namespace
 
+std::optional<std::pair<long long, long long>> ParseVersion(std::string_view text) {
+  const std::size_t point = text.find('.');
+  if (point == std::string_view::npos || point == 0 || point + 1 == text.size()) return std::nullopt;
+  const std::string_view major = text.substr(0, point);
+  const std::string_view minor = text.substr(point + 1);
+  if (major[0] == '-' || minor[0] == '-') return std::nullopt;
+  const auto majorNumber = ParseWhole(major);
+  const auto minorNumber = ParseWhole(minor);
+  if (!majorNumber || !minorNumber) return std::nullopt;
+  return std::pair{*majorNumber, *minorNumber};
+}
+
 std::optional<long long> ParseWhole(std::string_view text) {
   std::size_t at = text.size() > 0 && text[0] == '-' ? 1 : 0;
   if (at == text.size() || text.size() - at > 18) return std::nullopt;
@@ -238,7 +301,7 @@ std::optional<long long> ParseWhole(std::string_view text) {
   return text[0] == '-' ? -value : value;
 }
 
-Value DecodeText(std::string_view raw, const Meaning& meaning) {
+Value DecodeText(std::string_view raw, const Meaning& meaning, bool utf8) {
   Value value;
   value.text = std::string(raw);
   if (HasControlBytes(raw)) value.findings.push_back("holds control bytes");
@@ -248,10 +311,26 @@ Value DecodeText(std::string_view raw, const Meaning& meaning) {
   }
   switch (meaning.kind) {
     case Kind::kText:
-      value.shown = WithMeaning(Quoted(raw), named ? std::string(named->meaning) : std::string());
+      value.shown = WithMeaning(QuotedIn(raw, utf8), named ? std::string(named->meaning) : std::string());
+      if (meaning.low > 0 && raw.find_first_not_of(' ') == std::string_view::npos) {
+        value.findings.push_back(raw.empty() ? "is empty; a door takes it never to be" : "holds blanks alone; a door takes it never to be empty");
+      }
       return value;
+    case Kind::kVersion:
+      DecodeVersion(value, raw, meaning, utf8);
+      return value;
+    case Kind::kUtcTime: {
+      if (named) {
+        value.shown = WithMeaning(QuotedIn(raw, utf8), std::string(named->meaning));
+        return value;
+      }
+      const auto time = UtcTimeText(raw);
+      value.shown = WithMeaning(Shown(raw, utf8), time.value_or(""));
+      if (!time) value.findings.push_back("is not a time in UTC (RFC 3339: YYYY-MM-DDTHH:MM:SSZ)");
+      return value;
+    }
     case Kind::kWord:
-      value.shown = WithMeaning(Shown(raw), named ? std::string(named->meaning) : std::string());
+      value.shown = WithMeaning(Shown(raw, utf8), named ? std::string(named->meaning) : std::string());
       if (!named) value.findings.push_back("is not " + WordList(meaning));
       if (auto number = ParseWhole(raw)) value.number = number;
       return value;
@@ -263,7 +342,7 @@ Value DecodeText(std::string_view raw, const Meaning& meaning) {
         return value;
       }
       const auto date = DateOf(raw, meaning.kind);
-      value.shown = WithMeaning(Shown(raw), date.value_or(""));
+      value.shown = WithMeaning(Shown(raw, utf8), date.value_or(""));
       if (date && meaning.kind != Kind::kYymmdd && raw.find('-') != std::string_view::npos) {
         value.findings.push_back(Note("is written with dashes, as some boards do; door kits read it alike"));
       }
@@ -277,13 +356,13 @@ Value DecodeText(std::string_view raw, const Meaning& meaning) {
     case Kind::kTime:
     case Kind::kClockTime: {
       if (named) {  // a word that stands for no time: "none"
-        value.shown = WithMeaning(Shown(raw), std::string(named->meaning));
+        value.shown = WithMeaning(Shown(raw, utf8), std::string(named->meaning));
         return value;
       }
       // A time followed by a date ("14:05 12/21/91"), as some boards write it.
       const std::string_view time = raw.size() > 6 && raw[5] == ' ' ? raw.substr(0, 5) : raw;
       const auto date = time.size() < raw.size() ? DateOf(raw.substr(6), Kind::kDate) : std::nullopt;
-      value.shown = WithMeaning(Shown(raw), date.value_or(""));
+      value.shown = WithMeaning(Shown(raw, utf8), date.value_or(""));
       if (time.size() < raw.size() && !date) {
         value.findings.push_back("is a time followed by something that is no date (MM/DD/YY)");
       } else if (!IsTime(time, meaning.kind)) {
@@ -307,14 +386,14 @@ Value DecodeText(std::string_view raw, const Meaning& meaning) {
   if (!number) {
     bool decimal = false;
     if (const auto whole = named ? std::nullopt : LenientWhole(raw, &decimal)) {
-      value.shown = WithMeaning(Shown(raw), NumberMeaning(*whole, meaning));
+      value.shown = WithMeaning(Shown(raw, utf8), NumberMeaning(*whole, meaning));
       value.findings.push_back(Note(std::string(decimal ? "is a decimal, as WWIV writes its numbers"
                                                         : "has blanks before it") +
                                     "; door kits read " + std::to_string(*whole)));
       CheckNumber(value, *whole, meaning);
       return value;
     }
-    value.shown = WithMeaning(Shown(raw), named ? std::string(named->meaning) : std::string());
+    value.shown = WithMeaning(Shown(raw, utf8), named ? std::string(named->meaning) : std::string());
     if (!named) value.findings.push_back("is not a number");
     return value;
   }

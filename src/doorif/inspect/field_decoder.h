@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "doorif/dropfiles/layout.h"
@@ -21,8 +22,12 @@ struct Value {
 };
 
 // A value held as text: a line between its prefix and suffix, a text field
-// of a record without its padding, a string[N]'s characters.
-Value DecodeText(std::string_view raw, const layout::Meaning& meaning);
+// of a record without its padding, a string[N]'s characters. `utf8`: the
+// file's texts are UTF-8 (BBSDEV.DRP), else code page 437.
+Value DecodeText(std::string_view raw, const layout::Meaning& meaning, bool utf8 = false);
+
+// MAJOR.MINOR, each decimal digits alone: the two numbers, or nullopt.
+std::optional<std::pair<long long, long long>> ParseVersion(std::string_view text);
 
 // A value held as a binary number.
 Value DecodeNumber(long long number, const layout::Meaning& meaning);

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "common/text_rules.h"
+#include "doorif/dropfiles/bbsdev_drp.h"
+#include "doorif/inspect/bbsdev_line_check.h"
 #include "doorif/inspect/door_summary.h"
 #include "doorif/inspect/host_file_decoder.h"
 #include "doorif/inspect/record_decoder.h"
@@ -138,6 +140,7 @@ FileReport InspectAs(const DropFormat& format, std::string_view bytes) {
     DecodeRecords(report, *format.record, format.records, bytes);
   } else {
     DecodeLines(report, *format.text, bytes);
+    if (format.text == &BbsdevDrpLayout()) CheckBbsdevLine(report);
   }
   if (bytes.empty()) report.findings.push_back("is empty");
   report.summary = DoorSummary(report);

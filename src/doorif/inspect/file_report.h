@@ -31,6 +31,7 @@ struct FileReport {
   std::vector<std::string> summary;  // what a door will read, in plain words
   std::vector<FieldRow> rows;
   std::vector<Finding> findings;  // about the file as a whole
+  bool utf8 = false;  // the file's texts are UTF-8 (BBSDEV.DRP), else code page 437
   bool bulletin = false;
   std::string bulletinBytes;  // a bulletin's bytes, drawn when the report is written
   std::string error;          // why the file could not be read or was not recognised

@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdint>
 
+#include "board/board_file_names.h"
+#include "board/door_log_record.h"
+#include "board/gtuser_bbs.h"
 #include "common/gt_cnf_reader.h"
 #include "common/integer_rule.h"
 #include "common/text_rules.h"
@@ -26,15 +29,16 @@ namespace {
 
 using platform::host::SameIgnoringCase;
 
-constexpr std::string_view kUserBase = "USER.CTL";
-constexpr std::string_view kSettings = "hgears.cnf";
-constexpr std::string_view kNameIndex = "hgears.ndx";
-constexpr std::string_view kCallerFile = "GTUSER.BBS";
-constexpr std::string_view kDoorTimer = "hgeardor.tim";
-constexpr std::string_view kDoorLog = "hgeardor.log";
+using board::file_name::kCallerFile;
+using board::file_name::kDoorList;
+using board::file_name::kDoorLog;
+using board::file_name::kDoorTimer;
+using board::file_name::kGtCnf;
+using board::file_name::kNameIndex;
+using board::file_name::kSettings;
+using board::file_name::kUserBase;
+
 constexpr std::string_view kLogoutMark = "LOGOUT";
-constexpr std::string_view kHostConfig = "GT.CNF";
-constexpr std::string_view kDoorList = "GTDDIR.BBS";
 
 // The bytes as an open file, for the programs' own readers of the host's
 // files; nullopt when the system gives no memory file.
@@ -152,10 +156,12 @@ FileReport CallerFileReport(std::string_view bytes) {
   FileReport report;
   report.format = "GTUSER.BBS, the caller file (its first line)";
   const std::vector<Line> lines = LinesOf(bytes);
-  const std::string_view line = lines.empty() ? std::string_view() : lines.front().text.substr(0, 255);
-  for (int n = 1; n <= 10; ++n) {
-    report.rows.push_back(
-        TextRow(1, kWords[static_cast<std::size_t>(n - 1)], common::Left(common::ExtractWord(line, n), 30)));
+  const std::string_view line =
+      lines.empty() ? std::string_view() : lines.front().text.substr(0, board::kCallerLineLength);
+  const board::CallerWords words = board::CallerWordsOf(line);
+  for (int n = 1; n <= board::kCallerWords; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    report.rows.push_back(TextRow(1, kWords[i - 1], words[i]));
   }
   if (line.find('\t') != std::string_view::npos) {
     report.findings.push_back("has tabs in its first line: only blanks part its words, so a tab joins the words "
@@ -173,7 +179,7 @@ FileReport CallerFileReport(std::string_view bytes) {
 FileReport DoorTimerReport(std::string_view bytes) {
   FileReport report;
   report.format = "hgeardor.tim, the door timer";
-  std::optional<platform::File> file = ReaderFile(report, bytes, "hgeardor.tim");
+  std::optional<platform::File> file = ReaderFile(report, bytes, kDoorTimer.data());
   if (!file) return report;
   const DoorStart start = ReadDoorTimer(*file);
   const std::optional<LogoutLines> logout = ReadRecordedLogout(*file);
@@ -203,7 +209,7 @@ FileReport DoorTimerReport(std::string_view bytes) {
 FileReport GtCnfReport(std::string_view bytes) {
   FileReport report;
   report.format = "GT.CNF, the host's configuration (a key and a value a line)";
-  std::optional<platform::File> file = ReaderFile(report, bytes, "GT.CNF");
+  std::optional<platform::File> file = ReaderFile(report, bytes, kGtCnf.data());
   if (!file) return report;
   std::vector<std::string> keys;
   common::ReadGtCnf(*file, [&](std::string_view key, std::string_view value) {
@@ -245,10 +251,13 @@ FileReport DoorLogReport(std::string_view bytes) {
   std::size_t torn = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     FieldRow row = TextRow(i + 1, "record " + std::to_string(i + 1), lines[i].text);
-    const bool start = common::ExtractWord(lines[i].text, 1) == "I" && common::ExtractWord(lines[i].text, 2) == "I";
+    namespace word = board::door_log_word;
+    const bool start = common::ExtractWord(lines[i].text, word::kKind) == board::kDoorStartKind &&
+                       common::ExtractWord(lines[i].text, word::kMinutes) == board::kDoorStartKind;
     bool numbers = true;
-    for (int n = start ? 3 : 1; n <= 9; ++n) numbers = numbers && common::ParseInteger(common::ExtractWord(lines[i].text, n));
-    const bool whole = numbers && common::CountWords(lines[i].text) >= 10 && lines[i].ended;
+    for (int n = start ? word::kMonth : word::kKind; n <= word::kSecond; ++n)
+      numbers = numbers && common::ParseInteger(common::ExtractWord(lines[i].text, n));
+    const bool whole = numbers && common::CountWords(lines[i].text) >= word::kName && lines[i].ended;
     if (!whole) {
       ++torn;
       row.value.findings.push_back(lines[i].ended ? "is torn: neither a door start nor a logout record; the bulletins "
@@ -266,7 +275,7 @@ FileReport DoorLogReport(std::string_view bytes) {
 
 bool IsHostFileName(std::string_view name) {
   for (std::string_view host :
-       {kUserBase, kSettings, kNameIndex, kCallerFile, kDoorTimer, kDoorLog, kHostConfig, kDoorList}) {
+       {kUserBase, kSettings, kNameIndex, kCallerFile, kDoorTimer, kDoorLog, kGtCnf, kDoorList}) {
     if (SameIgnoringCase(name, host)) return true;
   }
   return false;
@@ -283,7 +292,7 @@ std::optional<FileReport> InspectHostFile(std::string_view name, std::string_vie
   if (SameIgnoringCase(name, kCallerFile)) return CallerFileReport(bytes);
   if (SameIgnoringCase(name, kDoorTimer)) return DoorTimerReport(bytes);
   if (SameIgnoringCase(name, kDoorLog)) return DoorLogReport(bytes);
-  if (SameIgnoringCase(name, kHostConfig)) return GtCnfReport(bytes);
+  if (SameIgnoringCase(name, kGtCnf)) return GtCnfReport(bytes);
   if (SameIgnoringCase(name, kDoorList)) return DoorListReport(bytes);
   return std::nullopt;
 }

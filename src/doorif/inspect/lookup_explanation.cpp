@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "board/gtuser_bbs.h"
 #include "common/text_rules.h"
-#include "common/words.h"
 #include "doorif/caller/user_base.h"
 #include "doorif/caller/user_record.h"
 #include "doorif/inspect/shown_text.h"
@@ -23,16 +23,19 @@ std::string RecordName(const std::uint8_t* record) {
 
 }  // namespace
 
-FileReport ExplainLookup(std::string_view callerFile, std::string_view userBase,
-                         std::optional<std::string_view> nameIndex) {
+FileReport ExplainLookup(std::string_view callerFile, std::optional<std::string_view> userBaseBytes,
+                         std::optional<std::string_view> nameIndex, std::string_view whereNote,
+                         std::string_view missingNote) {
   FileReport report;
   report.format = "the caller lookup a door start would make (nothing is written)";
   auto say = [&report](std::string line) { report.summary.push_back(std::move(line)); };
 
   // The caller, as ReadCallerFile takes the name from GTUSER.BBS's first line.
-  const std::string_view line = common::Left(callerFile.substr(0, callerFile.find_first_of("\r\n")), 255);
-  const std::string first(common::Left(common::ExtractWord(line, 2), 30));
-  const std::string last(common::Left(common::ExtractWord(line, 3), 30));
+  const std::string_view line =
+      common::Left(callerFile.substr(0, callerFile.find_first_of("\r\n")), board::kCallerLineLength);
+  const board::CallerWords words = board::CallerWordsOf(line);
+  const std::string& first = words[2];
+  const std::string& last = words[3];
   const std::string name = last == ";" ? first : first + " " + last;
   say("GTUSER.BBS gives the caller " + Quoted(name) + " (first name " + Quoted(first) + ", last name " +
       Quoted(last) + ").");
@@ -44,6 +47,12 @@ FileReport ExplainLookup(std::string_view callerFile, std::string_view userBase,
     report.findings.push_back("GTUSER.BBS gives no last name, not even \";\": the name is " + Quoted(name) +
                               ", a blank at its end, which only a record whose name goes on after a blank holds");
   }
+  if (!whereNote.empty()) say(std::string(whereNote));
+  if (!userBaseBytes) {
+    report.findings.push_back(std::string(missingNote));
+    return report;
+  }
+  const std::string_view userBase = *userBaseBytes;
   const std::string upper = common::UpperCase(name);
   const std::size_t records = userBase.size() / kUserRecordSize;
 

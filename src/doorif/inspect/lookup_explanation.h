@@ -15,7 +15,12 @@
 namespace hgears::inspect {
 
 // `nameIndex` is hgears.ndx's bytes, nullopt when there is none.
-FileReport ExplainLookup(std::string_view callerFile, std::string_view userBase,
-                         std::optional<std::string_view> nameIndex);
+// `userBase` is USER.CTL's bytes where the door start opens it, nullopt when
+// it cannot be read there; `whereNote`, when not empty, says where that is
+// (a user base GT.CNF places elsewhere) and why, and `missingNote` why it
+// cannot be read.
+FileReport ExplainLookup(std::string_view callerFile, std::optional<std::string_view> userBase,
+                         std::optional<std::string_view> nameIndex, std::string_view whereNote = {},
+                         std::string_view missingNote = {});
 
 }  // namespace hgears::inspect

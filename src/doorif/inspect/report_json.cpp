@@ -23,7 +23,7 @@ std::string List(const std::vector<Finding>& findings) {
   return list + "]";
 }
 
-std::string Field(const FieldRow& row) {
+std::string Field(const FieldRow& row, bool utf8) {
   std::string field = "{";
   if (row.at.line != 0) {
     field += "\"line\":" + std::to_string(row.at.line);
@@ -37,7 +37,7 @@ std::string Field(const FieldRow& row) {
   if (row.value.number) {
     field += ",\"value\":" + std::to_string(*row.value.number);
   } else {
-    field += ",\"value\":" + JsonString(row.value.text);
+    field += ",\"value\":" + (utf8 ? JsonOfUtf8File(row.value.text) : JsonString(row.value.text));
   }
   return field + ",\"shown\":" + JsonUtf8(row.value.shown) +
          ",\"findings\":" + List(row.value.findings) + "}";
@@ -55,7 +55,7 @@ std::string JsonReport(const FileReport& report) {
     return out + ",\"lines\":" + List(BulletinLines(report.bulletinBytes, false)) + "}\n";
   out += ",\"fields\":[";
   for (std::size_t i = 0; i < report.rows.size(); ++i)
-    out += (i == 0 ? "" : ",") + Field(report.rows[i]);
+    out += (i == 0 ? "" : ",") + Field(report.rows[i], report.utf8);
   return out + "]}\n";
 }
 

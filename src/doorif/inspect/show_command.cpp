@@ -1,8 +1,11 @@
 #include "doorif/inspect/show_command.h"
 
+#include <array>
 #include <cstring>
 #include <optional>
 
+#include "board/board_file_names.h"
+#include "board/gt_cnf.h"
 #include "doorif/inspect/directory_checks.h"
 #include "doorif/inspect/file_decoder.h"
 #include "doorif/inspect/host_file_decoder.h"
@@ -10,7 +13,9 @@
 #include "doorif/inspect/report_json.h"
 #include "doorif/inspect/report_text.h"
 #include "doorif/inspect/shown_text.h"
+#include "doorif/settings/sysop_settings.h"
 #include "platform/directory_listing.h"
+#include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/host_names.h"
 #include "platform/run_ended.h"
@@ -21,6 +26,7 @@ namespace hgears {
 namespace {
 
 using inspect::FileReport;
+using inspect::Quoted;
 
 constexpr int kClean = 0;
 constexpr int kFlagged = 1;
@@ -124,8 +130,8 @@ class Shower {
     ExplainLookupIn(path, hostPath, *entries);
   }
 
-  // In a host directory (GTUSER.BBS and USER.CTL side by side), the lookup
-  // a door start would make there.
+  // In a host directory (GTUSER.BBS there, and USER.CTL where a door start
+  // opens it), the lookup a door start would make there.
   void ExplainLookupIn(const std::string& path, const std::string& hostPath,
                        const std::vector<platform::DirectoryEntry>& entries) {
     auto named = [&entries](std::string_view name) -> const platform::DirectoryEntry* {
@@ -135,21 +141,100 @@ class Shower {
       }
       return nullptr;
     };
-    const platform::DirectoryEntry* callerFile = named("GTUSER.BBS");
-    const platform::DirectoryEntry* userBase = named("USER.CTL");
-    if (callerFile == nullptr || userBase == nullptr) return;
+    const platform::DirectoryEntry* callerFile = named(board::file_name::kCallerFile);
+    if (callerFile == nullptr) return;
     std::string failure;
     const auto caller = Read(platform::host::Join(hostPath, callerFile->name), failure);
-    const auto users = Read(platform::host::Join(hostPath, userBase->name), failure, kLargestHostFile);
-    if (!caller || !users) return;  // said with the file itself
+    if (!caller) return;  // said with the file itself
+    const std::optional<UserBasePlace> place = UserBasePlaceIn(hostPath, named);
+    if (!place) return;  // GT.CNF or hgears.cnf cannot be read: said with the file itself
+    std::optional<std::string> users;
+    std::string missing;
+    if (place->directory.empty()) {
+      const platform::DirectoryEntry* userBase = named(board::file_name::kUserBase);
+      if (userBase == nullptr) return;
+      users = Read(platform::host::Join(hostPath, userBase->name), failure, kLargestHostFile);
+      if (!users) return;  // said with the file itself
+    } else {
+      const std::string userBasePath = place->directory + std::string(board::file_name::kUserBaseOpened);
+      users = ReadElsewhere(userBasePath, failure);
+      if (!users) {
+        missing = "USER.CTL in " + Quoted(place->directory) + " " + failure +
+                  ": the door start cannot read the user base and stops with a runtime error";
+      }
+    }
     std::optional<std::string> index;
-    if (const platform::DirectoryEntry* ndx = named("hgears.ndx")) {
+    if (const platform::DirectoryEntry* ndx = named(board::file_name::kNameIndex)) {
       index = Read(platform::host::Join(hostPath, ndx->name), failure);
     }
-    FileReport report = inspect::ExplainLookup(*caller, *users, index ? std::optional<std::string_view>(*index) : std::nullopt);
+    FileReport report = inspect::ExplainLookup(
+        *caller, users ? std::optional<std::string_view>(*users) : std::nullopt,
+        index ? std::optional<std::string_view>(*index) : std::nullopt, place->note, missing);
     report.path = inspect::HostText(path) + ": the caller lookup";
     flagged_ = flagged_ || report.Faulty();
     Write(report);
+  }
+
+  // Where a door start opens USER.CTL: in GT.CNF's user-base directory (LR)
+  // when there is one and the settings recognize a network, else in the
+  // host directory. nullopt when GT.CNF or hgears.cnf cannot be read.
+  struct UserBasePlace {
+    std::string directory;  // GT.CNF's, with its separator; empty for the host directory
+    std::string note;       // said when GT.CNF names a directory
+  };
+  template <class Named>
+  std::optional<UserBasePlace> UserBasePlaceIn(const std::string& hostPath, const Named& named) const {
+    std::string userBaseDirectory;
+    if (const platform::DirectoryEntry* cnf = named(board::file_name::kGtCnf)) {
+      try {
+        std::optional<platform::File> file = files_.OpenIfExists(platform::host::Join(hostPath, cnf->name));
+        if (!file) return std::nullopt;
+        userBaseDirectory = platform::WithSeparator(board::ReadGtCnfValues(*file).userBaseDirectory);
+        file->Close();
+      } catch (const platform::IoFailure&) {
+        return std::nullopt;
+      }
+    }
+    if (userBaseDirectory.empty()) return UserBasePlace{};
+    SysopSettings settings = DefaultSettings();  // what a door start makes of a missing or short file
+    if (const platform::DirectoryEntry* entry = named(board::file_name::kSettings)) {
+      std::string failure;
+      const auto bytes = Read(platform::host::Join(hostPath, entry->name), failure);
+      if (!bytes) return std::nullopt;
+      if (bytes->size() >= kSettingsRecordSize) {
+        std::array<std::uint8_t, kSettingsRecordSize> record{};
+        std::memcpy(record.data(), bytes->data(), record.size());
+        settings = DecodeSettings(record);
+      }
+    }
+    const std::string shown = Quoted(userBaseDirectory);
+    if (settings.recognizeNetwork == 0) {
+      return UserBasePlace{{}, "GT.CNF's LR line names the user base " + shown +
+                                   ", but the settings do not recognize a network: the door start reads the "
+                                   "USER.CTL beside GTUSER.BBS."};
+    }
+    return UserBasePlace{userBaseDirectory, "GT.CNF's LR line puts the user base in " + shown +
+                                                ": the door start reads the USER.CTL there, under its lock."};
+  }
+
+  // A file named by a path of the host's files (DOS or host form).
+  std::optional<std::string> ReadElsewhere(const std::string& path, std::string& failure) const {
+    try {
+      const platform::FileSystem::Resolution resolution = files_.Resolve(path);
+      if (resolution.dosError != 0) {
+        const auto problem = files_.DriveProblem(path);
+        failure = problem ? *problem : "cannot be found (" + platform::dos::Meaning(resolution.dosError) + ")";
+        return std::nullopt;
+      }
+      if (!files_.OpenIfExists(path)) {
+        failure = "is not there";
+        return std::nullopt;
+      }
+    } catch (const platform::IoFailure& io) {
+      failure = "cannot be read: " + Reason(io);
+      return std::nullopt;
+    }
+    return Read(path, failure, kLargestHostFile);
   }
 
   void ShowFile(const std::string& path, const std::string& hostPath,

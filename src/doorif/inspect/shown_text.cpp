@@ -101,36 +101,83 @@ std::string Quoted(std::string_view bytes) {
   return "\"" + Escaped(bytes) + "\"";
 }
 
-std::string HostText(std::string_view name) {
+std::size_t Utf8Length(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t length = lead < 0x80             ? 1
+                       : (lead & 0xE0) == 0xC0 ? 2
+                       : (lead & 0xF0) == 0xE0 ? 3
+                       : (lead & 0xF8) == 0xF0 ? 4
+                                               : 0;
+  if ((lead >= 0x80 && lead < 0xC2) || lead > 0xF4) return 0;  // a continuation byte, an overlong form, past U+10FFFF
+  for (std::size_t i = 1; i < length; ++i) {
+    if (at + i >= text.size() || (static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 0;
+  }
+  if (length == 3) {
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    if (lead == 0xE0 && second < 0xA0) return 0;  // overlong
+    if (lead == 0xED && second >= 0xA0) return 0;  // a surrogate
+  }
+  if (length == 4) {
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    if ((lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90)) return 0;
+  }
+  return length;
+}
+
+bool IsUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = Utf8Length(text, at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+namespace {
+
+// A character that reaches a terminal as a control: C0, DEL, C1 (U+0080 to U+009F).
+bool IsControlSequence(std::string_view text, std::size_t at, std::size_t length) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (length == 1) return lead < 0x20 || lead == 0x7F;
+  return length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
+}
+
+// UTF-8 as it stands; a control character and a byte that is no UTF-8 as
+// \xNN, each of its bytes; `quote` escapes `"` and a backslash that would
+// read as an escape.
+std::string ShownUtf8(std::string_view text, bool quote) {
   std::string out;
   std::size_t at = 0;
-  while (at < name.size()) {
-    const auto lead = static_cast<unsigned char>(name[at]);
-    // The length of the UTF-8 sequence that starts here, 0 if none does.
-    std::size_t length = lead < 0x80             ? 1
-                         : (lead & 0xE0) == 0xC0 ? 2
-                         : (lead & 0xF0) == 0xE0 ? 3
-                         : (lead & 0xF8) == 0xF0 ? 4
-                                                 : 0;
-    if ((lead >= 0x80 && lead < 0xC2) || lead > 0xF4)
-      length = 0;  // a continuation byte, an overlong form, past U+10FFFF
-    for (std::size_t i = 1; i < length; ++i) {
-      if (at + i >= name.size() || (static_cast<unsigned char>(name[at + i]) & 0xC0) != 0x80)
-        length = 0;
-    }
-    const bool c1 = length == 2 && lead == 0xC2 && static_cast<unsigned char>(name[at + 1]) < 0xA0;
-    if (length == 0 || c1 || lead < 0x20 || lead == 0x7F) {
-      const std::size_t count = c1 ? 2 : 1;
+  auto escaped = [&text](std::size_t from) {
+    if (from >= text.size()) return false;
+    const std::size_t length = Utf8Length(text, from);
+    return length == 0 || IsControlSequence(text, from, length);
+  };
+  while (at < text.size()) {
+    const std::size_t length = Utf8Length(text, at);
+    if (length == 0 || IsControlSequence(text, at, length)) {
+      const std::size_t count = length == 0 ? 1 : length;
       for (std::size_t i = 0; i < count; ++i)
-        AppendHexEscape(out, "\\x%02X", static_cast<unsigned char>(name[at + i]));
+        AppendHexEscape(out, "\\x%02X", static_cast<unsigned char>(text[at + i]));
       at += count;
-    } else {
-      out.append(name.substr(at, length));
-      at += length;
+      continue;
     }
+    const char c = text[at];
+    if (quote && (c == '"' || (c == '\\' && at + 1 < text.size() &&
+                               (text[at + 1] == 'x' || text[at + 1] == '"' || escaped(at + 1))))) {
+      out += '\\';
+    }
+    out.append(text.substr(at, length));
+    at += length;
   }
   return out;
 }
+
+}  // namespace
+
+std::string HostText(std::string_view name) { return ShownUtf8(name, false); }
+
+std::string EscapedUtf8(std::string_view text) { return ShownUtf8(text, true); }
 
 namespace {
 
@@ -160,6 +207,26 @@ std::string JsonString(std::string_view bytes) {
 
 std::string JsonUtf8(std::string_view text) {
   return Json(text, false);
+}
+
+std::string JsonOfUtf8File(std::string_view text) {
+  std::string out = "\"";
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = Utf8Length(text, at);
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (length == 0) {
+      out += "\\ufffd";  // what a UTF-8 reader makes of a byte that is none
+      ++at;
+    } else if (IsControlSequence(text, at, length)) {
+      AppendHexEscape(out, "\\u%04x", length == 1 ? lead : static_cast<unsigned char>(text[at + 1]));
+      at += length;
+    } else {
+      if (lead == '"' || lead == '\\') out += '\\';
+      out.append(text.substr(at, length));
+      at += length;
+    }
+  }
+  return out + "\"";
 }
 
 }  // namespace hgears::inspect

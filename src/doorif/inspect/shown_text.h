@@ -22,12 +22,26 @@ std::string Quoted(std::string_view bytes);
 // characters (C0, DEL, C1) and bytes that are no UTF-8 as \xNN.
 std::string HostText(std::string_view name);
 
+// A text of a UTF-8 file (BBSDEV.DRP) for the report: as HostText, with `"`
+// escaped and `\` doubled where it would read as an escape, as Escaped does.
+std::string EscapedUtf8(std::string_view text);
+
+// The length of the UTF-8 sequence at `at` (1 to 4), 0 when the byte there
+// starts none: a stray continuation byte, an overlong form, a surrogate, a
+// code point past U+10FFFF, a sequence cut short.
+std::size_t Utf8Length(std::string_view text, std::size_t at);
+bool IsUtf8(std::string_view text);
+
 // A JSON string, quotes included: the glyphs of the 8-bit bytes in UTF-8,
 // control bytes as \u00NN.
 std::string JsonString(std::string_view bytes);
 
 // A JSON string of a text that is UTF-8 already (the report's own texts).
 std::string JsonUtf8(std::string_view text);
+
+// A JSON string of a UTF-8 file's text: a byte that is no UTF-8 as U+FFFD,
+// control characters (C1 too) as \u00NN.
+std::string JsonOfUtf8File(std::string_view text);
 
 // 128 to 159: C1 controls to a terminal that takes 8-bit controls.
 bool IsC1(unsigned char byte);

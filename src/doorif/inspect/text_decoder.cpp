@@ -122,7 +122,7 @@ std::optional<std::string_view> OtherBoardsSuffix(std::string_view text, std::st
 }
 
 // `doorSysPort`: the line is DOOR.SYS's first, whose colon OpenDoors reads.
-Value DecodeLine(std::string_view text, const layout::LineField& field, bool doorSysPort) {
+Value DecodeLine(std::string_view text, const layout::LineField& field, bool doorSysPort, bool utf8) {
   const std::string_view prefix = field.prefix;
   std::string_view suffix = field.suffix;
   // "COM2:" frames as "COM" and "2:" too; the colon is the other boards' suffix.
@@ -147,13 +147,13 @@ Value DecodeLine(std::string_view text, const layout::LineField& field, bool doo
     return value;
   }
   if (!framed) {
-    Value value = DecodeText(text, layout::Meaning{});
+    Value value = DecodeText(text, layout::Meaning{}, utf8);
     value.findings.push_back("is not " + std::string(prefix) + "<" +
                              (prefix.empty() ? "value" : "n") + ">" + std::string(suffix));
     return value;
   }
   Value value = DecodeText(text.substr(prefix.size(), text.size() - prefix.size() - suffix.size()),
-                           field.meaning);
+                           field.meaning, utf8);
   if (!prefix.empty() || !suffix.empty()) {
     value.shown = Escaped(prefix) + value.shown + Escaped(suffix);
     value.text = std::string(text);
@@ -249,10 +249,46 @@ std::string Places(const Shift& shift) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A newer minor version of a versioned file: the lines after the layout's
+// are its additions.
+bool NewerMinor(const layout::TextLayout& layout, const std::vector<TextLine>& lines) {
+  if (!layout.utf8Versioned || lines.empty() || layout.lines.empty()) return false;
+  const layout::Meaning& known = layout.lines.front().meaning;
+  const auto version = ParseVersion(lines.front().text);
+  return version && version->first == known.low && version->second > known.high;
+}
+
+// What a reader of a UTF-8 file refuses in it: a byte-order mark, bytes that
+// are no UTF-8.
+void ReportUtf8(FileReport& report, std::string_view bytes, const std::vector<TextLine>& lines) {
+  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    report.findings.push_back("begins with a byte-order mark (EF BB BF), which a reader of the file refuses");
+  }
+  std::vector<std::size_t> invalid;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!IsUtf8(lines[i].text)) invalid.push_back(i + 1);
+  }
+  if (!invalid.empty()) {
+    report.findings.push_back((invalid.size() == 1 ? "line " : "lines ") + LineList(invalid) +
+                              (invalid.size() == 1 ? " holds" : " hold") +
+                              " bytes that are no UTF-8, which a reader of the file refuses");
+  }
+}
+
+}  // namespace
+
 void DecodeLines(FileReport& report, const layout::TextLayout& layout, std::string_view bytes) {
-  const std::string_view text = BeforeCtrlZ(bytes);
+  const bool utf8 = layout.utf8Versioned;
+  report.utf8 = utf8;
+  std::string_view text = utf8 ? bytes : BeforeCtrlZ(bytes);
+  if (utf8 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   const std::vector<TextLine> lines = SplitLines(text);
   const std::vector<const layout::LineField*> fields = Flattened(layout);
+  const bool newerMinor = NewerMinor(layout, lines);
   std::size_t firstOptional = 0;
   for (const layout::LineField& line : layout.lines) firstOptional += line.count;
   const bool doorSys = &layout == &DoorSysGapLayout() || &layout == &DoorSys52Layout();
@@ -263,12 +299,15 @@ void DecodeLines(FileReport& report, const layout::TextLayout& layout, std::stri
       value.shown = "\"\"";
       return value;
     }
-    return DecodeLine(lines[i].text, *fields[f], doorSys && f == 0);
+    return DecodeLine(lines[i].text, *fields[f], doorSys && f == 0, utf8);
   };
   // A file may end among optional lines: those after its end are not missing.
-  const std::size_t expected = layout.moreOptional ? std::clamp(lines.size(), firstOptional, fields.size()) : fields.size();
+  // A newer minor version's lines after the layout's are no fault either.
+  const std::size_t expected = layout.moreOptional ? std::clamp(lines.size(), firstOptional, fields.size())
+                               : newerMinor        ? std::max(lines.size(), fields.size())
+                                                   : fields.size();
   const std::optional<Shift> shift =
-      layout.moreOptional ? std::nullopt : LocateShift(lines.size(), fields.size(), [&](std::size_t i, std::size_t f) {
+      layout.moreOptional || newerMinor ? std::nullopt : LocateShift(lines.size(), fields.size(), [&](std::size_t i, std::size_t f) {
         return Fit(lines[i].text, *fields[f], decode(i, f));
       });
   if (shift) {
@@ -311,8 +350,8 @@ void DecodeLines(FileReport& report, const layout::TextLayout& layout, std::stri
     FieldRow row;
     row.at.line = i + 1;
     if (i >= fields.size()) {
-      row.name = "(a line past the layout)";
-      row.value = DecodeText(lines[i].text, layout::Meaning{});
+      row.name = newerMinor ? "(a line of a newer minor version)" : "(a line past the layout)";
+      row.value = DecodeText(lines[i].text, layout::Meaning{}, utf8);
     } else if (i >= lines.size()) {
       row.name = fields[i]->name;
       row.missing = true;
@@ -321,6 +360,16 @@ void DecodeLines(FileReport& report, const layout::TextLayout& layout, std::stri
       row.value = decode(i, i);
     }
     report.rows.push_back(std::move(row));
+  }
+  if (newerMinor && lines.size() > fields.size()) {
+    const layout::Meaning& version = fields.front()->meaning;
+    const std::string known = std::to_string(version.low) + "." + std::to_string(version.high);
+    std::vector<std::size_t> added;
+    for (std::size_t i = fields.size(); i < lines.size(); ++i) added.push_back(i + 1);
+    report.findings.push_back(Note((added.size() == 1 ? "line " : "lines ") + LineList(added) +
+                                   (added.size() == 1 ? " follows" : " follow") + " the " +
+                                   std::to_string(fields.size()) + " lines of version " + known +
+                                   ": a newer minor version's, which a reader of " + known + " leaves unread"));
   }
   if (!shift && lines.size() != expected) {
     report.findings.push_back("has " + std::to_string(lines.size()) + (lines.size() == 1 ? " line" : " lines") +
@@ -333,6 +382,10 @@ void DecodeLines(FileReport& report, const layout::TextLayout& layout, std::stri
     report.findings.push_back("only the first " + std::to_string(kMostLinesPast) + " lines past the layout are shown");
   }
   ReportLineEnds(report, lines);
+  if (utf8) {
+    ReportUtf8(report, bytes, lines);
+    return;
+  }
   const std::size_t afterEnd = bytes.size() - text.size();
   if (afterEnd > 1) {
     report.findings.push_back("a Ctrl-Z at byte " + std::to_string(text.size()) +

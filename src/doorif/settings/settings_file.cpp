@@ -1,5 +1,6 @@
 #include <optional>
 
+#include "board/board_file_names.h"
 #include "doorif/run.h"
 #include "doorif/settings/sysop_settings.h"
 #include "platform/file_system.h"
@@ -8,7 +9,7 @@ namespace hgears {
 
 namespace {
 
-std::string SettingsPath(const Run& run) { return run.host.hostDirectory + "hgears.cnf"; }
+std::string SettingsPath(const Run& run) { return run.host.hostDirectory + std::string(board::file_name::kSettings); }
 
 void WriteRecord(Run& run) {
   auto record = EncodeSettings(run.settings);

@@ -1,17 +1,8 @@
 #include "support/board/host_builder.h"
 
-#include <fstream>
-#include <stdexcept>
-
 namespace board {
 
 namespace {
-
-void Write(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
 
 std::string Fixed(std::string text, std::size_t width) {
   text.resize(width, '\0');
@@ -19,22 +10,6 @@ std::string Fixed(std::string text, std::size_t width) {
 }
 
 }  // namespace
-
-std::string GtCnfText(const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string text;
-  for (const auto& [key, value] : entries) text += key + " " + value + "\r\n";
-  return text;
-}
-
-std::vector<std::pair<std::string, std::string>> StandardGtCnf() {
-  return {{"CM", "2"},  {"LN", "0"},  {"HF", "14"}, {"OF", "3"},
-          {"WR", "9"},  {"WF", "11"}, {"CF", "1"},  {"WU", "10"}};
-}
-
-std::string CallerLine::Text() const {
-  return mark + " " + firstName + " " + lastName + " PASSWORD " + baud + " " + graphics + " X " +
-         timeLimit + " " + minutesToEvent + " " + logonTime + "\r\n";
-}
 
 hgears::UserRecord User(std::string name, std::string city) {
   hgears::UserRecord user;
@@ -65,23 +40,8 @@ std::string UserBaseBytes(const std::vector<hgears::UserRecord>& users) {
   return bytes;
 }
 
-void WriteGtCnf(const std::string& hostDir,
-                const std::vector<std::pair<std::string, std::string>>& entries) {
-  Write(hostDir + "GT.CNF", GtCnfText(entries));
-}
-
-void WriteCallerFile(const std::string& hostDir, const CallerLine& caller) {
-  Write(hostDir + "GTUSER.BBS", caller.Text());
-}
-
 void WriteUserBase(const std::string& directory, const std::vector<hgears::UserRecord>& users) {
-  Write(directory + "USER.CTL", UserBaseBytes(users));
-}
-
-void WriteDoorList(const std::string& hostDir, const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
-  Write(hostDir + "GTDDIR.BBS", text);
+  WriteUserBaseBytes(directory, UserBaseBytes(users));
 }
 
 }  // namespace board
