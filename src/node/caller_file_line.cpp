@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "board/gtuser_bbs.h"
+
 namespace hgnode {
 
 namespace {
 
-constexpr std::size_t kWordLength = 30;
 
 // A word the line's reader takes whole: printable, no blank, not empty.
 std::string Word(const std::string& text, const char* empty) {
   std::string word;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte > 0x20 && byte < 0x7F && word.size() < kWordLength) word.push_back(c);
+    if (byte > 0x20 && byte < 0x7F && word.size() < board::kCallerWordLength) word.push_back(c);
   }
   return word.empty() ? std::string(empty) : word;
 }
@@ -30,9 +31,16 @@ std::string CallerFileText(const CallerFileValues& values) {
   char logon[8];
   std::snprintf(logon, sizeof logon, "%02d:%02d", (values.logonMinute / 60) % 24, values.logonMinute % 60);
   const char mark = values.mark > 0x20 && values.mark < 0x7F ? values.mark : 'N';
-  return std::string(1, mark) + " " + Word(values.firstName, "CALLER") + " " + Word(values.lastName, ";") + " X " +
-         std::to_string(values.speed) + " " + (values.ansi ? "ANSI" : "ASCII") + " X " + std::to_string(limit) +
-         " " + std::to_string(toEvent) + " " + logon + "\r\n";
+  board::CallerLine line;
+  line.mark = std::string(1, mark);
+  line.firstName = Word(values.firstName, "CALLER");
+  line.lastName = Word(values.lastName, ";");
+  line.baud = std::to_string(values.speed);
+  line.graphics = values.ansi ? "ANSI" : "ASCII";
+  line.timeLimit = std::to_string(limit);
+  line.minutesToEvent = std::to_string(toEvent);
+  line.logonTime = logon;
+  return line.Text();
 }
 
 }  // namespace hgnode

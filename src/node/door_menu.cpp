@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "board/board_file_names.h"
 #include "common/text_rules.h"
 #include "logrep/door_list.h"
 #include "node/caller_file_line.h"
@@ -26,7 +27,7 @@ int MinuteOfDay() {
 // The door list's lines, as hgearlog counts them.
 std::vector<std::string> DoorListNames(const platform::FileSystem& files, const std::string& board) {
   std::vector<std::string> names;
-  std::optional<platform::File> list = files.OpenIfExists(board + "GTDDIR.BBS");
+  std::optional<platform::File> list = files.OpenIfExists(board + std::string(board::file_name::kDoorList));
   if (!list) return names;
   platform::LineReader reader(*list);
   std::string line;
@@ -44,7 +45,7 @@ void WriteCallerFile(const CallContext& call) {
   values.minutesLeft = MinutesLeft(call);
   values.logonMinute = call.logonMinute;
   values.nowMinute = MinuteOfDay();
-  call.files.WriteNewFile(call.host.directory + "GTUSER.BBS", CallerFileText(values));
+  call.files.WriteNewFile(call.host.directory + std::string(board::file_name::kCallerFile), CallerFileText(values));
 }
 
 std::string Describe(int exitCode) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "board/board_file_names.h"
+#include "board/gt_cnf.h"
 #include "common/integer_rule.h"
 
 namespace hgnode {
@@ -23,8 +25,9 @@ struct Shared {
   bool makeWhenMissing;
 };
 constexpr Shared kShared[] = {
-    {"USER.CTL", false},     {"hgears.cnf", false},    {"GTDDIR.BBS", false},
-    {"hgeardor.log", true},  {"hgeardor.jsonl", true},
+    {board::file_name::kUserBase, false}, {board::file_name::kSettings, false},
+    {board::file_name::kDoorList, false}, {board::file_name::kDoorLog, true},
+    {board::file_name::kSessionLog, true},
 };
 
 void MakeDirectory(const std::string& path) {
@@ -54,7 +57,7 @@ NodeHost PrepareNodeHost(const platform::FileSystem& files, const std::string& b
   MakeDirectory(host.directory);
 
   // GT.CNF: the board's lines but LN (and an empty LO), in their order.
-  const platform::FileSystem::Resolution cnf = files.Resolve(board + "GT.CNF");
+  const platform::FileSystem::Resolution cnf = files.Resolve(board + std::string(board::file_name::kGtCnf));
   if (cnf.dosError != 0 || !files.FileExists(cnf.hostPath)) throw std::runtime_error("the board has no GT.CNF in " + board);
   platform::File in = files.Open(cnf.hostPath, platform::OpenMode::kRead);
   platform::LineReader reader(in);
@@ -64,9 +67,9 @@ NodeHost PrepareNodeHost(const platform::FileSystem& files, const std::string& b
   while (reader.Next(line)) {
     const std::string_view key = std::string_view(line).substr(0, 2);
     const std::string_view value = line.size() > 3 ? std::string_view(line).substr(3) : std::string_view{};
-    if (key == "LN" || (key == "LO" && value.empty())) continue;
-    if (key == "LO") logDirectory = true;
-    if (key == "CM") {
+    if (key == board::gt_cnf_key::kNode || (key == board::gt_cnf_key::kHostLogDirectory && value.empty())) continue;
+    if (key == board::gt_cnf_key::kHostLogDirectory) logDirectory = true;
+    if (key == board::gt_cnf_key::kPort) {
       const std::optional<std::int32_t> port = common::ParseInteger(value);
       host.comPort = port && *port >= 1 && *port <= 4 ? *port : 1;
       text += "CM " + std::to_string(host.comPort) + "\r\n";
@@ -77,7 +80,7 @@ NodeHost PrepareNodeHost(const platform::FileSystem& files, const std::string& b
   in.Close();
   text += "LN " + std::to_string(node - 1) + "\r\n";
   if (!logDirectory) text += "LO " + board + "\r\n";
-  files.WriteNewFile(host.directory + "GT.CNF", text);
+  files.WriteNewFile(host.directory + std::string(board::file_name::kGtCnf), text);
 
   for (const Shared& shared : kShared) {
     std::string target = files.Resolve(board + std::string(shared.name)).hostPath;

@@ -2,7 +2,8 @@
 
 #include <array>
 
-#include "common/gt_cnf_reader.h"
+#include "board/board_file_names.h"
+#include "board/gt_cnf.h"
 #include "doorif/caller/user_base_editor.h"
 #include "doorif/settings/sysop_settings.h"
 #include "platform/dos_path.h"
@@ -11,14 +12,12 @@ namespace hgnode {
 
 std::string UserBaseOf(const platform::FileSystem& files, const std::string& board) {
   std::string userBaseDirectory;
-  if (std::optional<platform::File> cnf = files.OpenIfExists(board + "gt.cnf")) {
-    common::ReadGtCnf(*cnf, [&](std::string_view key, std::string_view value) {
-      if (key == "LR") userBaseDirectory = value;
-    });
+  if (std::optional<platform::File> cnf = files.OpenIfExists(board + std::string(board::file_name::kGtCnfOpened))) {
+    userBaseDirectory = board::ReadGtCnfValues(*cnf).userBaseDirectory;
     cnf->Close();
   }
   hgears::SysopSettings settings = hgears::DefaultSettings();
-  if (std::optional<platform::File> file = files.OpenIfExists(board + "hgears.cnf")) {
+  if (std::optional<platform::File> file = files.OpenIfExists(board + std::string(board::file_name::kSettings))) {
     std::array<std::uint8_t, hgears::kSettingsRecordSize> record{};
     if (file->Size() == record.size()) {
       file->ReadExact(record.data(), record.size());
