@@ -123,7 +123,6 @@ std::optional<Caller> NewCaller(CallerLine& line, const LoginContext& context) {
     switch (AppendUser(context, user, number)) {
       case Added::kAdded:
         LogEvent(context.node, context.address, "new caller " + name + " (record #" + std::to_string(number) + ")");
-        line.Write("Welcome, " + name + "!\n");
         return CallerOf(user, number, context.settings);
       case Added::kTaken:
         line.Write("That name was taken a moment ago; choose another.\n");
