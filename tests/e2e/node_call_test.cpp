@@ -36,7 +36,16 @@ class NodeCall : public ::testing::Test {
   }
 };
 
-TEST_F(NodeCall, TelnetCallerLogsInRunsADoorFromTheMenuAndSaysGoodbye) {
+// The calls that run a door.
+class NodeDoorCall : public NodeCall {
+ protected:
+  void SetUp() override {
+    NodeCall::SetUp();
+    if (!IsSkipped() && !node_test::HaveDoorRunner()) GTEST_SKIP() << "needs hgears's door runner";
+  }
+};
+
+TEST_F(NodeDoorCall, TelnetCallerLogsInRunsADoorFromTheMenuAndSaysGoodbye) {
   NodeBoard board;
   const int port = board.StartSocat();
   ASSERT_NE(port, 0);
@@ -148,7 +157,7 @@ TEST_F(NodeCall, TwoCallersHoldTwoNodesAThirdIsTurnedAwayAndAHangUpFreesItsNode)
   ASSERT_TRUE(fourth.WaitForText("Hatchgear node 1.")) << fourth.Screen();
 }
 
-TEST_F(NodeCall, ACallerWhoHangsUpInTheDoorEndsItAndTheCall) {
+TEST_F(NodeDoorCall, ACallerWhoHangsUpInTheDoorEndsItAndTheCall) {
   NodeBoard board;
   const int port = board.StartSocat();
   TmuxPane pane(Telnet(port));
@@ -201,7 +210,7 @@ TEST_F(NodeCall, RloginFromATrustedBoardNeedsNoPasswordAndAnyOtherAddressIsTurne
   }
 }
 
-TEST_F(NodeCall, AnRloginTerminalTypeNamingADoorRunsItAtOnce) {
+TEST_F(NodeDoorCall, AnRloginTerminalTypeNamingADoorRunsItAtOnce) {
   NodeBoard board;
   const int port = board.StartSocat({"--rlogin"});
   const int trusted = board.StartRelayFrom("127.0.0.2", port);

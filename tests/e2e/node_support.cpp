@@ -17,11 +17,11 @@ testing_support::ProgramResult Run(std::vector<std::string> command, std::string
 }
 
 // The door: the node it was given and the name DOOR.SYS (GAP) holds on its
-// line 10, then a line of the caller's, then it ends.
+// line 10, then a key of the caller's (Enter is CR, from a terminal), then it ends.
 constexpr const char* kDoorScript =
     "#!/bin/sh\n"
     "printf 'IN THE DOOR ON NODE %s AS %s\\r\\n' \"$1\" \"$(sed -n 10p DOOR.SYS | tr -d '\\r')\"\n"
-    "read line\n"
+    "head -c 1 >/dev/null\n"
     "printf 'LEAVING THE DOOR\\r\\n'\n";
 
 }  // namespace
@@ -119,6 +119,8 @@ bool HaveClients() {
   return tmux_test::HaveTmux() && access("/usr/bin/telnet", X_OK) == 0 && access("/usr/bin/plink", X_OK) == 0 &&
          access("/usr/bin/rlogin", X_OK) == 0;
 }
+
+bool HaveDoorRunner() { return Run({testing_support::HgearsBinary(), "--help"}).output.find("--door") != std::string::npos; }
 
 void LogIn(tmux_test::TmuxPane& pane, const std::string& name, const std::string& password) {
   ASSERT_TRUE(pane.WaitForText("Your first and last name")) << pane.Screen();

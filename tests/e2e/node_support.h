@@ -55,6 +55,8 @@ class NodeBoard {
 
 // Whether the clients are installed (the tests skip without them).
 bool HaveClients();
+// Whether the built hgears runs doors itself (--door N -- COMMAND).
+bool HaveDoorRunner();
 
 // Logs JOHN DOE in through a pane's telnet-like client, up to the menu.
 void LogIn(tmux_test::TmuxPane& pane, const std::string& name = "john doe", const std::string& password = "SECRET");
