@@ -41,6 +41,9 @@ std::string Help() {
          "  --settings FILE   the settings file (default /etc/hatchgear/node.toml)\n"
          "  --allow-root      run even as root (a board runs it as the board's user)\n"
          "\n"
+         "Each door runs as hgears TYPE DIRECTORY --door N -- COMMAND with GTPATH the\n"
+         "node's host directory; HGEARS_DRIVE_A..Z are passed on to it.\n"
+         "\n"
          "Events go to standard error, one line each. Exit codes: 0 the call ran its\n"
          "course, 1 the settings or the board are wrong, 2 a wrong command line.\n"
          "See hgears-node(1).\n";
