@@ -1,0 +1,146 @@
+#pragma once
+// A record layout read back into the struct it is written from, for the
+// host's own records (USER.CTL, hgears.cnf), which hgears loads and saves as
+// well as shows: each field is bound to the member that holds its value, so
+// the one table gives the writer its sources, the codec its places to read
+// from, and a rewrite of a loaded record the bytes it may change.
+//
+// A bound field is a single cell. Texts read as the record structs keep them:
+// a padded text at its full width, padding included; a string[N] as its
+// length byte says, at most N characters.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+#include "doorif/dropfiles/layout.h"
+
+namespace hgears::layout {
+
+// The member of `Record` a field's value lives in; none for a byte the
+// system does not read (a reserved byte, the host's own fill).
+template <class Record>
+using Member = std::variant<std::monostate, std::string Record::*, std::uint8_t Record::*, std::int16_t Record::*,
+                            std::uint16_t Record::*, double Record::*>;
+
+template <class Record>
+struct BoundField {
+  RecordField field;
+  Member<Record> member = {};
+};
+
+// The record among the writer's sources that a struct's layout is written from.
+template <class Record>
+const Record& RecordIn(const Sources& s);
+template <>
+inline const UserRecord& RecordIn<UserRecord>(const Sources& s) {
+  return s.user;
+}
+template <>
+inline const SysopSettings& RecordIn<SysopSettings>(const Sources& s) {
+  return s.settings;
+}
+
+template <class Record, class Value>
+Record RecordOfMember(Value Record::*);
+template <auto kMember>
+using RecordOf = decltype(RecordOfMember(kMember));
+
+template <auto kMember>
+std::string_view MemberText(const Sources& s) {
+  return RecordIn<RecordOf<kMember>>(s).*kMember;
+}
+template <auto kMember>
+long long MemberNumber(const Sources& s) {
+  return RecordIn<RecordOf<kMember>>(s).*kMember;
+}
+
+// A field whose value `kMember` holds; the writer takes it from there.
+template <auto kMember>
+constexpr BoundField<RecordOf<kMember>> Bound(std::uint16_t offset, std::uint16_t width, const char* name,
+                                              Cell cell, Meaning meaning) {
+  using Value = std::remove_cvref_t<decltype(std::declval<const RecordOf<kMember>&>().*kMember)>;
+  if constexpr (std::is_same_v<Value, std::string>) {
+    return {{offset, width, name, cell, meaning, From(&MemberText<kMember>)}, kMember};
+  } else {
+    return {{offset, width, name, cell, meaning, From(&MemberNumber<kMember>)}, kMember};
+  }
+}
+// The same with the writer's source given: a value the layout reads in
+// another unit than the member holds it (a real in hundredths).
+template <auto kMember>
+constexpr BoundField<RecordOf<kMember>> Bound(std::uint16_t offset, std::uint16_t width, const char* name,
+                                              Cell cell, Meaning meaning, Source source) {
+  return {{offset, width, name, cell, meaning, source}, kMember};
+}
+
+// The fields of a bound table, as a RecordLayout lists them.
+template <class Record, std::size_t kCount>
+constexpr std::array<RecordField, kCount> FieldsOf(const BoundField<Record> (&bound)[kCount]) {
+  std::array<RecordField, kCount> fields{};
+  for (std::size_t i = 0; i < kCount; ++i) fields[i] = bound[i].field;
+  return fields;
+}
+
+// One cell of a record, read and written as its field's cell kind says.
+std::string CellText(const RecordField& field, const std::uint8_t* record);
+long long CellNumber(const RecordField& field, const std::uint8_t* record);
+double CellReal(const RecordField& field, const std::uint8_t* record);
+// Over a loaded record: a string[N] gets its length byte and characters, the
+// positions past the length keep what they held; a padded text is padded anew.
+void PutCellText(const RecordField& field, std::string_view text, std::uint8_t* record);
+void PutCellNumber(const RecordField& field, long long value, std::uint8_t* record);
+// Stored anew only when its value changed: a loaded real with no exact
+// double form is saved as it was.
+void PutCellReal(const RecordField& field, double value, std::uint8_t* record);
+
+// The struct of a record's bytes: every bound member read from its field,
+// the others as the struct starts them.
+template <class Record>
+Record ReadBound(std::span<const BoundField<Record>> fields, const std::uint8_t* bytes) {
+  Record record;
+  for (const BoundField<Record>& bound : fields) {
+    std::visit(
+        [&](auto member) {
+          using Pointer = decltype(member);
+          if constexpr (std::is_same_v<Pointer, std::string Record::*>) {
+            record.*member = CellText(bound.field, bytes);
+          } else if constexpr (std::is_same_v<Pointer, double Record::*>) {
+            record.*member = CellReal(bound.field, bytes);
+          } else if constexpr (!std::is_same_v<Pointer, std::monostate>) {
+            using Value = std::remove_reference_t<decltype(record.*member)>;
+            record.*member = static_cast<Value>(CellNumber(bound.field, bytes));
+          }
+        },
+        bound.member);
+  }
+  return record;
+}
+
+// A loaded record's bytes rewritten from the struct: only the bound fields
+// change, so whatever the host keeps in the bytes the system does not read
+// stays as it was.
+template <class Record>
+void WriteBoundOver(std::span<const BoundField<Record>> fields, const Record& record, std::uint8_t* bytes) {
+  for (const BoundField<Record>& bound : fields) {
+    std::visit(
+        [&](auto member) {
+          using Pointer = decltype(member);
+          if constexpr (std::is_same_v<Pointer, std::string Record::*>) {
+            PutCellText(bound.field, record.*member, bytes);
+          } else if constexpr (std::is_same_v<Pointer, double Record::*>) {
+            PutCellReal(bound.field, record.*member, bytes);
+          } else if constexpr (!std::is_same_v<Pointer, std::monostate>) {
+            PutCellNumber(bound.field, record.*member, bytes);
+          }
+        },
+        bound.member);
+  }
+}
+
+}  // namespace hgears::layout
