@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -58,14 +57,14 @@ std::array<std::uint8_t, kSize> LoadedBytes() {
 
 // Every byte of a field the layout binds to no member is the loaded one.
 template <class Record, std::size_t kSize>
-void ExpectUnboundKept(std::span<const hgears::layout::BoundField<Record>> fields,
-                       const std::array<std::uint8_t, kSize>& loaded, const std::array<std::uint8_t, kSize>& rewritten) {
-  for (const auto& bound : fields) {
-    if (!std::holds_alternative<std::monostate>(bound.member)) continue;
-    SCOPED_TRACE(bound.field.offset);
-    for (std::size_t i = bound.field.offset; i < bound.field.offset + bound.field.width; ++i) {
-      EXPECT_EQ(rewritten[i], loaded[i]);
-    }
+void ExpectUnboundKept(const hgears::layout::BoundLayout<Record>& bound, const std::array<std::uint8_t, kSize>& loaded,
+                       const std::array<std::uint8_t, kSize>& rewritten) {
+  ASSERT_EQ(bound.members.size(), bound.layout.fields.size());
+  for (std::size_t f = 0; f < bound.members.size(); ++f) {
+    if (!std::holds_alternative<std::monostate>(bound.members[f])) continue;
+    const hgears::layout::RecordField& field = bound.layout.fields[f];
+    SCOPED_TRACE(field.offset);
+    for (std::size_t i = field.offset; i < field.offset + field.width; ++i) EXPECT_EQ(rewritten[i], loaded[i]);
   }
 }
 
@@ -131,7 +130,7 @@ TEST(HostRecordLayouts, ARewriteChangesOnlyTheBoundFields) {
   for (const hgears::UserRecord& changed : Users()) {
     SCOPED_TRACE(changed.name);
     const auto rewritten = hgears::EncodeUserRecordOver(changed, user.data());
-    ExpectUnboundKept(hgears::UserCtlFields(), user, rewritten);
+    ExpectUnboundKept(hgears::UserCtlBoundLayout(), user, rewritten);
     const hgears::UserRecord back = hgears::DecodeUserRecord(rewritten.data());
     EXPECT_EQ(common::TrimNuls(back.name), common::TrimNuls(changed.name));
     EXPECT_EQ(common::TrimNuls(back.password), common::TrimNuls(changed.password));
@@ -153,7 +152,7 @@ TEST(HostRecordLayouts, ARewriteChangesOnlyTheBoundFields) {
   settings.hostVersion = 15.5;
   settings.keepLog = 0;
   const auto saved = hgears::EncodeSettings(settings);
-  ExpectUnboundKept(hgears::SettingsFields(), loaded, saved);
+  ExpectUnboundKept(hgears::SettingsBoundLayout(), loaded, saved);
   EXPECT_TRUE(std::equal(saved.begin() + 10, saved.begin() + 66, loaded.begin() + 10));  // past "NIGHT OWL"
   const hgears::SysopSettings back = hgears::DecodeSettings(saved);
   EXPECT_EQ(back.boardName, "NIGHT OWL");

@@ -34,12 +34,13 @@ constexpr BoundField<User> kBound[] = {
 };
 
 constexpr auto kFields = FieldsOf(kBound);
+constexpr auto kMembers = MembersOf(kBound);
 constexpr RecordLayout kLayout{kUserRecordSize, '\0', kFields};
 
 }  // namespace
 
 const layout::RecordLayout& UserCtlLayout() { return kLayout; }
 
-std::span<const layout::BoundField<UserRecord>> UserCtlFields() { return kBound; }
+layout::BoundLayout<UserRecord> UserCtlBoundLayout() { return {kLayout, kMembers}; }
 
 }  // namespace hgears

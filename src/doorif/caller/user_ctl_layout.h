@@ -7,7 +7,6 @@
 // record's zeros in a new record and kept as they are in a rewritten one.
 
 #include <cstddef>
-#include <span>
 
 #include "doorif/dropfiles/record_codec.h"
 
@@ -19,6 +18,6 @@ inline constexpr std::size_t kUserNameOffset = 1;
 inline constexpr std::size_t kUserNameWidth = 31;
 
 const layout::RecordLayout& UserCtlLayout();
-std::span<const layout::BoundField<UserRecord>> UserCtlFields();
+layout::BoundLayout<UserRecord> UserCtlBoundLayout();
 
 }  // namespace hgears

@@ -79,13 +79,28 @@ constexpr BoundField<RecordOf<kMember>> Bound(std::uint16_t offset, std::uint16_
   return {{offset, width, name, cell, meaning, source}, kMember};
 }
 
-// The fields of a bound table, as a RecordLayout lists them.
+// A bound table in the two parts the program keeps: the fields, as a
+// RecordLayout lists them, and the members, one for each field. The table
+// itself is only read while compiling, so no pointer of it is stored twice.
 template <class Record, std::size_t kCount>
 constexpr std::array<RecordField, kCount> FieldsOf(const BoundField<Record> (&bound)[kCount]) {
   std::array<RecordField, kCount> fields{};
   for (std::size_t i = 0; i < kCount; ++i) fields[i] = bound[i].field;
   return fields;
 }
+template <class Record, std::size_t kCount>
+constexpr std::array<Member<Record>, kCount> MembersOf(const BoundField<Record> (&bound)[kCount]) {
+  std::array<Member<Record>, kCount> members{};
+  for (std::size_t i = 0; i < kCount; ++i) members[i] = bound[i].member;
+  return members;
+}
+
+// A record layout with the member of each of its fields.
+template <class Record>
+struct BoundLayout {
+  const RecordLayout& layout;
+  std::span<const Member<Record>> members;  // members[i] holds layout.fields[i]
+};
 
 // One cell of a record, read and written as its field's cell kind says.
 std::string CellText(const RecordField& field, const std::uint8_t* record);
@@ -102,22 +117,23 @@ void PutCellReal(const RecordField& field, double value, std::uint8_t* record);
 // The struct of a record's bytes: every bound member read from its field,
 // the others as the struct starts them.
 template <class Record>
-Record ReadBound(std::span<const BoundField<Record>> fields, const std::uint8_t* bytes) {
+Record ReadBound(const BoundLayout<Record>& bound, const std::uint8_t* bytes) {
   Record record;
-  for (const BoundField<Record>& bound : fields) {
+  for (std::size_t i = 0; i < bound.members.size(); ++i) {
+    const RecordField& field = bound.layout.fields[i];
     std::visit(
         [&](auto member) {
           using Pointer = decltype(member);
           if constexpr (std::is_same_v<Pointer, std::string Record::*>) {
-            record.*member = CellText(bound.field, bytes);
+            record.*member = CellText(field, bytes);
           } else if constexpr (std::is_same_v<Pointer, double Record::*>) {
-            record.*member = CellReal(bound.field, bytes);
+            record.*member = CellReal(field, bytes);
           } else if constexpr (!std::is_same_v<Pointer, std::monostate>) {
             using Value = std::remove_reference_t<decltype(record.*member)>;
-            record.*member = static_cast<Value>(CellNumber(bound.field, bytes));
+            record.*member = static_cast<Value>(CellNumber(field, bytes));
           }
         },
-        bound.member);
+        bound.members[i]);
   }
   return record;
 }
@@ -126,20 +142,21 @@ Record ReadBound(std::span<const BoundField<Record>> fields, const std::uint8_t*
 // change, so whatever the host keeps in the bytes the system does not read
 // stays as it was.
 template <class Record>
-void WriteBoundOver(std::span<const BoundField<Record>> fields, const Record& record, std::uint8_t* bytes) {
-  for (const BoundField<Record>& bound : fields) {
+void WriteBoundOver(const BoundLayout<Record>& bound, const Record& record, std::uint8_t* bytes) {
+  for (std::size_t i = 0; i < bound.members.size(); ++i) {
+    const RecordField& field = bound.layout.fields[i];
     std::visit(
         [&](auto member) {
           using Pointer = decltype(member);
           if constexpr (std::is_same_v<Pointer, std::string Record::*>) {
-            PutCellText(bound.field, record.*member, bytes);
+            PutCellText(field, record.*member, bytes);
           } else if constexpr (std::is_same_v<Pointer, double Record::*>) {
-            PutCellReal(bound.field, record.*member, bytes);
+            PutCellReal(field, record.*member, bytes);
           } else if constexpr (!std::is_same_v<Pointer, std::monostate>) {
-            PutCellNumber(bound.field, record.*member, bytes);
+            PutCellNumber(field, record.*member, bytes);
           }
         },
-        bound.member);
+        bound.members[i]);
   }
 }
 

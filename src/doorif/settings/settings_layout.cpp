@@ -49,12 +49,13 @@ constexpr BoundField<Settings> kBound[] = {
 };
 
 constexpr auto kFields = FieldsOf(kBound);
+constexpr auto kMembers = MembersOf(kBound);
 constexpr RecordLayout kLayout{kSettingsRecordSize, ' ', kFields};
 
 }  // namespace
 
 const layout::RecordLayout& SettingsLayout() { return kLayout; }
 
-std::span<const layout::BoundField<SysopSettings>> SettingsFields() { return kBound; }
+layout::BoundLayout<SysopSettings> SettingsBoundLayout() { return {kLayout, kMembers}; }
 
 }  // namespace hgears

@@ -9,13 +9,12 @@
 // they were. The host version's real is given in hundredths, as the setup
 // menu shows it.
 
-#include <span>
 
 #include "doorif/dropfiles/record_codec.h"
 
 namespace hgears {
 
 const layout::RecordLayout& SettingsLayout();
-std::span<const layout::BoundField<SysopSettings>> SettingsFields();
+layout::BoundLayout<SysopSettings> SettingsBoundLayout();
 
 }  // namespace hgears

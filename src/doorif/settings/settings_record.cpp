@@ -24,14 +24,14 @@ SysopSettings DefaultSettings() {
 }
 
 SysopSettings DecodeSettings(const Record& record) {
-  SysopSettings settings = layout::ReadBound(SettingsFields(), record.data());
+  SysopSettings settings = layout::ReadBound(SettingsBoundLayout(), record.data());
   settings.image = record;
   return settings;
 }
 
 Record EncodeSettings(const SysopSettings& settings) {
   Record record = settings.image;
-  layout::WriteBoundOver(SettingsFields(), settings, record.data());
+  layout::WriteBoundOver(SettingsBoundLayout(), settings, record.data());
   return record;
 }
 
