@@ -114,27 +114,39 @@ void PutCellNumber(const RecordField& field, long long value, std::uint8_t* reco
 // double form is saved as it was.
 void PutCellReal(const RecordField& field, double value, std::uint8_t* record);
 
-// The struct of a record's bytes: every bound member read from its field,
-// the others as the struct starts them.
-template <class Record>
-Record ReadBound(const BoundLayout<Record>& bound, const std::uint8_t* bytes) {
-  Record record;
+// Every bound field with its member, handed to `text`, `real` or `number`
+// by the kind of member that holds it.
+template <class Record, class Text, class Real, class Number>
+void ForEachBound(const BoundLayout<Record>& bound, Text text, Real real, Number number) {
   for (std::size_t i = 0; i < bound.members.size(); ++i) {
     const RecordField& field = bound.layout.fields[i];
     std::visit(
         [&](auto member) {
           using Pointer = decltype(member);
           if constexpr (std::is_same_v<Pointer, std::string Record::*>) {
-            record.*member = CellText(field, bytes);
+            text(field, member);
           } else if constexpr (std::is_same_v<Pointer, double Record::*>) {
-            record.*member = CellReal(field, bytes);
+            real(field, member);
           } else if constexpr (!std::is_same_v<Pointer, std::monostate>) {
-            using Value = std::remove_reference_t<decltype(record.*member)>;
-            record.*member = static_cast<Value>(CellNumber(field, bytes));
+            number(field, member);
           }
         },
         bound.members[i]);
   }
+}
+
+// The struct of a record's bytes: every bound member read from its field,
+// the others as the struct starts them.
+template <class Record>
+Record ReadBound(const BoundLayout<Record>& bound, const std::uint8_t* bytes) {
+  Record record;
+  ForEachBound(
+      bound, [&](const RecordField& field, auto member) { record.*member = CellText(field, bytes); },
+      [&](const RecordField& field, auto member) { record.*member = CellReal(field, bytes); },
+      [&](const RecordField& field, auto member) {
+        using Value = std::remove_reference_t<decltype(record.*member)>;
+        record.*member = static_cast<Value>(CellNumber(field, bytes));
+      });
   return record;
 }
 
@@ -143,21 +155,10 @@ Record ReadBound(const BoundLayout<Record>& bound, const std::uint8_t* bytes) {
 // stays as it was.
 template <class Record>
 void WriteBoundOver(const BoundLayout<Record>& bound, const Record& record, std::uint8_t* bytes) {
-  for (std::size_t i = 0; i < bound.members.size(); ++i) {
-    const RecordField& field = bound.layout.fields[i];
-    std::visit(
-        [&](auto member) {
-          using Pointer = decltype(member);
-          if constexpr (std::is_same_v<Pointer, std::string Record::*>) {
-            PutCellText(field, record.*member, bytes);
-          } else if constexpr (std::is_same_v<Pointer, double Record::*>) {
-            PutCellReal(field, record.*member, bytes);
-          } else if constexpr (!std::is_same_v<Pointer, std::monostate>) {
-            PutCellNumber(field, record.*member, bytes);
-          }
-        },
-        bound.members[i]);
-  }
+  ForEachBound(
+      bound, [&](const RecordField& field, auto member) { PutCellText(field, record.*member, bytes); },
+      [&](const RecordField& field, auto member) { PutCellReal(field, record.*member, bytes); },
+      [&](const RecordField& field, auto member) { PutCellNumber(field, record.*member, bytes); });
 }
 
 }  // namespace hgears::layout
