@@ -55,14 +55,16 @@ std::array<std::uint8_t, kSize> LoadedBytes() {
   return bytes;
 }
 
-// Every byte of a field the layout binds to no member is the loaded one.
-template <class Record, std::size_t kSize>
-void ExpectUnboundKept(const hgears::layout::BoundLayout<Record>& bound, const std::array<std::uint8_t, kSize>& loaded,
+// Every byte of a field whose value the layout does not take from the
+// record (the host's own bytes, the reserved ones) is the loaded one.
+template <std::size_t kSize>
+void ExpectUnboundKept(const hgears::layout::RecordLayout& layout, const std::array<std::uint8_t, kSize>& loaded,
                        const std::array<std::uint8_t, kSize>& rewritten) {
-  ASSERT_EQ(bound.members.size(), bound.layout.fields.size());
-  for (std::size_t f = 0; f < bound.members.size(); ++f) {
-    if (!std::holds_alternative<std::monostate>(bound.members[f])) continue;
-    const hgears::layout::RecordField& field = bound.layout.fields[f];
+  using Of = hgears::layout::Source::Of;
+  for (const hgears::layout::RecordField& field : layout.fields) {
+    if (field.source.of != Of::kNothing && field.source.of != Of::kFixedNumber && field.source.of != Of::kFixedText) {
+      continue;
+    }
     SCOPED_TRACE(field.offset);
     for (std::size_t i = field.offset; i < field.offset + field.width; ++i) EXPECT_EQ(rewritten[i], loaded[i]);
   }
@@ -130,7 +132,7 @@ TEST(HostRecordLayouts, ARewriteChangesOnlyTheBoundFields) {
   for (const hgears::UserRecord& changed : Users()) {
     SCOPED_TRACE(changed.name);
     const auto rewritten = hgears::EncodeUserRecordOver(changed, user.data());
-    ExpectUnboundKept(hgears::UserCtlBoundLayout(), user, rewritten);
+    ExpectUnboundKept(hgears::UserCtlLayout(), user, rewritten);
     const hgears::UserRecord back = hgears::DecodeUserRecord(rewritten.data());
     EXPECT_EQ(common::TrimNuls(back.name), common::TrimNuls(changed.name));
     EXPECT_EQ(common::TrimNuls(back.password), common::TrimNuls(changed.password));
@@ -152,7 +154,7 @@ TEST(HostRecordLayouts, ARewriteChangesOnlyTheBoundFields) {
   settings.hostVersion = 15.5;
   settings.keepLog = 0;
   const auto saved = hgears::EncodeSettings(settings);
-  ExpectUnboundKept(hgears::SettingsBoundLayout(), loaded, saved);
+  ExpectUnboundKept(hgears::SettingsLayout(), loaded, saved);
   EXPECT_TRUE(std::equal(saved.begin() + 10, saved.begin() + 66, loaded.begin() + 10));  // past "NIGHT OWL"
   const hgears::SysopSettings back = hgears::DecodeSettings(saved);
   EXPECT_EQ(back.boardName, "NIGHT OWL");

@@ -34,13 +34,14 @@ constexpr BoundField<User> kBound[] = {
 };
 
 constexpr auto kFields = FieldsOf(kBound);
-constexpr auto kMembers = MembersOf(kBound);
 constexpr RecordLayout kLayout{kUserRecordSize, '\0', kFields};
 
 }  // namespace
 
 const layout::RecordLayout& UserCtlLayout() { return kLayout; }
 
-layout::BoundLayout<UserRecord> UserCtlBoundLayout() { return {kLayout, kMembers}; }
+UserRecord ReadUserCtlFields(const std::uint8_t* bytes) { return layout::ReadBound<kBound>(bytes); }
+
+void WriteUserCtlFieldsOver(const UserRecord& record, std::uint8_t* bytes) { layout::WriteBoundOver<kBound>(record, bytes); }
 
 }  // namespace hgears

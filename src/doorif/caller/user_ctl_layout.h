@@ -7,6 +7,7 @@
 // record's zeros in a new record and kept as they are in a rewritten one.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "doorif/dropfiles/record_codec.h"
 
@@ -18,6 +19,9 @@ inline constexpr std::size_t kUserNameOffset = 1;
 inline constexpr std::size_t kUserNameWidth = 31;
 
 const layout::RecordLayout& UserCtlLayout();
-layout::BoundLayout<UserRecord> UserCtlBoundLayout();
+// The record's fields read into a UserRecord, and written from one over a
+// loaded record's bytes, the bytes no field binds kept.
+UserRecord ReadUserCtlFields(const std::uint8_t* bytes);
+void WriteUserCtlFieldsOver(const UserRecord& user, std::uint8_t* bytes);
 
 }  // namespace hgears

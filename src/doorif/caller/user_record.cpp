@@ -7,7 +7,7 @@
 
 namespace hgears {
 
-UserRecord DecodeUserRecord(const std::uint8_t* record) { return layout::ReadBound(UserCtlBoundLayout(), record); }
+UserRecord DecodeUserRecord(const std::uint8_t* record) { return ReadUserCtlFields(record); }
 
 std::array<std::uint8_t, kUserRecordSize> EncodeUserRecord(const UserRecord& user) {
   const std::string bytes =
@@ -20,7 +20,7 @@ std::array<std::uint8_t, kUserRecordSize> EncodeUserRecord(const UserRecord& use
 std::array<std::uint8_t, kUserRecordSize> EncodeUserRecordOver(const UserRecord& user, const std::uint8_t* original) {
   std::array<std::uint8_t, kUserRecordSize> record{};
   std::memcpy(record.data(), original, record.size());
-  layout::WriteBoundOver(UserCtlBoundLayout(), user, record.data());
+  WriteUserCtlFieldsOver(user, record.data());
   return record;
 }
 

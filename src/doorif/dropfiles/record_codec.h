@@ -10,12 +10,14 @@
 // length byte says, at most N characters.
 
 #include <array>
+#include <iterator>
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "doorif/dropfiles/layout.h"
@@ -30,6 +32,7 @@ using Member = std::variant<std::monostate, std::string Record::*, std::uint8_t 
 
 template <class Record>
 struct BoundField {
+  using Of = Record;
   RecordField field;
   Member<Record> member = {};
 };
@@ -79,73 +82,157 @@ constexpr BoundField<RecordOf<kMember>> Bound(std::uint16_t offset, std::uint16_
   return {{offset, width, name, cell, meaning, source}, kMember};
 }
 
-// A bound table in the two parts the program keeps: the fields, as a
-// RecordLayout lists them, and the members, one for each field. The table
-// itself is only read while compiling, so no pointer of it is stored twice.
+// The fields of a bound table, as a RecordLayout lists them.
 template <class Record, std::size_t kCount>
 constexpr std::array<RecordField, kCount> FieldsOf(const BoundField<Record> (&bound)[kCount]) {
   std::array<RecordField, kCount> fields{};
   for (std::size_t i = 0; i < kCount; ++i) fields[i] = bound[i].field;
   return fields;
 }
-template <class Record, std::size_t kCount>
-constexpr std::array<Member<Record>, kCount> MembersOf(const BoundField<Record> (&bound)[kCount]) {
-  std::array<Member<Record>, kCount> members{};
-  for (std::size_t i = 0; i < kCount; ++i) members[i] = bound[i].member;
-  return members;
-}
 
-// A record layout with the member of each of its fields.
-template <class Record>
-struct BoundLayout {
-  const RecordLayout& layout;
-  std::span<const Member<Record>> members;  // members[i] holds layout.fields[i]
+// The place and kind of field `kIndex` of a bound table, as constants: a
+// record is read and written with every offset, width and cell kind known
+// while compiling, as directly as by hand (a --show of a large user base
+// decodes every record), and a member bound to a cell of the wrong kind does
+// not compile.
+template <const auto& kBound, std::size_t kIndex>
+struct FieldAt {
+  static constexpr Cell cell = kBound[kIndex].field.cell;
+  static constexpr std::size_t offset = kBound[kIndex].field.offset;
+  static constexpr std::size_t width = kBound[kIndex].field.width;
 };
 
-// One cell of a record, read and written as its field's cell kind says.
-std::string CellText(const RecordField& field, const std::uint8_t* record);
-long long CellNumber(const RecordField& field, const std::uint8_t* record);
-double CellReal(const RecordField& field, const std::uint8_t* record);
+// The `width` bytes from `bytes` on as a little-endian number.
+inline std::uint64_t LittleEndian(const std::uint8_t* bytes, std::size_t width) {
+  std::uint64_t value = 0;
+  for (std::size_t i = width; i > 0; --i) value = (value << 8) | bytes[i - 1];
+  return value;
+}
+
+inline void PutLittleEndian(std::uint8_t* bytes, std::size_t width, std::uint64_t value) {
+  for (std::size_t i = 0; i < width; ++i) bytes[i] = static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF);
+}
+
+template <class Field>
+std::string ReadText(const std::uint8_t* record) {
+  const auto* cell = reinterpret_cast<const char*>(record + Field::offset);
+  if constexpr (Field::cell == Cell::kString) {
+    constexpr std::size_t capacity = Field::width - 1;
+    const auto length = static_cast<std::uint8_t>(cell[0]);
+    return std::string(cell + 1, length < capacity ? length : capacity);
+  } else {
+    static_assert(Field::cell == Cell::kText || Field::cell == Cell::kZeroText, "a text member in a text cell");
+    return std::string(cell, Field::width);
+  }
+}
+
+template <class Field>
+long long ReadNumber(const std::uint8_t* record) {
+  const std::uint8_t* cell = record + Field::offset;
+  if constexpr (Field::cell == Cell::kByte) {
+    return cell[0];
+  } else if constexpr (Field::cell == Cell::kInt16) {
+    return static_cast<std::int16_t>(LittleEndian(cell, 2));
+  } else if constexpr (Field::cell == Cell::kUint16) {
+    return static_cast<std::uint16_t>(LittleEndian(cell, 2));
+  } else if constexpr (Field::cell == Cell::kInt32) {
+    return static_cast<std::int32_t>(LittleEndian(cell, 4));
+  } else {
+    static_assert(Field::cell == Cell::kInt64, "a number member in a number cell");
+    return static_cast<std::int64_t>(LittleEndian(cell, 8));
+  }
+}
+
 // Over a loaded record: a string[N] gets its length byte and characters, the
 // positions past the length keep what they held; a padded text is padded anew.
-void PutCellText(const RecordField& field, std::string_view text, std::uint8_t* record);
-void PutCellNumber(const RecordField& field, long long value, std::uint8_t* record);
+template <class Field>
+void PutText(std::string_view text, std::uint8_t* record) {
+  std::uint8_t* cell = record + Field::offset;
+  if constexpr (Field::cell == Cell::kString) {
+    const std::size_t length = text.size() < Field::width - 1 ? text.size() : Field::width - 1;
+    cell[0] = static_cast<std::uint8_t>(length);
+    std::memcpy(cell + 1, text.data(), length);
+  } else {
+    static_assert(Field::cell == Cell::kText || Field::cell == Cell::kZeroText, "a text member in a text cell");
+    const std::size_t length = text.size() < Field::width ? text.size() : Field::width;
+    std::memcpy(cell, text.data(), length);
+    std::memset(cell + length, Field::cell == Cell::kText ? ' ' : '\0', Field::width - length);
+  }
+}
+
+// As the layout writer stores a number in the cell: the low bits of it, or
+// 65535 in an unsigned word for a larger value.
+template <class Field>
+void PutNumber(long long value, std::uint8_t* record) {
+  std::uint8_t* cell = record + Field::offset;
+  const auto bits = static_cast<std::uint64_t>(value);
+  if constexpr (Field::cell == Cell::kByte) {
+    cell[0] = static_cast<std::uint8_t>(bits & 0xFF);
+  } else if constexpr (Field::cell == Cell::kInt16) {
+    PutLittleEndian(cell, 2, bits);
+  } else if constexpr (Field::cell == Cell::kUint16) {
+    PutLittleEndian(cell, 2, value > 0xFFFF ? 0xFFFF : bits);
+  } else if constexpr (Field::cell == Cell::kInt32) {
+    PutLittleEndian(cell, 4, bits);
+  } else {
+    static_assert(Field::cell == Cell::kInt64, "a number member in a number cell");
+    PutLittleEndian(cell, 8, bits);
+  }
+}
+
+double ReadReal48(const std::uint8_t* cell);
 // Stored anew only when its value changed: a loaded real with no exact
 // double form is saved as it was.
-void PutCellReal(const RecordField& field, double value, std::uint8_t* record);
+void PutReal48IfChanged(double value, std::uint8_t* cell);
 
-// Every bound field with its member, handed to `text`, `real` or `number`
-// by the kind of member that holds it.
-template <class Record, class Text, class Real, class Number>
-void ForEachBound(const BoundLayout<Record>& bound, Text text, Real real, Number number) {
-  for (std::size_t i = 0; i < bound.members.size(); ++i) {
-    const RecordField& field = bound.layout.fields[i];
-    std::visit(
-        [&](auto member) {
-          using Pointer = decltype(member);
-          if constexpr (std::is_same_v<Pointer, std::string Record::*>) {
-            text(field, member);
-          } else if constexpr (std::is_same_v<Pointer, double Record::*>) {
-            real(field, member);
-          } else if constexpr (!std::is_same_v<Pointer, std::monostate>) {
-            number(field, member);
+template <class Field>
+double ReadReal(const std::uint8_t* record) {
+  static_assert(Field::cell == Cell::kReal48, "a real member in a real cell");
+  return ReadReal48(record + Field::offset);
+}
+
+template <class Field>
+void PutReal(double value, std::uint8_t* record) {
+  static_assert(Field::cell == Cell::kReal48, "a real member in a real cell");
+  PutReal48IfChanged(value, record + Field::offset);
+}
+
+// Every bound field of a table, in the table's order: its FieldAt and its
+// member pointer handed to `text`, `real` or `number` by the kind of member.
+template <const auto& kBound, class Text, class Real, class Number>
+void ForEachBound(Text text, Real real, Number number) {
+  using Record = typename std::remove_cvref_t<decltype(kBound[0])>::Of;
+  [&]<std::size_t... kIndex>(std::index_sequence<kIndex...>) {
+    (
+        [&] {
+          constexpr Member<Record> member = kBound[kIndex].member;
+          if constexpr (member.index() != 0) {
+            constexpr auto pointer = std::get<member.index()>(member);
+            using Pointer = std::remove_const_t<decltype(pointer)>;
+            if constexpr (std::is_same_v<Pointer, std::string Record::*>) {
+              text(FieldAt<kBound, kIndex>{}, pointer);
+            } else if constexpr (std::is_same_v<Pointer, double Record::*>) {
+              real(FieldAt<kBound, kIndex>{}, pointer);
+            } else {
+              number(FieldAt<kBound, kIndex>{}, pointer);
+            }
           }
-        },
-        bound.members[i]);
-  }
+        }(),
+        ...);
+  }(std::make_index_sequence<std::size(kBound)>{});
 }
 
 // The struct of a record's bytes: every bound member read from its field,
 // the others as the struct starts them.
-template <class Record>
-Record ReadBound(const BoundLayout<Record>& bound, const std::uint8_t* bytes) {
-  Record record;
-  ForEachBound(
-      bound, [&](const RecordField& field, auto member) { record.*member = CellText(field, bytes); },
-      [&](const RecordField& field, auto member) { record.*member = CellReal(field, bytes); },
-      [&](const RecordField& field, auto member) {
+template <const auto& kBound>
+auto ReadBound(const std::uint8_t* bytes) {
+  typename std::remove_cvref_t<decltype(kBound[0])>::Of record;
+  ForEachBound<kBound>(
+      [&](auto field, auto member) { record.*member = ReadText<decltype(field)>(bytes); },
+      [&](auto field, auto member) { record.*member = ReadReal<decltype(field)>(bytes); },
+      [&](auto field, auto member) {
         using Value = std::remove_reference_t<decltype(record.*member)>;
-        record.*member = static_cast<Value>(CellNumber(field, bytes));
+        record.*member = static_cast<Value>(ReadNumber<decltype(field)>(bytes));
       });
   return record;
 }
@@ -153,12 +240,12 @@ Record ReadBound(const BoundLayout<Record>& bound, const std::uint8_t* bytes) {
 // A loaded record's bytes rewritten from the struct: only the bound fields
 // change, so whatever the host keeps in the bytes the system does not read
 // stays as it was.
-template <class Record>
-void WriteBoundOver(const BoundLayout<Record>& bound, const Record& record, std::uint8_t* bytes) {
-  ForEachBound(
-      bound, [&](const RecordField& field, auto member) { PutCellText(field, record.*member, bytes); },
-      [&](const RecordField& field, auto member) { PutCellReal(field, record.*member, bytes); },
-      [&](const RecordField& field, auto member) { PutCellNumber(field, record.*member, bytes); });
+template <const auto& kBound, class Record>
+void WriteBoundOver(const Record& record, std::uint8_t* bytes) {
+  ForEachBound<kBound>(
+      [&](auto field, auto member) { PutText<decltype(field)>(record.*member, bytes); },
+      [&](auto field, auto member) { PutReal<decltype(field)>(record.*member, bytes); },
+      [&](auto field, auto member) { PutNumber<decltype(field)>(record.*member, bytes); });
 }
 
 }  // namespace hgears::layout

@@ -49,13 +49,14 @@ constexpr BoundField<Settings> kBound[] = {
 };
 
 constexpr auto kFields = FieldsOf(kBound);
-constexpr auto kMembers = MembersOf(kBound);
 constexpr RecordLayout kLayout{kSettingsRecordSize, ' ', kFields};
 
 }  // namespace
 
 const layout::RecordLayout& SettingsLayout() { return kLayout; }
 
-layout::BoundLayout<SysopSettings> SettingsBoundLayout() { return {kLayout, kMembers}; }
+SysopSettings ReadSettingsFields(const std::uint8_t* bytes) { return layout::ReadBound<kBound>(bytes); }
+
+void WriteSettingsFieldsOver(const SysopSettings& record, std::uint8_t* bytes) { layout::WriteBoundOver<kBound>(record, bytes); }
 
 }  // namespace hgears

@@ -10,11 +10,16 @@
 // menu shows it.
 
 
+#include <cstdint>
+
 #include "doorif/dropfiles/record_codec.h"
 
 namespace hgears {
 
 const layout::RecordLayout& SettingsLayout();
-layout::BoundLayout<SysopSettings> SettingsBoundLayout();
+// The record's fields read into SysopSettings (its image left empty), and
+// written from them over a loaded record's bytes, the bytes no field binds kept.
+SysopSettings ReadSettingsFields(const std::uint8_t* bytes);
+void WriteSettingsFieldsOver(const SysopSettings& settings, std::uint8_t* bytes);
 
 }  // namespace hgears

@@ -24,14 +24,14 @@ SysopSettings DefaultSettings() {
 }
 
 SysopSettings DecodeSettings(const Record& record) {
-  SysopSettings settings = layout::ReadBound(SettingsBoundLayout(), record.data());
+  SysopSettings settings = ReadSettingsFields(record.data());
   settings.image = record;
   return settings;
 }
 
 Record EncodeSettings(const SysopSettings& settings) {
   Record record = settings.image;
-  layout::WriteBoundOver(SettingsBoundLayout(), settings, record.data());
+  WriteSettingsFieldsOver(settings, record.data());
   return record;
 }
 
