@@ -42,6 +42,8 @@ const layout::RecordLayout& UserCtlLayout() { return kLayout; }
 
 UserRecord ReadUserCtlFields(const std::uint8_t* bytes) { return layout::ReadBound<kBound>(bytes); }
 
-void WriteUserCtlFieldsOver(const UserRecord& record, std::uint8_t* bytes) { layout::WriteBoundOver<kBound>(record, bytes); }
+void WriteUserCtlFieldsOver(const UserRecord& user, std::uint8_t* bytes) {
+  layout::WriteBoundOver<kBound>(user, bytes);
+}
 
 }  // namespace hgears

@@ -10,10 +10,10 @@
 // length byte says, at most N characters.
 
 #include <array>
-#include <iterator>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <type_traits>

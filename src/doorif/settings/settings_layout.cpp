@@ -57,6 +57,8 @@ const layout::RecordLayout& SettingsLayout() { return kLayout; }
 
 SysopSettings ReadSettingsFields(const std::uint8_t* bytes) { return layout::ReadBound<kBound>(bytes); }
 
-void WriteSettingsFieldsOver(const SysopSettings& record, std::uint8_t* bytes) { layout::WriteBoundOver<kBound>(record, bytes); }
+void WriteSettingsFieldsOver(const SysopSettings& settings, std::uint8_t* bytes) {
+  layout::WriteBoundOver<kBound>(settings, bytes);
+}
 
 }  // namespace hgears

@@ -9,7 +9,6 @@
 // they were. The host version's real is given in hundredths, as the setup
 // menu shows it.
 
-
 #include <cstdint>
 
 #include "doorif/dropfiles/record_codec.h"
