@@ -1,9 +1,7 @@
 #include "logrep/reporter.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "board/board_file_names.h"
 #include "logrep/bulletins.h"
@@ -21,6 +19,7 @@
 #include "logrep/usage_json.h"
 #include "logrep/usage_page.h"
 #include "logrep/usage_report.h"
+#include "platform/file_facts.h"
 #include "platform/run_ended.h"
 
 namespace hgearlog {
@@ -58,9 +57,7 @@ void LoadDoorList(const ReporterServices& services, const ReporterConfig& config
 // read as the log).
 bool NothingAt(const platform::FileSystem& files, const std::string& path) {
   const platform::FileSystem::Resolution resolution = files.Resolve(path);
-  std::error_code error;
-  return resolution.dosError == 0 &&
-         std::filesystem::symlink_status(resolution.hostPath, error).type() == std::filesystem::file_type::not_found;
+  return resolution.dosError == 0 && platform::FactsOf(resolution.hostPath).kind == platform::FileKind::kNothing;
 }
 
 [[noreturn]] void CannotAccessLog(const ReporterServices& services, const std::string& path) {
