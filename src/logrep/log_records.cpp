@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "common/integer_rule.h"
-#include "logrep/door_log.h"
+#include "logrep/door_log_compiler.h"
 #include "logrep/line_breaks.h"
 #include "logrep/logout_line.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "logrep/door_log.h"
+#include "logrep/door_log_compiler.h"
 #include "logrep/line_breaks.h"
 #include "logrep/log_blocks.h"
 #include "logrep/log_records.h"

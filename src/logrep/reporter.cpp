@@ -6,7 +6,7 @@
 #include "board/board_file_names.h"
 #include "logrep/bulletins.h"
 #include "logrep/door_list.h"
-#include "logrep/door_log.h"
+#include "logrep/door_log_compiler.h"
 #include "logrep/door_table.h"
 #include "logrep/log_source.h"
 #include "logrep/merged_logs.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "logrep/door_log.h"
+#include "logrep/door_log_compiler.h"
 #include "logrep/merged_logs.h"
 #include "support/gzipped.h"
 #include "support/temp_dir.h"

@@ -2,7 +2,7 @@
 
 #include "doorif/dropfiles/layout_writer.h"
 #include "doorif/settings/settings_layout.h"
-#include "doorif/settings/sysop_settings.h"
+#include "doorif/settings/settings_file.h"
 
 namespace hgears {
 

@@ -1,4 +1,4 @@
-#include "logrep/door_log.h"
+#include "logrep/door_log_compiler.h"
 
 #include <algorithm>
 #include <bit>

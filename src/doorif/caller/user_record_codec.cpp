@@ -1,4 +1,4 @@
-#include "doorif/caller/user_record.h"
+#include "doorif/caller/user_record_codec.h"
 
 #include <cstring>
 
