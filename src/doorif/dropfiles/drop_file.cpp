@@ -44,8 +44,10 @@ void WriteDropFile(Run& run, std::string_view fileName, std::string_view bytes) 
   const std::string& directory = run.invocation.doorDirectory;
   if (DropFileNamesOf(run.services.environment) == DropFileNames::kLower) {
     run.Files().WriteNewFile(directory + LowerCase(fileName), bytes, platform::FileSystem::Naming::kAsSpelled);
+    run.dropFilesWritten.push_back(directory + LowerCase(fileName));
   } else {
     run.Files().WriteNewFile(directory + std::string(fileName), bytes, platform::FileSystem::Naming::kReuseTwinAlone);
+    run.dropFilesWritten.push_back(directory + std::string(fileName));
   }
 }
 

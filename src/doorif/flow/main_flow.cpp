@@ -15,6 +15,7 @@
 #include "doorif/screen/header_screen.h"
 #include "doorif/flow/host_config.h"
 #include "doorif/run.h"
+#include "doorif/runner/runner_report.h"
 #include "doorif/settings/setup_menu.h"
 #include "doorif/settings/sysop_settings.h"
 #include "platform/dos_path.h"
@@ -91,6 +92,7 @@ void RunDoorStart(Run& run) {
   FindCaller(run);
   WriteDropFiles(run);
   AppendDoorLog(run, 'I');
+  ReportDoorStart(run);
   run.Console().TextColor(7);
   run.Console().GotoXY(1, 24);
 }
@@ -105,6 +107,7 @@ void LogOut(Run& run) {
   // below leaves out a line an earlier run has written already.
   LogoutDoor(run, run.invocation.doorNumber);
   LogLogout(run);
+  ReportLogout(run);
 }
 
 void RunLogout(Run& run) {
