@@ -1,0 +1,175 @@
+// The door runner through the built hgears, on a socketpair as the caller's
+// line: however the door ends (by itself, a crash, the caller hanging up,
+// the caller's time, the board stopping the runner), it is ended with its
+// whole process group and logged out once, and the session log says how.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include "door_runner_support.h"
+#include "line_support.h"
+
+namespace {
+
+using runner_test::ExpectOneSessionLogged;
+using runner_test::SocketSession;
+using runner_test::WriteDoor;
+
+// Steps of 300 ms between SIGHUP, SIGTERM and SIGKILL, so no test waits 5 s.
+const std::map<std::string, std::string> kShortSteps = {{"HGEARS_TEST_STOP_STEP_MS", "300"}};
+
+class DoorRunner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    line_test::PrepareBoard(board);
+    // GT.LOG gets the logout's line too.
+    auto settings = hgears::DefaultSettings();
+    settings.enhancedLog = 0;
+    board.WriteSettings(settings);
+  }
+  door_cycle::Board board;
+};
+
+TEST_F(DoorRunner, TheDoorGetsTheLineTheTypeaheadAndItsPlaceholdersAndGivesItsExitCode) {
+  const std::string door = WriteDoor(board, "door.sh",
+                                     "printf '%s|' \"$@\"; pwd; echo 'for the sysop' >&2\n"
+                                     "[ -S /proc/self/fd/$4 ] && echo socket-kept\n"
+                                     "read line; echo \"typed:$line\"; cat; echo end-of-input; exit 7\n");
+  SocketSession session(board, {door, "{node}", "{dir}", "{dropfile}", "{fd}", "{{x}}"});
+  session.Type("hello\r\nmore");
+  session.EndSending();  // the caller's end of sending is no hang-up
+  const std::string fd = std::to_string(session.LineDescriptor());
+  const auto result = session.Wait();
+  EXPECT_EQ(result.exitCode, 7) << result.output;
+  std::string dir = board.doorDir;
+  dir.pop_back();
+  const std::string expected = "1|" + dir + "|" + dir + "/DOOR.SYS|" + fd + "|{x}|" + dir +
+                               "\nsocket-kept\ntyped:hello\r\nmoreend-of-input\n";
+  // The banner, then the door's bytes.
+  const std::string got = session.CallerGot();
+  EXPECT_EQ(got.substr(0, 4), "\r\n\r\n");
+  ASSERT_GE(got.size(), expected.size());
+  EXPECT_EQ(got.substr(got.size() - expected.size()), expected);
+  EXPECT_NE(result.output.find("for the sysop"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("Door #3 ended after 1 minute: the door exited with code 7"), std::string::npos)
+      << result.output;
+  ExpectOneSessionLogged(board, "exited");
+  EXPECT_NE(runner_test::SessionLog(board).find("\"status\":7,\"signal\":null"), std::string::npos);
+}
+
+struct Ending {
+  const char* name;
+  const char* door;      // the door's script after its pid files
+  bool hangUp;           // the caller hangs up once the door runs
+  bool stopRunner;       // SIGTERM to the runner once the door runs
+  const char* minuteMs;  // the length of the caller's minutes, or null
+  const char* ended;
+  int exitCode;
+  const char* said;      // in the runner's line on how the door ended
+};
+
+const Ending kEndings[] = {
+    {"HangUpEndedBySighup", "while :; do sleep 0.1; done\n", true, false, nullptr, "hangup", 121,
+     "the caller hung up (SIGHUP was enough)"},
+    {"HangUpDoorIgnoresSighup", "trap '' HUP\nwhile :; do sleep 0.1; done\n", true, false, nullptr, "hangup", 121,
+     "the caller hung up (SIGTERM was needed)"},
+    {"HangUpDoorIgnoresSigterm", "trap '' HUP TERM\nwhile :; do sleep 0.1; done\n", true, false, nullptr,
+     "hangup", 121, "the caller hung up (SIGKILL was needed)"},
+    {"TimeUpDoorNeverExits", "exec sleep 1000\n", false, false, "200", "timeup", 120,
+     "the caller's time ran out (SIGHUP was enough)"},
+    {"Crash", "kill -SEGV $$\n", false, false, nullptr, "crashed", 139, "the door crashed (SIGSEGV)"},
+    {"RunnerStopped", "trap '' HUP\nwhile :; do sleep 0.1; done\n", false, true, nullptr, "stopped", 122,
+     "the board stopped it (SIGTERM was needed)"},
+};
+
+class DoorRunnerEndings : public DoorRunner, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(DoorRunnerEndings, TheGroupEndsAndTheSessionIsLoggedOnce) {
+  const Ending& ending = GetParam();
+  // What the door leaves running in its group ends with it.
+  const std::string door = WriteDoor(board, "door.sh", std::string("sleep 1000 &\n") + ending.door);
+  std::map<std::string, std::string> env = kShortSteps;
+  if (ending.minuteMs != nullptr) env["HGEARS_TEST_MINUTE_MS"] = ending.minuteMs;
+  SocketSession session(board, {door}, env);
+  const int runner = runner_test::WaitForPid(board.doorDir + "runner.pid");
+  ASSERT_NE(runner, 0);
+  if (ending.hangUp) session.HangUp();
+  if (ending.stopRunner) kill(runner, SIGTERM);
+  const auto result = session.Wait();
+  EXPECT_EQ(result.exitCode, ending.exitCode) << result.output;
+  EXPECT_NE(result.output.find(std::string("Door #3 ended after 1 minute: ") + ending.said), std::string::npos)
+      << result.output;
+  ExpectOneSessionLogged(board, ending.ended);
+  if (std::string(ending.ended) == "timeup") {
+    EXPECT_NE(session.CallerGot().find("\r\nYour time is used up for this call.\r\n"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, DoorRunnerEndings, ::testing::ValuesIn(kEndings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DoorRunner, AnUnknownPlaceholderIsRefusedBeforeAnythingIsWritten) {
+  const auto result = testing_support::RunProgram(runner_test::RunnerRun(board, {"/bin/true", "{user}"}));
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.output.find("unknown placeholder {user}"), std::string::npos) << result.output;
+  EXPECT_FALSE(testing_support::Exists(board.doorDir + "DOOR.SYS"));
+  EXPECT_FALSE(testing_support::Exists(board.HostFile("hgeardor.tim")));
+  EXPECT_FALSE(testing_support::Exists(board.HostFile("hgeardor.log")));
+}
+
+// BBSDEV.DRP, as the door start of that type writes it: the door finds it
+// through BBSDEV_DRP, and it is gone after the door.
+std::string BbsdevDrp(const std::string& type, const std::string& parameter) {
+  return "1.0\r\n" + type + "\r\n" + parameter + "\r\nJOHN DOE\r\n2\r\n80\r\n24\r\nY\r\nN\r\n\r\n\r\nIBM437\r\n";
+}
+
+TEST_F(DoorRunner, BbsdevDrpIsNamedInTheEnvironmentAndDeletedAfterTheDoor) {
+  const std::string door = WriteDoor(board, "door.sh", "echo \"drp:$BBSDEV_DRP\"; sed -n 2p \"$BBSDEV_DRP\"\n");
+  // The session's socketpair takes the two lowest free descriptors; the
+  // line is the second.
+  const int socketNumber = line_test::FreeDescriptor() + 1;
+  testing_support::WriteFile(board.doorDir + "bbsdev.drp", BbsdevDrp("socket", std::to_string(socketNumber)));
+  SocketSession session(board, {door});
+  const auto result = session.Wait();
+  const std::string got = session.CallerGot();
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_NE(got.find("drp:" + board.doorDir + "bbsdev.drp\nsocket\r\n"), std::string::npos) << got;
+  EXPECT_FALSE(testing_support::Exists(board.doorDir + "bbsdev.drp"));
+  ExpectOneSessionLogged(board, "exited");
+}
+
+struct Mismatch {
+  const char* name;
+  const char* type;
+  const char* parameter;  // "+1": the socket's number plus one
+  const char* said;
+};
+
+const Mismatch kMismatches[] = {
+    {"SocketElsewhere", "socket", "+1", "BBSDEV.DRP says a socket at descriptor"},
+    {"Local", "local", "", "BBSDEV.DRP says a local call, but the caller's line is the socket at descriptor"},
+};
+
+class DoorRunnerLineCheck : public DoorRunner, public ::testing::WithParamInterface<Mismatch> {};
+
+TEST_P(DoorRunnerLineCheck, ADropFileThatNamesAnotherLineStopsTheDoorAndItIsLoggedOut) {
+  const Mismatch& mismatch = GetParam();
+  const std::string door = WriteDoor(board, "door.sh", "echo ran > ran\n");
+  const int socketNumber = line_test::FreeDescriptor() + 1;  // the session's line, made second
+  const std::string parameter = std::string(mismatch.parameter) == "+1" ? std::to_string(socketNumber + 1) : "";
+  testing_support::WriteFile(board.doorDir + "BBSDEV.DRP", BbsdevDrp(mismatch.type, parameter));
+  SocketSession session(board, {door});
+  const auto result = session.Wait();
+  EXPECT_EQ(result.exitCode, 123) << result.output;
+  EXPECT_NE(result.output.find(mismatch.said), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("the door is not started"), std::string::npos) << result.output;
+  EXPECT_FALSE(testing_support::Exists(board.doorDir + "ran"));
+  EXPECT_FALSE(testing_support::Exists(board.HostFile("hgeardor.tim")));
+  EXPECT_EQ(runner_test::SessionLog(board), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, DoorRunnerLineCheck, ::testing::ValuesIn(kMismatches),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
