@@ -14,7 +14,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "line_support.h"
+
 namespace runner_test {
+
+void PrepareRunnerBoard(const door_cycle::Board& board) {
+  line_test::PrepareBoard(board);
+  auto settings = hgears::DefaultSettings();
+  settings.boardName = line_test::kBoardName;
+  settings.enhancedLog = 0;
+  board.WriteSettings(settings);
+}
 
 std::string WriteDoor(const door_cycle::Board& board, const std::string& name, const std::string& body) {
   const std::string path = board.dir / name;

@@ -15,6 +15,9 @@ namespace runner_test {
 // The door number every session here logs out.
 inline constexpr int kDoor = 3;
 
+// The banner board of line_support.h, with GT.LOG written at each logout.
+void PrepareRunnerBoard(const door_cycle::Board& board);
+
 // A door script in the board's directory: `body` for sh, after it has
 // noted its process id in door.pid and its parent (the runner) in
 // runner.pid, in the door directory it runs in.

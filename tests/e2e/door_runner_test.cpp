@@ -21,13 +21,7 @@ const std::map<std::string, std::string> kShortSteps = {{"HGEARS_TEST_STOP_STEP_
 
 class DoorRunner : public ::testing::Test {
  protected:
-  void SetUp() override {
-    line_test::PrepareBoard(board);
-    // GT.LOG gets the logout's line too.
-    auto settings = hgears::DefaultSettings();
-    settings.enhancedLog = 0;
-    board.WriteSettings(settings);
-  }
+  void SetUp() override { runner_test::PrepareRunnerBoard(board); }
   door_cycle::Board board;
 };
 

@@ -68,7 +68,15 @@ DoorOutcome SuperviseDoor(platform::Child& door, platform::ConnectionWatch& watc
 
   for (;;) {
     Clock::time_point now = Clock::now();
-    if (!leaderEnd) leaderEnd = door.EndIfOver();
+    if (!leaderEnd) {
+      leaderEnd = door.EndIfOver();
+      // A door that ended on its own as the caller went (SIGPIPE on the
+      // dead line, its read's end of input) ended by the hang-up.
+      if (leaderEnd && !reason && lineWatched) {
+        pollfd line{watch.PollDescriptor(), 0, 0};
+        if (poll(&line, 1, 0) >= 0 && watch.HungUp(line.revents)) endFor(SessionEnding::kHangup);
+      }
+    }
     if (leaderEnd) {
       platform::ReapOrphans(-1);
       if (!platform::ProcessGroupAlive(group)) break;
@@ -91,6 +99,10 @@ DoorOutcome SuperviseDoor(platform::Child& door, platform::ConnectionWatch& watc
     if ((events[1].revents & POLLIN) != 0 && stops.Take()) endFor(SessionEnding::kStopped);
     if (lineWatched && watch.HungUp(events[2].revents)) {
       lineWatched = false;  // a hang-up stays reported: it is not polled again
+      // A front end that signals the runner as its caller goes (socat's
+      // SIGTERM to its EXEC child, after it closed the line) stopped it
+      // for the hang-up.
+      if (reason && outcome.ended == SessionEnding::kStopped) outcome.ended = SessionEnding::kHangup;
       if (!leaderEnd) endFor(SessionEnding::kHangup);
     }
     if (!leaderEnd && limited && now >= deadline) endFor(SessionEnding::kTimeup);
