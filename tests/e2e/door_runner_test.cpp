@@ -7,6 +7,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <sys/socket.h>
+
+#include <sstream>
+
 #include "door_runner_support.h"
 #include "line_support.h"
 
@@ -165,5 +169,41 @@ TEST_P(DoorRunnerLineCheck, ADropFileThatNamesAnotherLineStopsTheDoorAndItIsLogg
 
 INSTANTIATE_TEST_SUITE_P(Each, DoorRunnerLineCheck, ::testing::ValuesIn(kMismatches),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The door run of hgears(1)'s examples, taken from the installed page as
+// man shows it, runs as it stands.
+TEST_F(DoorRunner, TheManualPagesExampleRuns) {
+  testing_support::ProgramRun page;
+  page.command = {"man", "-l", std::string(HGEARS_INSTALLED_DIR) + "/share/man/man1/hgears.1.gz"};
+  page.env = {{"MANWIDTH", "200"}, {"MAN_KEEP_FORMATTING", ""}};
+  const std::string shown = testing_support::RunProgram(page).output;
+  const std::size_t at = shown.find("hgears GAP 'C:\\DOORS\\GAME' --door 2 -- ");
+  ASSERT_NE(at, std::string::npos) << shown;
+  std::istringstream words(shown.substr(at, shown.find('\n', at) - at));
+  std::vector<std::string> command;
+  for (std::string word; words >> word;) {
+    if (word.size() > 1 && word.front() == '\'' && word.back() == '\'') word = word.substr(1, word.size() - 2);
+    command.push_back(word);
+  }
+  ASSERT_EQ(command.size(), 9u);
+  WriteDoor(board, "DOORS/GAME/GAME", "printf '%s|' \"$@\" > args\n");
+  command.erase(command.begin());  // the program: the built one
+  int line[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, line), 0);
+  line_test::Inheritable(line[1]);
+  board.com2 = "fd:" + std::to_string(line[1]);
+  testing_support::ProgramRun run = board.HgearsRun(command, "");
+  run.timeoutSeconds = 60;
+  const auto result = testing_support::RunProgram(run);
+  close(line[0]);
+  close(line[1]);
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(testing_support::ReadFile(board.doorDir + "args"), "-n|1|");
+  EXPECT_NE(runner_test::SessionLog(board).find("\"door\":2,\"type\":\"GAP\""), std::string::npos);
+}
 
 }  // namespace
