@@ -154,7 +154,8 @@ int RunDoorSession(const std::vector<std::string>& parameters) {
   std::optional<DoorLine> line = OpenDoorLine(field("line"), error);
   if (!line) return Refuse(session, error + ": the door is not started", kExitRefused);
   DoorLine door = *line;
-  if (field("type") == "DOOR32" || FindBbsdevDrp(files, directory)) {
+  const std::optional<std::string> drp = FindBbsdevDrp(files, directory);
+  if (field("type") == "DOOR32" || drp) {
     if (auto mismatch = LineMismatch(files, directory, door)) {
       return Refuse(session, *mismatch, kExitRefused);
     }
@@ -169,7 +170,6 @@ int RunDoorSession(const std::vector<std::string>& parameters) {
   spec.argv = *command;
   spec.directory = directory;
   spec.newProcessGroup = true;
-  const std::optional<std::string> drp = FindBbsdevDrp(files, directory);
   spec.environment = ChildEnvironment(drp ? std::vector<std::string>{"BBSDEV_DRP=" + *drp}
                                           : std::vector<std::string>{});
   // Standard error first: it may be taken from standard output, which the

@@ -12,8 +12,17 @@ namespace hgears {
 
 namespace {
 
-// This program itself, whatever PATH holds now.
-constexpr const char* kSelf = "/proc/self/exe";
+// This program itself, whatever PATH holds now: its path, so that ps and
+// the journal name the child hgears, or /proc/self/exe when that path has
+// gone (the program replaced by an upgrade while the door ran).
+std::string SelfPath() {
+  constexpr const char* kSelf = "/proc/self/exe";
+  char path[4096];
+  const ssize_t length = readlink(kSelf, path, sizeof path - 1);
+  if (length <= 0) return kSelf;
+  path[length] = '\0';
+  return access(path, X_OK) == 0 ? std::string(path) : std::string(kSelf);
+}
 
 bool NamesVariable(const std::string& entry, std::string_view name) {
   return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=';
@@ -42,7 +51,7 @@ ChildRunResult RunHgearsChild(const std::vector<std::string>& parameters) {
     return result;
   }
   platform::ChildSpec spec;
-  spec.program = kSelf;
+  spec.program = SelfPath();
   spec.argv.push_back("hgears");
   spec.argv.insert(spec.argv.end(), parameters.begin(), parameters.end());
   spec.environment = ChildEnvironment({std::string(kRunnerReportVariable) + "=fd:" + std::to_string(pipeEnds[1])});
