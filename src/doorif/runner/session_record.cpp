@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/text_rules.h"
 #include "platform/cp437.h"
 #include "platform/child_process.h"
 #include "platform/file_system.h"
@@ -27,7 +28,9 @@ std::string IsoLocalTime(std::time_t when) {
 std::string SessionLine(const SessionRecord& record) {
   nlohmann::ordered_json object;
   object["node"] = record.node;
-  object["caller"] = platform::Cp437ToUtf8(record.caller);
+  // As every text of the host's files in a line we write: control bytes as
+  // blanks, here rather than as their code page 437 glyphs.
+  object["caller"] = platform::Cp437ToUtf8(common::BlankControls(record.caller));
   object["door"] = record.door;
   object["type"] = platform::Cp437ToUtf8(record.type);
   object["start"] = IsoLocalTime(record.start);
