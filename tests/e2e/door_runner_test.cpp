@@ -4,12 +4,16 @@
 // whole process group and logged out once, and the session log says how.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <sys/socket.h>
 
 #include <sstream>
+#include <thread>
 
 #include "door_runner_support.h"
 #include "line_support.h"
@@ -204,6 +208,47 @@ TEST_F(DoorRunner, TheManualPagesExampleRuns) {
   EXPECT_EQ(result.exitCode, 0) << result.output;
   EXPECT_EQ(testing_support::ReadFile(board.doorDir + "args"), "-n|1|");
   EXPECT_NE(runner_test::SessionLog(board).find("\"door\":2,\"type\":\"GAP\""), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A pty behind COM2, as a modem's device would be: the door gets it as its
+// terminal, and the caller's side closing is a hang-up.
+TEST_F(DoorRunner, APtyLineIsTheDoorsTerminalAndItsHangUpEndsTheDoor) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  fcntl(master, F_SETFD, FD_CLOEXEC);  // the caller's side stays the test's alone
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  board.com2 = ptsname(master);
+  // Held open, so the line stays up between the door start and the door.
+  const int slave = open(board.com2.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  termios raw{};
+  tcgetattr(master, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(master, TCSANOW, &raw);
+  const std::string door =
+      WriteDoor(board, "door.sh", "[ -t 0 ] && [ -t 1 ] && echo on-a-terminal\nwhile :; do sleep 0.1; done\n");
+  testing_support::ProgramRun run = runner_test::RunnerRun(board, {door});
+  for (const auto& [name, value] : kShortSteps) run.env[name] = value;
+  testing_support::ProgramResult result;
+  std::thread running([&] { result = testing_support::RunProgram(run); });
+  std::string got;
+  pollfd ready{master, POLLIN, 0};
+  while (got.find("on-a-terminal") == std::string::npos && poll(&ready, 1, 10'000) == 1) {
+    char buffer[4096];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(master);
+  running.join();
+  close(slave);
+  EXPECT_NE(got.find("on-a-terminal"), std::string::npos) << got;
+  EXPECT_EQ(result.exitCode, 121) << result.output;
+  ExpectOneSessionLogged(board, "hangup");
 }
 
 }  // namespace
