@@ -122,6 +122,9 @@ case $said in
   *'hgears: the door start ended with exit code'* | *': the door is not started'* | *"hgears: the door's program"*)
     log "no door started (exit code $status; see hgears's lines above)"
     printf '\r\nThis door cannot be started just now; the sysop has been told.\r\n'
+    # socat may end the connection as soon as this script has ended, before
+    # it has passed the line on.
+    sleep 1
     ;;
 esac
 exit "$status"

@@ -139,6 +139,33 @@ void ReapOrphans(pid_t except) {
 
 void BecomeSubreaper() { prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0); }
 
+namespace {
+
+// While the terminal changes hands this process may be in the background:
+// SIGTTOU would stop it.
+void SetForeground(int fd, pid_t group) {
+  sigset_t ttou, previous;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &previous);
+  tcsetpgrp(fd, group);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+}  // namespace
+
+pid_t GiveTerminal(int fd, pid_t group) {
+  const pid_t foreground = tcgetpgrp(fd);
+  if (foreground < 0 || foreground != getpgrp()) return -1;  // not ours, or we are not in front
+  SetForeground(fd, group);
+  kill(-group, SIGCONT);
+  return foreground;
+}
+
+void TakeTerminalBack(int fd, pid_t group) {
+  if (group >= 0) SetForeground(fd, group);
+}
+
 std::vector<std::string> ProcessEnvironment() {
   std::vector<std::string> variables;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) variables.emplace_back(*entry);

@@ -71,6 +71,15 @@ void ReapOrphans(pid_t except);
 // child leaves running stays in reach.
 void BecomeSubreaper();
 
+// Makes `group` the foreground process group of the terminal on `fd` when
+// it is this process's controlling terminal (a door on a local call reads
+// the keyboard without being stopped), and wakes the group in case it
+// tried before; returns the group to give it back to, or -1 when nothing
+// was changed.
+pid_t GiveTerminal(int fd, pid_t group);
+// Gives the terminal back to `group` (from GiveTerminal; -1: nothing).
+void TakeTerminalBack(int fd, pid_t group);
+
 // The environment of this process as NAME=value texts.
 std::vector<std::string> ProcessEnvironment();
 // "SIGHUP", "SIGSEGV", ..., or "signal N".

@@ -97,3 +97,31 @@ TEST_F(RunnerBehindFrontEnd, TelnetThroughSystemdSocketActivationHangsUpMidDoor)
 }
 
 }  // namespace
+
+namespace {
+
+// A local call in a terminal: the door has the keyboard (the foreground of
+// the terminal, not stopped for reading it) and the screen.
+TEST(RunnerOnATerminal, ALocalCallsDoorReadsTheKeyboard) {
+  if (!tmux_test::HaveTmux()) GTEST_SKIP() << "needs tmux";
+  door_cycle::Board board;
+  runner_test::PrepareRunnerBoard(board);
+  board::CallerLine local;
+  local.baud = "LOCAL";
+  board.WriteCaller(local);
+  const std::string door = runner_test::WriteDoor(board, "door.sh", "read typed; echo \"got:$typed\"; sleep 1\n");
+  std::string gtpath = board.hostDir;
+  gtpath.pop_back();
+  tmux_test::TmuxPane pane("env GTPATH=" + tmux_test::Quoted(gtpath) +
+                           " HGEARS_DRIVE_C=" + tmux_test::Quoted(board.dir.Path().string()) + " " +
+                           tmux_test::Quoted(testing_support::HgearsBinary()) +
+                           " GAP 'C:\\DOORS\\GAME' --door 3 -- " + tmux_test::Quoted(door) + "; sleep 30");
+  ASSERT_NE(runner_test::WaitForPid(board.doorDir + "door.pid"), 0) << pane.Screen();
+  pane.Text("hello");
+  pane.Keys("Enter");
+  ASSERT_TRUE(pane.WaitForText("got:hello")) << pane.Screen();
+  ASSERT_TRUE(pane.WaitForText("the door exited with code 0")) << pane.Screen();
+  runner_test::ExpectOneSessionLogged(board, "exited");
+}
+
+}  // namespace

@@ -195,7 +195,11 @@ int RunDoorSession(const std::vector<std::string>& parameters) {
     platform::ConnectionWatch watch(door.kind == DoorLine::Kind::kLocal ? -1 : door.fd);
     const long minutesLeft = common::IntegerOf(field("minutes"));
     times.timeLeft = minute * std::max(1L, minutesLeft);
+    // On a local call the door has the keyboard, as a shell's job would.
+    const pid_t terminal =
+        door.kind == DoorLine::Kind::kLocal ? platform::GiveTerminal(STDIN_FILENO, child->Pid()) : -1;
     outcome = SuperviseDoor(*child, watch, stops, times);
+    platform::TakeTerminalBack(STDIN_FILENO, terminal);
   }
   if (drp) {
     try {
