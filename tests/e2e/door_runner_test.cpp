@@ -167,6 +167,7 @@ TEST_P(DoorRunnerLineCheck, ADropFileThatNamesAnotherLineStopsTheDoorAndItIsLogg
   EXPECT_NE(result.output.find(mismatch.said), std::string::npos) << result.output;
   EXPECT_NE(result.output.find("the door is not started"), std::string::npos) << result.output;
   EXPECT_FALSE(testing_support::Exists(board.doorDir + "ran"));
+  EXPECT_FALSE(testing_support::Exists(board.doorDir + "BBSDEV.DRP"));
   EXPECT_FALSE(testing_support::Exists(board.HostFile("hgeardor.tim")));
   EXPECT_EQ(runner_test::SessionLog(board), "");
 }

@@ -89,6 +89,30 @@ int SysopOutput(const DoorLine& line) {
   return -1;
 }
 
+// BBSDEV.DRP goes when the session ends, however it ends: a drop file
+// holds the caller's data and belongs to this one session.
+class DropFileRemoval {
+ public:
+  // `path` empty: nothing to remove.
+  DropFileRemoval(const platform::FileSystem& files, std::string path) : files_(files), path_(std::move(path)) {}
+  DropFileRemoval(const DropFileRemoval&) = delete;
+  DropFileRemoval& operator=(const DropFileRemoval&) = delete;
+  ~DropFileRemoval() { Now(); }
+  void Now() {
+    if (path_.empty()) return;
+    try {
+      files_.Delete(path_);
+    } catch (const platform::IoFailure& failure) {
+      Say("hgears: " + failure.Message());
+    }
+    path_.clear();
+  }
+
+ private:
+  const platform::FileSystem& files_;
+  std::string path_;
+};
+
 struct Session {
   RunnerOptions options;
   RunnerReport start;
@@ -151,10 +175,11 @@ int RunDoorSession(const std::vector<std::string>& parameters) {
   if (directory.empty()) return Refuse(session, "the door start said nothing of its door directory", kExitRefused);
 
   platform::FileSystem files = platform::FileSystem::FromProcess(environment);
+  const std::optional<std::string> drp = FindBbsdevDrp(files, directory);
+  DropFileRemoval drpRemoval(files, drp.value_or(std::string()));
   std::optional<DoorLine> line = OpenDoorLine(field("line"), error);
   if (!line) return Refuse(session, error + ": the door is not started", kExitRefused);
   DoorLine door = *line;
-  const std::optional<std::string> drp = FindBbsdevDrp(files, directory);
   if (field("type") == "DOOR32" || drp) {
     if (auto mismatch = LineMismatch(files, directory, door)) {
       return Refuse(session, *mismatch, kExitRefused);
@@ -188,7 +213,7 @@ int RunDoorSession(const std::vector<std::string>& parameters) {
     int spawnError = 0;
     std::optional<platform::Child> child = platform::Child::Spawn(spec, &spawnError);
     if (!child) {
-      if (drp) files.Delete(*drp);
+      drpRemoval.Now();
       return Refuse(session, "the door's program " + spec.program + " cannot be run: " + std::strerror(spawnError),
                     kExitNotRun);
     }
@@ -201,13 +226,7 @@ int RunDoorSession(const std::vector<std::string>& parameters) {
     outcome = SuperviseDoor(*child, watch, stops, times);
     platform::TakeTerminalBack(STDIN_FILENO, terminal);
   }
-  if (drp) {
-    try {
-      files.Delete(*drp);
-    } catch (const platform::IoFailure& failure) {
-      Say("hgears: " + failure.Message());
-    }
-  }
+  drpRemoval.Now();
   if (outcome.ended == SessionEnding::kTimeup) TellCaller(door, "\r\nYour time is used up for this call.\r\n");
 
   std::string minutes;
