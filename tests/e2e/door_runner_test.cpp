@@ -64,7 +64,7 @@ struct Ending {
   const char* name;
   const char* door;      // the door's script after its pid files
   bool hangUp;           // the caller hangs up once the door runs
-  bool stopRunner;       // SIGTERM to the runner once the door runs
+  int stopRunner;        // a signal to the runner once the door runs, or 0
   const char* minuteMs;  // the length of the caller's minutes, or null
   const char* ended;
   int exitCode;
@@ -72,17 +72,21 @@ struct Ending {
 };
 
 const Ending kEndings[] = {
-    {"HangUpEndedBySighup", "while :; do sleep 0.1; done\n", true, false, nullptr, "hangup", 121,
+    {"HangUpEndedBySighup", "while :; do sleep 0.1; done\n", true, 0, nullptr, "hangup", 121,
      "the caller hung up (SIGHUP was enough)"},
-    {"HangUpDoorIgnoresSighup", "trap '' HUP\nwhile :; do sleep 0.1; done\n", true, false, nullptr, "hangup", 121,
+    {"HangUpDoorIgnoresSighup", "trap '' HUP\nwhile :; do sleep 0.1; done\n", true, 0, nullptr, "hangup", 121,
      "the caller hung up (SIGTERM was needed)"},
-    {"HangUpDoorIgnoresSigterm", "trap '' HUP TERM\nwhile :; do sleep 0.1; done\n", true, false, nullptr,
+    {"HangUpDoorIgnoresSigterm", "trap '' HUP TERM\nwhile :; do sleep 0.1; done\n", true, 0, nullptr,
      "hangup", 121, "the caller hung up (SIGKILL was needed)"},
-    {"TimeUpDoorNeverExits", "exec sleep 1000\n", false, false, "200", "timeup", 120,
+    {"TimeUpDoorNeverExits", "exec sleep 1000\n", false, 0, "200", "timeup", 120,
      "the caller's time ran out (SIGHUP was enough)"},
-    {"Crash", "kill -SEGV $$\n", false, false, nullptr, "crashed", 139, "the door crashed (SIGSEGV)"},
-    {"RunnerStopped", "trap '' HUP\nwhile :; do sleep 0.1; done\n", false, true, nullptr, "stopped", 122,
-     "the board stopped it (SIGTERM was needed)"},
+    {"Crash", "kill -SEGV $$\n", false, 0, nullptr, "crashed", 139, "the door crashed (SIGSEGV)"},
+    {"RunnerStoppedBySigterm", "trap '' HUP\nwhile :; do sleep 0.1; done\n", false, SIGTERM, nullptr, "stopped",
+     122, "the board stopped it (SIGTERM was needed)"},
+    {"RunnerStoppedBySighup", "while :; do sleep 0.1; done\n", false, SIGHUP, nullptr, "stopped", 122,
+     "the board stopped it (SIGHUP was enough)"},
+    {"RunnerStoppedBySigint", "while :; do sleep 0.1; done\n", false, SIGINT, nullptr, "stopped", 122,
+     "the board stopped it (SIGHUP was enough)"},
 };
 
 class DoorRunnerEndings : public DoorRunner, public ::testing::WithParamInterface<Ending> {};
@@ -97,7 +101,7 @@ TEST_P(DoorRunnerEndings, TheGroupEndsAndTheSessionIsLoggedOnce) {
   const int runner = runner_test::WaitForPid(board.doorDir + "runner.pid");
   ASSERT_NE(runner, 0);
   if (ending.hangUp) session.HangUp();
-  if (ending.stopRunner) kill(runner, SIGTERM);
+  if (ending.stopRunner != 0) kill(runner, ending.stopRunner);
   const auto result = session.Wait();
   EXPECT_EQ(result.exitCode, ending.exitCode) << result.output;
   EXPECT_NE(result.output.find(std::string("Door #3 ended after 1 minute: ") + ending.said), std::string::npos)
@@ -110,6 +114,23 @@ TEST_P(DoorRunnerEndings, TheGroupEndsAndTheSessionIsLoggedOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Each, DoorRunnerEndings, ::testing::ValuesIn(kEndings),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Killed itself, the runner cannot log the door out: the timer stays for
+// the logout run by hand, which logs the minutes once.
+TEST_F(DoorRunner, KilledWithSigkillTheRunnerLeavesTheTimerForALogout) {
+  const std::string door = WriteDoor(board, "door.sh", "exec sleep 2\n");
+  SocketSession session(board, {door});
+  const int runner = runner_test::WaitForPid(board.doorDir + "runner.pid");
+  ASSERT_NE(runner, 0);
+  kill(runner, SIGKILL);
+  const auto result = session.Wait();
+  EXPECT_EQ(result.exitCode, 128 + SIGKILL);
+  EXPECT_TRUE(testing_support::Exists(board.HostFile("hgeardor.tim")));
+  EXPECT_EQ(runner_test::SessionLog(board), "");
+  const auto logout = board.Hgears({"/OUT:3"}, "");
+  EXPECT_EQ(logout.exitCode, 0) << logout.output;
+  EXPECT_FALSE(testing_support::Exists(board.HostFile("hgeardor.tim")));
+}
 
 TEST_F(DoorRunner, AnUnknownPlaceholderIsRefusedBeforeAnythingIsWritten) {
   const auto result = testing_support::RunProgram(runner_test::RunnerRun(board, {"/bin/true", "{user}"}));
