@@ -139,6 +139,9 @@ int Refuse(const Session& session, const std::string& why, int code) {
   return logout != 0 ? logout : code;
 }
 
+int RunStartedDoor(Session& session, const platform::Environment& environment, platform::StopSignals& stops,
+                   SupervisionTimes times, std::chrono::milliseconds minute);
+
 }  // namespace
 
 int RunDoorSession(const std::vector<std::string>& parameters) {
@@ -167,6 +170,20 @@ int RunDoorSession(const std::vector<std::string>& parameters) {
     return start.exitCode;
   }
   session.start = start.report;
+  // A file fault before the door starts (a door directory that went) is
+  // said, and the door start logged out.
+  try {
+    return RunStartedDoor(session, environment, stops, times, minute);
+  } catch (const platform::IoFailure& failure) {
+    return Refuse(session, failure.Message() + " The door is not started.", failure.DosError());
+  }
+}
+
+namespace {
+
+int RunStartedDoor(Session& session, const platform::Environment& environment, platform::StopSignals& stops,
+                   SupervisionTimes times, std::chrono::milliseconds minute) {
+  std::string error;
   auto field = [&session](std::string_view name) {
     const auto found = session.start.find(name);
     return found == session.start.end() ? std::string() : found->second;
@@ -226,6 +243,10 @@ int RunDoorSession(const std::vector<std::string>& parameters) {
     outcome = SuperviseDoor(*child, watch, stops, times);
     platform::TakeTerminalBack(STDIN_FILENO, terminal);
   }
+  if (outcome.groupLeft) {
+    Say("hgears: a process of the door's group " + std::to_string(outcome.group) +
+        " outlived SIGKILL (another user's?); it is left running");
+  }
   drpRemoval.Now();
   if (outcome.ended == SessionEnding::kTimeup) TellCaller(door, "\r\nYour time is used up for this call.\r\n");
 
@@ -255,5 +276,7 @@ int RunDoorSession(const std::vector<std::string>& parameters) {
   }
   return code;
 }
+
+}  // namespace
 
 }  // namespace hgears

@@ -28,6 +28,9 @@ class Escalation {
     if (platform::SignalProcessGroup(group_, signal)) last_ = signal;
     due_ = now + step_;
   }
+  // SIGKILL sent a step ago: what is still there cannot be ended from here
+  // (a process of another user that this one may not signal).
+  bool GivenUp(Clock::time_point now) const { return next_ >= 3 && now >= due_; }
   std::optional<Clock::time_point> Due() const {
     if (!Begun() || next_ >= 3) return std::nullopt;
     return due_;
@@ -85,10 +88,12 @@ DoorOutcome SuperviseDoor(platform::Child& door, platform::ConnectionWatch& watc
       escalation.Advance(now);
     }
     if (reason) escalation.Advance(now);
+    if (escalation.GivenUp(now)) break;
 
     int timeout = static_cast<int>(kLook.count());
     if (!leaderEnd && !reason && limited) timeout = std::min(timeout, MillisecondsUntil(deadline, now));
     if (auto due = escalation.Due()) timeout = std::min(timeout, MillisecondsUntil(*due, now));
+    if (escalation.LastSignal() == SIGKILL) timeout = std::min(timeout, static_cast<int>(times.step.count()));
 
     pollfd events[3] = {{leaderEnd ? -1 : door.EndDescriptor(), POLLIN, 0},
                         {stops.Descriptor(), POLLIN, 0},
@@ -107,7 +112,9 @@ DoorOutcome SuperviseDoor(platform::Child& door, platform::ConnectionWatch& watc
     }
     if (!leaderEnd && limited && now >= deadline) endFor(SessionEnding::kTimeup);
   }
-  outcome.end = *leaderEnd;
+  outcome.end = leaderEnd.value_or(platform::ChildEnd{});
+  outcome.group = group;
+  outcome.groupLeft = platform::ProcessGroupAlive(group);
   outcome.lastSignal = escalation.LastSignal();
   // A door that died of a signal nobody here sent crashed.
   if (!reason && outcome.end.signal) outcome.ended = SessionEnding::kCrashed;

@@ -25,6 +25,8 @@ struct DoorOutcome {
   SessionEnding ended = SessionEnding::kExited;
   platform::ChildEnd end;
   std::optional<int> lastSignal;  // the last one sent to the group, none when it ended by itself
+  pid_t group = 0;
+  bool groupLeft = false;          // a process of the group outlived SIGKILL (one this user may not signal)
 };
 
 // Watches until the door and every process of its group are gone.
