@@ -36,6 +36,7 @@ TEST(RunnerOptions, WhatIsWrongIsSaid) {
       {{"GAP", "D", "--door", "3", "--"}, "needs the door's command after \"--\""},
       {{"--door", "3", "--", "./game"}, "needs the door type"},
       {{"GAP", "D", "E", "--door", "3", "--", "./game"}, "needs the door type"},
+      {{"/out:3", "--door", "3", "--", "./game"}, "its first parameter is the door type, not /out:3"},
       {{"GAP", "D", "--door", "3", "--", "./game", "{user}"}, "unknown placeholder {user}"},
       {{"GAP", "D", "--door", "3", "--", "./game", "{node"}, "an unclosed \"{\""},
       {{"GAP", "D", "--door", "3", "--", "./game", "a}b"}, "a lone \"}\""},

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/integer_rule.h"
+#include "common/text_rules.h"
 
 namespace hgears {
 
@@ -104,6 +105,11 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
   }
   if (options.startParameters.empty() || options.startParameters.size() > 2) {
     error = "a door run needs the door type and, if it is not the current one, the door directory before --door";
+    return std::nullopt;
+  }
+  if (common::UpperCase(options.startParameters.front()).starts_with("/OUT:")) {
+    error = "a door run logs its door out itself: its first parameter is the door type, not " +
+            options.startParameters.front();
     return std::nullopt;
   }
   for (const std::string& argument : options.command) {
