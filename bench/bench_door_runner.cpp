@@ -2,8 +2,10 @@
 // (`hgears GAP DIR --door 3 -- /bin/true`: the door start and the logout as
 // its child runs, the door in its own process group, the session log)
 // against the same three steps run one after the other as a batch file
-// runs them (`hgears GAP DIR`, `/bin/true`, `hgears /OUT:3`), round after
-// round on a board that hgears-mkboard makes, the caller on a socketpair.
+// runs them (`hgears GAP DIR`, `/bin/true`, `hgears /OUT:3`, each started
+// from here, and all three in one sh script as door.sh ran them), round
+// after round on a board that hgears-mkboard makes, the caller on a
+// socketpair. The target is against the three started from here.
 // The runner relays nothing (the door has the caller's socket itself), so
 // there is no transfer through it to time.
 //
@@ -42,6 +44,8 @@ int main(int argc, char** argv) {
       {{hgears, "GAP", doorDir, "--door", "3", "--", "/bin/true"}, env},
       // hgears that only starts and exits: what the runner's own process costs.
       {{hgears, "--version"}, env},
+      // The three steps as a door script runs them.
+      {{"/bin/sh", "-c", "\"$0\" GAP \"$1\"; /bin/true; \"$0\" /OUT:3", hgears, doorDir}, env},
   };
   const auto drain = [&line] {
     char buffer[65536];
@@ -55,6 +59,7 @@ int main(int argc, char** argv) {
               medians[0] * 1000, medians[1] * 1000, medians[2] * 1000, steps * 1000);
   std::printf("door run %.2f ms (median of %d rounds); an hgears process that only starts: %.2f ms\n",
               runner * 1000, rounds, medians[4] * 1000);
+  std::printf("the three steps in a shell script: %.2f ms\n", medians[5] * 1000);
   process_timing::ReportTarget("door runner's time over the three steps", (runner - steps) * 1000, " ms", "under",
                                1.0);
   std::filesystem::remove_all(dir);
