@@ -15,6 +15,7 @@
 #include "doorif/screen/header_screen.h"
 #include "doorif/flow/host_config_loader.h"
 #include "doorif/run.h"
+#include "doorif/runner/runner_report.h"
 #include "doorif/settings/setup_menu.h"
 #include "doorif/settings/settings_file.h"
 #include "platform/dos_path.h"
@@ -104,6 +105,7 @@ void RunDoorStart(Run& run) {
   FindCaller(run);
   WriteDropFiles(run);
   AppendDoorLog(run, 'I');
+  ReportDoorStart(run);
   run.Console().TextColor(7);
   run.Console().GotoXY(1, 24);
 }
@@ -118,6 +120,7 @@ void LogOut(Run& run) {
   // below leaves out a line an earlier run has written already.
   LogoutDoor(run, run.invocation.doorNumber);
   LogLogout(run);
+  ReportLogout(run);
 }
 
 void RunLogout(Run& run) {
