@@ -26,12 +26,16 @@ bool ParseWord(const char* begin, const char* end, std::int32_t& value) {
 // The nine numbers of the usual logout line from its first 32 bytes: nine
 // runs of 1 to 4 digits from the line's start, each ended by one blank.
 // False for any other line, which the general reading takes.
+// With kReadable, the 32 bytes from the line's start can be read whatever
+// its length: bytes past its end begin with a line end, which is neither a
+// digit nor a blank.
+template <bool kReadable>
 bool UsualNineNumbers(std::string_view line, std::int32_t* numbers) {
   using namespace logout_line;
   // 32 bytes and room for the last number's 4-byte load; past the line's
   // end zeros, which are neither digits nor blanks.
   alignas(16) char bytes[48] = {};
-  if (line.size() >= 32) {
+  if (kReadable || line.size() >= 32) {
     std::memcpy(bytes, line.data(), 32);
   } else {
     std::memcpy(bytes, line.data(), line.size());
@@ -88,16 +92,25 @@ bool TimeOfLine(std::string_view line, RecordTime& time) {
   return true;
 }
 
-bool ReadLogoutRecord(std::string_view line, LogoutRecord& record) {
+namespace {
+
+template <bool kReadable>
+bool ReadRecord(std::string_view line, LogoutRecord& record) {
   if (!line.empty() && line[0] == 'I') return false;  // no number begins with I
   std::int32_t n[9];
-  if (!UsualNineNumbers(line, n) && !NumbersOf(line, 9, n)) return false;
+  if (!UsualNineNumbers<kReadable>(line, n) && !NumbersOf(line, 9, n)) return false;
   record.door = n[0];
   record.minutes = static_cast<std::uint16_t>(n[1]);
   record.time = {n[4], n[2], n[3], n[6], n[7], n[8]};
   record.time.Pack();
   return true;
 }
+
+}  // namespace
+
+bool ReadLogoutRecord(std::string_view line, LogoutRecord& record) { return ReadRecord<false>(line, record); }
+
+bool ReadLogoutRecordInBlock(std::string_view line, LogoutRecord& record) { return ReadRecord<true>(line, record); }
 
 LogLineReader::LogLineReader(LogSource& source, std::size_t blockSize)
     : source_(source), block_(std::max<std::size_t>(blockSize, 1)) {

@@ -9,6 +9,7 @@
 #include "logrep/line_breaks.h"
 #include "logrep/log_blocks.h"
 #include "logrep/log_records.h"
+#include "logrep/side_by_side_logs.h"
 
 namespace hgearlog {
 namespace {
@@ -177,6 +178,20 @@ LogFigures MergeSources(const std::vector<LogSource*>& logs, std::size_t blockSi
   return figures;
 }
 
+// The logs read side by side the quick way, else merged record by record;
+// the start date from the logs' first lines.
+LogFigures ReadQuicklyElseMerge(const std::vector<LogSource*>& logs, std::size_t blockSize, bool withDays) {
+  SideBySideReading reading;
+  if (!ReadSideBySide(logs, blockSize, withDays, reading)) {
+    for (LogSource* log : logs) log->Rewind();
+    return MergeSources(logs, blockSize);
+  }
+  FirstLineChoice firstLine;
+  for (const std::optional<std::string>& line : reading.firstLines)
+    if (line) firstLine.Consider(*line, reading.figures);
+  return std::move(reading.figures);
+}
+
 // A log as ReadDoorLogTotals finds it: its first and last bytes, the times
 // they span, and its totals once it has been read the quick way.
 struct QuickLog {
@@ -261,6 +276,12 @@ LogFigures MergeDoorLogs(std::vector<LogSource>& logs, std::size_t blockSize) {
   return MergeSources(sources, blockSize);
 }
 
+LogFigures ReadDoorLogFigures(std::vector<LogSource>& logs, std::size_t blockSize) {
+  std::vector<LogSource*> sources;
+  for (LogSource& log : logs) sources.push_back(&log);
+  return ReadQuicklyElseMerge(sources, blockSize, true);
+}
+
 LogFigures ReadDoorLogTotals(std::vector<LogSource>& logs, std::size_t blockSize) {
   // Each log's span: a plain log's from its ends, read where they lie; a
   // compressed one's by reading it through, which gives its totals too.
@@ -314,7 +335,7 @@ LogFigures ReadDoorLogTotals(std::vector<LogSource>& logs, std::size_t blockSize
     }
   }
   if (!again.empty()) {
-    const LogFigures records = MergeSources(again, blockSize);
+    const LogFigures records = ReadQuicklyElseMerge(again, blockSize, false);
     for (std::size_t door = 1; door <= kMaxDoors; ++door) {
       figures.minutes[door] += records.minutes[door];
       figures.opens[door] += records.opens[door];

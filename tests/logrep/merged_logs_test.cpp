@@ -160,6 +160,72 @@ TEST_F(MergedLogs, TheTotalsReadQuicklyAreThoseOfTheMerge) {
   }
 }
 
+// The logs read side by side give every figure of the merge (days, the start
+// date, records counted once) whatever their order: nodes' logs meeting in
+// the same seconds, rotated logs, copies, a clock set back, times outside
+// the usual ranges, a Ctrl-Z; now and then enough records that the times
+// passed are forgotten many times over.
+TEST_F(MergedLogs, TheFiguresReadSideBySideAreThoseOfTheMerge) {
+  std::mt19937 random(32);
+  auto record = [&random](int second, int callers) {
+    const int minute = second / 60 % 60, hour = second / 3600 % 24, day = 1 + second / 86400 % 28;
+    return std::to_string(random() % 11) + " " + std::to_string(1 + random() % 50) + " 3 " + std::to_string(day) +
+           " 1991 2 " + std::to_string(hour) + " " + std::to_string(minute) + " " + std::to_string(second % 60) +
+           " CALLER " + std::to_string(random() % callers) + (random() % 2 ? " M\r\n" : "\n");
+  };
+  for (int round = 0; round < 400; ++round) {
+    const bool many = round % 40 == 0;
+    const int count = many ? 30000 : static_cast<int>(random() % 40);
+    const int callers = 1 + static_cast<int>(random() % 5);
+    std::vector<std::string> logs(1 + random() % 4);
+    int second = static_cast<int>(random() % 100000);
+    const int dealing = static_cast<int>(random() % 3);
+    for (int i = 0; i < count; ++i) {
+      second += static_cast<int>(random() % (many ? 40 : 3));
+      std::string line = record(second, callers);
+      switch (random() % 40) {
+        case 0: line = "I I 3 1 1991 2 0 0 1 X M\r\n"; break;
+        case 1: line = "torn 2 1\r\n"; break;
+        case 2: if (!many) second -= 3600; break;                           // a clock set back
+        case 3: if (!many) line = "1 2 3 4 1991 5 6 7 300 X\r\n"; break;  // outside the usual ranges
+        default: break;
+      }
+      const std::size_t log = dealing == 0   ? random() % logs.size()
+                              : dealing == 1 ? static_cast<std::size_t>(i) * logs.size() / static_cast<std::size_t>(count)
+                                             : 0;
+      logs[log] += line;
+    }
+    if (random() % 3 == 0) {  // a copy, cut anywhere
+      const std::string& copied = logs[random() % logs.size()];
+      logs.push_back(copied.substr(0, random() % (copied.size() + 1)));
+    }
+    if (many) {  // one record of the middle of a long log, in a log of its own
+      const std::size_t from = logs[0].find('\n', logs[0].size() / 2) + 1;
+      logs.push_back(logs[0].substr(from, logs[0].find('\n', from) + 1 - from));
+    }
+    if (random() % 8 == 0) logs[random() % logs.size()] += "\x1a" + record(second + 5, callers);
+    const std::size_t block = many ? 512 + random() % 4096 : 1 + random() % 300;
+    const LogFigures merged = Merge(logs, block);
+    std::vector<LogSource> sources;
+    for (std::size_t i = 0; i < logs.size(); ++i)
+      sources.emplace_back(files.Open(dir / ("log" + std::to_string(i)), platform::OpenMode::kRead));
+    const LogFigures read = ReadDoorLogFigures(sources, block);
+    ASSERT_EQ(read.minutes, merged.minutes) << round;
+    ASSERT_EQ(read.opens, merged.opens) << round;
+    ASSERT_EQ(read.lineCount, merged.lineCount) << round;
+    ASSERT_EQ(read.repeated, merged.repeated) << round;
+    ASSERT_EQ(read.fromDate, merged.fromDate) << round;
+    ASSERT_EQ(read.fromYear * 10000 + read.fromMonth * 100 + read.fromDay,
+              merged.fromYear * 10000 + merged.fromMonth * 100 + merged.fromDay)
+        << round;
+    ASSERT_EQ(read.days.size(), merged.days.size()) << round;
+    for (const auto& [day, figures] : merged.days) {
+      ASSERT_EQ(read.days.at(day).minutes, figures.minutes) << round << " day " << day;
+      ASSERT_EQ(read.days.at(day).sessions, figures.sessions) << round << " day " << day;
+    }
+  }
+}
+
 TEST_F(MergedLogs, CompressedLogsReadAsTheirTextAndDamagedOnesSayWhich) {
   const std::string log = "I I 3 16 1991 6 14 5 9 JOHN DOE M\r\n1 3 3 16 1991 6 15 5 9 JOHN DOE M\r\n";
   const std::string more = "1 4 3 17 1991 6 15 5 9 JOHN DOE M\r\n";
