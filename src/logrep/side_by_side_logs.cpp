@@ -26,9 +26,13 @@ constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
 // they do not, the merge record by record decides.
 std::uint32_t HashOfText(std::string_view text) {
   std::uint64_t words[4] = {0, 0, 0, 0};
-  const std::size_t ends = std::min<std::size_t>(text.size(), 16);
-  std::memcpy(words, text.data(), ends);
-  std::memcpy(words + 2, text.data() + text.size() - ends, ends);
+  if (text.size() >= 16) {
+    std::memcpy(words, text.data(), 16);
+    std::memcpy(words + 2, text.data() + text.size() - 16, 16);
+  } else {
+    std::memcpy(words, text.data(), text.size());
+    std::memcpy(words + 2, text.data(), text.size());
+  }
   const std::uint64_t hash = (words[0] * kMultiplier) ^ ((words[1] ^ text.size()) * 0xC2B2AE3D27D4EB4Fu) ^
                              ((words[2] ^ (words[3] >> 7)) * 0x165667B19E3779F9u) ^ words[3];
   return static_cast<std::uint32_t>(hash >> 32) ^ static_cast<std::uint32_t>(hash);
@@ -65,10 +69,12 @@ class RecentTimes {
     const std::uint64_t digest = (static_cast<std::uint64_t>(time) * kMultiplier) >> 32;
     const std::uint64_t slot = (digest << 32 | (text & ~std::uint32_t{kMostLogs - 1}) | log) | (1ull << 63);
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = digest & mask; slots_[at] != kEmpty; at = (at + 1) & mask) {
+    std::size_t at = digest & mask;
+    for (; slots_[at] != kEmpty; at = (at + 1) & mask) {
       if ((slots_[at] ^ slot) < kMostLogs && slots_[at] != slot && times_[at] == time) return false;
     }
-    Put(time, slot);
+    slots_[at] = slot;
+    times_[at] = time;
     added_.push_back({time, slot});
     return true;
   }
@@ -177,7 +183,7 @@ void SideLog::Lines(const char* at, const std::uint16_t* offsets, std::size_t co
   }
 }
 
-constexpr std::size_t kMostBlock = 32 * 1024;
+constexpr std::size_t kMostBlock = 64 * 1024;
 
 // The block starts on a page, where the kernel copies into it fastest.
 constexpr std::align_val_t kPage{4096};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "logrep/door_log.h"
+#include "logrep/log_records.h"
 #include "logrep/merged_logs.h"
 #include "support/gzipped.h"
 #include "support/temp_dir.h"
@@ -223,6 +224,34 @@ TEST_F(MergedLogs, TheFiguresReadSideBySideAreThoseOfTheMerge) {
       ASSERT_EQ(read.days.at(day).minutes, figures.minutes) << round << " day " << day;
       ASSERT_EQ(read.days.at(day).sessions, figures.sessions) << round << " day " << day;
     }
+  }
+}
+
+// A record read in a block, where the bytes after the line can be read,
+// has the numbers it has on its own: numbers of every length, blanks,
+// signs, line ends and the next line's bytes just after it.
+TEST(LogoutRecordInBlock, ReadsAsTheLineAlone) {
+  std::mt19937 random(33);
+  const std::vector<std::string> words = {"0", "7", "12", "99", "123", "1991", "20250", "007", "123456789",
+                                          "9999999999", "-3", "+4", "$1F", "x", "I", ""};
+  for (int round = 0; round < 20000; ++round) {
+    std::string line;
+    const int count = static_cast<int>(random() % 12);
+    for (int i = 0; i < count; ++i) {
+      line += random() % 4 == 0 ? words[random() % words.size()] : std::to_string(random() % (i == 4 ? 3000 : 70));
+      line += random() % 15 == 0 ? "  " : " ";
+    }
+    if (random() % 3 == 0) line += "CALLER NAME";
+    if (random() % 5 == 0 && !line.empty()) line.pop_back();
+    const std::string block = line + (random() % 2 ? "\r\n" : "\x1a") + "5 6 7 8 9 1 2 3 4 " + std::string(300, ' ');
+    LogoutRecord alone, inBlock;
+    const bool isRecord = ReadLogoutRecord(line, alone);
+    ASSERT_EQ(ReadLogoutRecordInBlock(std::string_view(block.data(), line.size()), inBlock), isRecord) << line;
+    if (!isRecord) continue;
+    ASSERT_EQ(inBlock.door, alone.door) << line;
+    ASSERT_EQ(inBlock.minutes, alone.minutes) << line;
+    ASSERT_TRUE(inBlock.time.Fields() == alone.time.Fields()) << line;
+    ASSERT_EQ(inBlock.time.packed, alone.time.packed) << line;
   }
 }
 
