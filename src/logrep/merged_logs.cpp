@@ -276,10 +276,86 @@ LogFigures MergeDoorLogs(std::vector<LogSource>& logs, std::size_t blockSize) {
   return MergeSources(sources, blockSize);
 }
 
+namespace {
+
+// Which logs' spans meet another's: those may hold the same records. A log
+// without lines holds none.
+std::vector<bool> LogsThatMeet(const std::vector<std::unique_ptr<QuickLog>>& logs) {
+  auto meet = [](const QuickLog& a, const QuickLog& b) {
+    return a.HasLines() && b.HasLines() && (!a.ranged || !b.ranged || !(a.last < b.first || b.last < a.first));
+  };
+  std::vector<bool> meeting(logs.size(), false);
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    for (std::size_t j = 0; j < logs.size() && !meeting[i]; ++j) meeting[i] = j != i && meet(*logs[i], *logs[j]);
+  }
+  return meeting;
+}
+
+void AddFigures(const LogFigures& part, LogFigures& figures) {
+  for (std::size_t door = 1; door <= kMaxDoors; ++door) {
+    figures.minutes[door] += part.minutes[door];
+    figures.opens[door] += part.opens[door];
+  }
+  for (const auto& [key, day] : part.days) {
+    DayFigures& sum = figures.days[key];
+    sum.minutes += day.minutes;
+    sum.sessions += day.sessions;
+  }
+  figures.lineCount += part.lineCount;
+  figures.repeated += part.repeated;
+}
+
+}  // namespace
+
 LogFigures ReadDoorLogFigures(std::vector<LogSource>& logs, std::size_t blockSize) {
-  std::vector<LogSource*> sources;
-  for (LogSource& log : logs) sources.push_back(&log);
-  return ReadQuicklyElseMerge(sources, blockSize, true);
+  // A plain log's span from its ends, read where they lie; a compressed
+  // one's first bytes by reading, and no span.
+  std::vector<std::unique_ptr<QuickLog>> ends;
+  for (LogSource& source : logs) {
+    ends.push_back(std::make_unique<QuickLog>());
+    QuickLog& log = *ends.back();
+    if (source.ReadEnds(log.head, log.tail, log.bytes, kMaxLogLineLength + 1, kTailBytes)) {
+      FindSpan(log);
+      continue;
+    }
+    log.head.resize(kMaxLogLineLength + 1);
+    std::size_t got = 0;
+    while (got < log.head.size()) {
+      const std::size_t more = source.Read(log.head.data() + got, log.head.size() - got);
+      if (more == 0) break;
+      got += more;
+    }
+    log.head.resize(got);
+    source.Rewind();
+  }
+  // The logs whose spans meet read together, each other one alone.
+  const std::vector<bool> meeting = LogsThatMeet(ends);
+  std::vector<LogSource*> together;
+  LogFigures figures;
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    if (meeting[i]) {
+      together.push_back(&logs[i]);
+      continue;
+    }
+    SideBySideReading alone;
+    ReadSideBySide({&logs[i]}, blockSize, true, alone);
+    // A Ctrl-Z inside the log: the span its ends gave may be wrong, so all
+    // the logs are read together.
+    if (alone.endedInside) {
+      std::vector<LogSource*> all;
+      for (LogSource& log : logs) {
+        log.Rewind();
+        all.push_back(&log);
+      }
+      return ReadQuicklyElseMerge(all, blockSize, true);
+    }
+    AddFigures(alone.figures, figures);
+  }
+  if (!together.empty()) AddFigures(ReadQuicklyElseMerge(together, blockSize, true), figures);
+  FirstLineChoice firstLine;
+  for (const auto& log : ends)
+    if (log->HasLines()) firstLine.Consider(log->FirstLine(), figures);
+  return figures;
 }
 
 LogFigures ReadDoorLogTotals(std::vector<LogSource>& logs, std::size_t blockSize) {
@@ -298,13 +374,7 @@ LogFigures ReadDoorLogTotals(std::vector<LogSource>& logs, std::size_t blockSize
   // Two logs whose spans meet may hold the same records: those are merged
   // record by record, the others read the quick way. A log without lines
   // holds none.
-  auto meet = [](const QuickLog& a, const QuickLog& b) {
-    return a.HasLines() && b.HasLines() && (!a.ranged || !b.ranged || !(a.last < b.first || b.last < a.first));
-  };
-  std::vector<bool> merged(logs.size(), false);
-  for (std::size_t i = 0; i < logs.size(); ++i) {
-    for (std::size_t j = 0; j < logs.size() && !merged[i]; ++j) merged[i] = j != i && meet(*quick[i], *quick[j]);
-  }
+  const std::vector<bool> merged = LogsThatMeet(quick);
   for (std::size_t i = 0; i < logs.size(); ++i) {
     if (merged[i] || quick[i]->read) continue;
     ReadQuickly(logs[i], blockSize, *quick[i]);

@@ -40,9 +40,10 @@ struct LogFigures {
 LogFigures MergeDoorLogs(std::vector<LogSource>& logs, std::size_t blockSize = 256 * 1024);
 
 // The same figures, at the speed of reading each log alone where no two
-// logs hold a record of the same time and text: the logs read the quick way
-// side by side. Where two may, or a log's records go back in time, they
-// are merged record by record.
+// logs hold a record of the same time and text: a log whose span meets no
+// other's (a rotated one) read alone, the others the quick way side by
+// side. Where two of those may hold the same record, or one's records go
+// back in time, they are merged record by record.
 LogFigures ReadDoorLogFigures(std::vector<LogSource>& logs, std::size_t blockSize = 256 * 1024);
 
 // The same door totals, start date and line count (no days) at the speed of

@@ -213,6 +213,7 @@ bool ReadSideBySide(const std::vector<LogSource*>& sources, std::size_t blockSiz
     if (next == nullptr) break;
     const std::size_t got = next->reader.Ended() ? 0 : next->source.Read(block.get(), blockSize);
     if (got > 0) next->reader.Feed(std::string_view(block.get(), got));
+    if (next->reader.Ended() && !next->done) result.endedInside = true;
     if (got == 0 || next->reader.Ended()) {
       next->reader.FeedEnd();
       next->done = true;

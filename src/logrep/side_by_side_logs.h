@@ -22,6 +22,7 @@ struct SideBySideReading {
   LogFigures figures;
   // Each log's first line as it is looked at; none for a log without lines.
   std::vector<std::optional<std::string>> firstLines;
+  bool endedInside = false;  // a Ctrl-Z ended a log before its last byte
 };
 
 // Reads the logs from where they stand to their ends. False, with the logs

@@ -227,6 +227,27 @@ TEST_F(MergedLogs, TheFiguresReadSideBySideAreThoseOfTheMerge) {
   }
 }
 
+// A log whose last lines lie past a Ctrl-Z tells no span by its ends: a
+// record that another log holds too still counts once.
+TEST_F(MergedLogs, ACtrlZInsideALogLeavesNoRecordCountedTwice) {
+  std::string kept;
+  for (int second = 0; second < 10; ++second) kept += "1 10 3 16 1991 6 14 0 " + std::to_string(second) + " JOHN M\r\n";
+  kept += "2 20 3 16 1991 6 14 20 0 JANE M\r\n";
+  std::string pastTheEnd;
+  while (pastTheEnd.size() < 4000) pastTheEnd += "3 5 3 16 1991 6 14 10 0 OLD LINE M\r\n";
+  std::vector<LogSource> sources;
+  const std::vector<std::string> logs = {kept + "\x1a" + pastTheEnd, "2 20 3 16 1991 6 14 20 0 JANE M\r\n"};
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    WriteFile(dir / ("log" + std::to_string(i)), logs[i]);
+    sources.emplace_back(files.Open(dir / ("log" + std::to_string(i)), platform::OpenMode::kRead));
+  }
+  const LogFigures figures = ReadDoorLogFigures(sources, 64);
+  EXPECT_EQ(figures.opens[2], 1u);
+  EXPECT_EQ(figures.opens[3], 0u);
+  EXPECT_EQ(figures.repeated, 1);
+  EXPECT_EQ(figures.days.at(19910316).sessions, 11);
+}
+
 // A record read in a block, where the bytes after the line can be read,
 // has the numbers it has on its own: numbers of every length, blanks,
 // signs, line ends and the next line's bytes just after it.
