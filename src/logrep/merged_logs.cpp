@@ -242,6 +242,14 @@ void FindSpan(QuickLog& log) {
   if (log.ranged && log.last < log.first) log.ranged = false;
 }
 
+// A plain log's span from its ends, read where they lie; false, with
+// nothing read, for a compressed one.
+bool SpanFromEnds(LogSource& source, QuickLog& log) {
+  if (!source.ReadEnds(log.head, log.tail, log.bytes, kMaxLogLineLength + 1, kTailBytes)) return false;
+  FindSpan(log);
+  return true;
+}
+
 // Reads the log the quick way, keeping its first and last bytes.
 void ReadQuickly(LogSource& source, std::size_t blockSize, QuickLog& log) {
   log.head.clear();
@@ -314,10 +322,7 @@ LogFigures ReadDoorLogFigures(std::vector<LogSource>& logs, std::size_t blockSiz
   for (LogSource& source : logs) {
     ends.push_back(std::make_unique<QuickLog>());
     QuickLog& log = *ends.back();
-    if (source.ReadEnds(log.head, log.tail, log.bytes, kMaxLogLineLength + 1, kTailBytes)) {
-      FindSpan(log);
-      continue;
-    }
+    if (SpanFromEnds(source, log)) continue;
     log.head.resize(kMaxLogLineLength + 1);
     std::size_t got = 0;
     while (got < log.head.size()) {
@@ -328,30 +333,46 @@ LogFigures ReadDoorLogFigures(std::vector<LogSource>& logs, std::size_t blockSiz
     log.head.resize(got);
     source.Rewind();
   }
-  // The logs whose spans meet read together, each other one alone.
+  // The logs whose spans meet read together, each other one alone. That
+  // holds while every record lies in its log's span (in time order, as a
+  // log is written): else all are read together.
   const std::vector<bool> meeting = LogsThatMeet(ends);
+  auto allTogether = [&logs, blockSize] {
+    std::vector<LogSource*> all;
+    for (LogSource& log : logs) {
+      log.Rewind();
+      all.push_back(&log);
+    }
+    return ReadQuicklyElseMerge(all, blockSize, true);
+  };
   std::vector<LogSource*> together;
+  std::vector<std::optional<TimeSpan>> spans;
+  bool anyAlone = false;
   LogFigures figures;
   for (std::size_t i = 0; i < logs.size(); ++i) {
+    const QuickLog& log = *ends[i];
+    const std::optional<TimeSpan> span =
+        log.ranged ? std::optional<TimeSpan>(TimeSpan{log.first, log.last}) : std::nullopt;
     if (meeting[i]) {
       together.push_back(&logs[i]);
+      spans.push_back(span);
       continue;
     }
+    anyAlone = anyAlone || log.HasLines();
     SideBySideReading alone;
-    ReadSideBySide({&logs[i]}, blockSize, true, alone);
-    // A Ctrl-Z inside the log: the span its ends gave may be wrong, so all
-    // the logs are read together.
-    if (alone.endedInside) {
-      std::vector<LogSource*> all;
-      for (LogSource& log : logs) {
-        log.Rewind();
-        all.push_back(&log);
-      }
-      return ReadQuicklyElseMerge(all, blockSize, true);
-    }
+    ReadSideBySide({&logs[i]}, blockSize, true, alone, {span});
+    if (alone.outsideSpan) return allTogether();
     AddFigures(alone.figures, figures);
   }
-  if (!together.empty()) AddFigures(ReadQuicklyElseMerge(together, blockSize, true), figures);
+  if (!together.empty()) {
+    if (!anyAlone) {
+      AddFigures(ReadQuicklyElseMerge(together, blockSize, true), figures);
+    } else {
+      SideBySideReading reading;
+      if (!ReadSideBySide(together, blockSize, true, reading, spans) || reading.outsideSpan) return allTogether();
+      AddFigures(reading.figures, figures);
+    }
+  }
   FirstLineChoice firstLine;
   for (const auto& log : ends)
     if (log->HasLines()) firstLine.Consider(log->FirstLine(), figures);
@@ -365,11 +386,7 @@ LogFigures ReadDoorLogTotals(std::vector<LogSource>& logs, std::size_t blockSize
   for (LogSource& source : logs) {
     quick.push_back(std::make_unique<QuickLog>());
     QuickLog& log = *quick.back();
-    if (source.ReadEnds(log.head, log.tail, log.bytes, kMaxLogLineLength + 1, kTailBytes)) {
-      FindSpan(log);
-    } else {
-      ReadQuickly(source, blockSize, log);
-    }
+    if (!SpanFromEnds(source, log)) ReadQuickly(source, blockSize, log);
   }
   // Two logs whose spans meet may hold the same records: those are merged
   // record by record, the others read the quick way. A log without lines

@@ -115,6 +115,7 @@ struct SideLog : LogLineSink {
   std::uint32_t index;
   LogSource& source;
   DoorLogReader reader;
+  const TimeSpan* span = nullptr;
   std::int64_t latest = kBeforeAll;  // the time of its last record read
   bool done = false;
   std::optional<std::string> firstLine;
@@ -126,12 +127,14 @@ class Reading {
       : several_(logCount > 1), withDays_(withDays), figures_(figures), day_(figures.days.end()) {}
 
   bool Failed() const { return failed_; }
+  bool OutsideSpan() const { return outsideSpan_; }
   void SetLogs(std::vector<std::unique_ptr<SideLog>>* logs) { logs_ = logs; }
 
   // `readable`: 32 bytes from the line's start can be read.
   void Record(SideLog& log, std::string_view line, bool readable) {
     LogoutRecord record;
     if (failed_ || !(readable ? ReadLogoutRecordInBlock(line, record) : ReadLogoutRecord(line, record))) return;
+    if (log.span != nullptr && (record.time < log.span->first || log.span->last < record.time)) outsideSpan_ = true;
     if (withDays_) CountDay(record);
     // One log alone is counted as it is, in whatever order.
     if (!several_) return;
@@ -167,7 +170,7 @@ class Reading {
   std::map<std::int32_t, DayFigures>::iterator day_;
   std::vector<std::unique_ptr<SideLog>>* logs_ = nullptr;
   RecentTimes recent_;
-  bool failed_ = false;
+  bool failed_ = false, outsideSpan_ = false;
 };
 
 void SideLog::Line(std::string_view line) {
@@ -194,13 +197,15 @@ struct PageFree {
 }  // namespace
 
 bool ReadSideBySide(const std::vector<LogSource*>& sources, std::size_t blockSize, bool withDays,
-                    SideBySideReading& result) {
+                    SideBySideReading& result, const std::vector<std::optional<TimeSpan>>& spans) {
   result = {};
   if (sources.size() > RecentTimes::kMostLogs) return false;
   Reading reading(sources.size(), withDays, result.figures);
   std::vector<std::unique_ptr<SideLog>> logs;
-  for (std::size_t i = 0; i < sources.size(); ++i)
+  for (std::size_t i = 0; i < sources.size(); ++i) {
     logs.push_back(std::make_unique<SideLog>(reading, static_cast<std::uint32_t>(i), *sources[i]));
+    if (i < spans.size() && spans[i]) logs.back()->span = &*spans[i];
+  }
   reading.SetLogs(&logs);
   // Small blocks keep the stretch of time the logs are passing short, and
   // with it the table.
@@ -213,13 +218,13 @@ bool ReadSideBySide(const std::vector<LogSource*>& sources, std::size_t blockSiz
     if (next == nullptr) break;
     const std::size_t got = next->reader.Ended() ? 0 : next->source.Read(block.get(), blockSize);
     if (got > 0) next->reader.Feed(std::string_view(block.get(), got));
-    if (next->reader.Ended() && !next->done) result.endedInside = true;
     if (got == 0 || next->reader.Ended()) {
       next->reader.FeedEnd();
       next->done = true;
     }
     if (reading.Failed()) return false;
   }
+  result.outsideSpan = reading.OutsideSpan();
   LogFigures& figures = result.figures;
   for (const auto& log : logs) {
     const DoorLogTally& tally = log->reader.Tally();

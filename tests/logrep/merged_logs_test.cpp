@@ -28,6 +28,13 @@ class MergedLogs : public ::testing::Test {
     }
     return MergeDoorLogs(sources, blockSize);
   }
+  // The files Merge wrote, opened again.
+  std::vector<LogSource> Reopened(std::size_t count) {
+    std::vector<LogSource> sources;
+    for (std::size_t i = 0; i < count; ++i)
+      sources.emplace_back(files.Open(dir / ("log" + std::to_string(i)), platform::OpenMode::kRead));
+    return sources;
+  }
   testing_support::TempDir dir;
   platform::FileSystem files{platform::DriveMap{}, dir.Path().string()};
 };
@@ -207,9 +214,7 @@ TEST_F(MergedLogs, TheFiguresReadSideBySideAreThoseOfTheMerge) {
     if (random() % 8 == 0) logs[random() % logs.size()] += "\x1a" + record(second + 5, callers);
     const std::size_t block = many ? 512 + random() % 4096 : 1 + random() % 300;
     const LogFigures merged = Merge(logs, block);
-    std::vector<LogSource> sources;
-    for (std::size_t i = 0; i < logs.size(); ++i)
-      sources.emplace_back(files.Open(dir / ("log" + std::to_string(i)), platform::OpenMode::kRead));
+    std::vector<LogSource> sources = Reopened(logs.size());
     const LogFigures read = ReadDoorLogFigures(sources, block);
     ASSERT_EQ(read.minutes, merged.minutes) << round;
     ASSERT_EQ(read.opens, merged.opens) << round;
@@ -235,17 +240,27 @@ TEST_F(MergedLogs, ACtrlZInsideALogLeavesNoRecordCountedTwice) {
   kept += "2 20 3 16 1991 6 14 20 0 JANE M\r\n";
   std::string pastTheEnd;
   while (pastTheEnd.size() < 4000) pastTheEnd += "3 5 3 16 1991 6 14 10 0 OLD LINE M\r\n";
-  std::vector<LogSource> sources;
   const std::vector<std::string> logs = {kept + "\x1a" + pastTheEnd, "2 20 3 16 1991 6 14 20 0 JANE M\r\n"};
-  for (std::size_t i = 0; i < logs.size(); ++i) {
-    WriteFile(dir / ("log" + std::to_string(i)), logs[i]);
-    sources.emplace_back(files.Open(dir / ("log" + std::to_string(i)), platform::OpenMode::kRead));
-  }
+  for (std::size_t i = 0; i < logs.size(); ++i) WriteFile(dir / ("log" + std::to_string(i)), logs[i]);
+  std::vector<LogSource> sources = Reopened(logs.size());
   const LogFigures figures = ReadDoorLogFigures(sources, 64);
   EXPECT_EQ(figures.opens[2], 1u);
   EXPECT_EQ(figures.opens[3], 0u);
   EXPECT_EQ(figures.repeated, 1);
   EXPECT_EQ(figures.days.at(19910316).sessions, 11);
+}
+
+// A log whose first line, no record, gives a later time than its records
+// tells no span by its ends either (found by fuzz_merged_logs).
+TEST_F(MergedLogs, AFirstLineLaterThanTheRecordsLeavesNoRecordCountedTwice) {
+  const std::string record = "1 10 3 16 1991 6 15 6 19 JO\r\n";
+  const std::vector<std::string> logs = {"X Y 3 16 1991 6 15 6 50 A NOTE\r\n" + record, "X Y 3 15 1991 5 1 0 0\r\n" + record};
+  for (std::size_t i = 0; i < logs.size(); ++i) WriteFile(dir / ("log" + std::to_string(i)), logs[i]);
+  std::vector<LogSource> sources = Reopened(logs.size());
+  const LogFigures figures = ReadDoorLogFigures(sources, 16);
+  EXPECT_EQ(figures.opens[1], 1u);
+  EXPECT_EQ(figures.repeated, 1);
+  EXPECT_EQ(figures.fromDate, "Mar 15, 1991");
 }
 
 // A record read in a block, where the bytes after the line can be read,
