@@ -52,17 +52,21 @@ class RecentTimes {
   void Forget(std::int64_t before) {
     // The records in the order they came, those kept moved to the front
     // without a branch on each.
+    // Each one's slot is emptied where it lies: the table is mostly empty.
     std::size_t kept = 0;
     for (const Added& added : added_) {
+      slots_[added.at] = kEmpty;
       added_[kept] = added;
       kept += added.time >= before ? 1 : 0;
     }
     added_.resize(kept);
     std::size_t size = kFirstSize;
     while (size < 8 * kept) size *= 2;
-    slots_.assign(size, kEmpty);
-    times_.assign(size, 0);
-    for (const Added& added : added_) Put(added.time, added.slot);
+    if (size != slots_.size()) {
+      slots_.assign(size, kEmpty);
+      times_.assign(size, 0);
+    }
+    for (Added& added : added_) added.at = Put(added.time, added.slot);
   }
   // False when another log's record of the time may have the same text.
   bool Add(std::int64_t time, std::uint32_t text, std::uint32_t log) {
@@ -75,7 +79,7 @@ class RecentTimes {
     }
     slots_[at] = slot;
     times_[at] = time;
-    added_.push_back({time, slot});
+    added_.push_back({time, slot, at});
     return true;
   }
 
@@ -83,12 +87,14 @@ class RecentTimes {
   static constexpr std::size_t kFirstSize = 1 << 12;
   static constexpr std::uint64_t kEmpty = 0;  // a slot in use has its top bit set
 
-  void Put(std::int64_t time, std::uint64_t slot) {
+  // Where it put the record.
+  std::size_t Put(std::int64_t time, std::uint64_t slot) {
     const std::size_t mask = slots_.size() - 1;
     std::size_t at = (slot >> 32 & 0x7FFFFFFF) & mask;
     while (slots_[at] != kEmpty) at = (at + 1) & mask;
     slots_[at] = slot;
     times_[at] = time;
+    return at;
   }
 
   std::vector<std::uint64_t> slots_;
@@ -96,6 +102,7 @@ class RecentTimes {
   struct Added {
     std::int64_t time;
     std::uint64_t slot;
+    std::size_t at;  // its slot's place
   };
   std::vector<Added> added_;
 };
