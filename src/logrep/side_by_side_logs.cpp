@@ -39,14 +39,16 @@ std::uint32_t HashOfText(std::string_view text) {
 }
 
 // The records of the times the logs are passing: each slot a digest of its
-// time, its text's hash and its log. A record of a time before every log's
-// latest can meet no later one, so Forget drops those when the table fills.
+// time, its text's hash and its log, no more (two records of other times or
+// texts that still match send the logs to the merge record by record, which
+// decides). A record of a time before every log's latest can meet no later
+// one, so Forget drops those when the table fills.
 class RecentTimes {
  public:
   // The log's number takes the low bits of a slot.
   static constexpr std::size_t kMostLogs = 16;
 
-  RecentTimes() : slots_(kFirstSize, kEmpty), times_(kFirstSize, 0) {}
+  RecentTimes() : slots_(kFirstSize, kEmpty) {}
 
   bool Full() const { return 2 * (added_.size() + 1) > slots_.size(); }
   void Forget(std::int64_t before) {
@@ -62,23 +64,19 @@ class RecentTimes {
     added_.resize(kept);
     std::size_t size = kFirstSize;
     while (size < 8 * kept) size *= 2;
-    if (size != slots_.size()) {
-      slots_.assign(size, kEmpty);
-      times_.assign(size, 0);
-    }
-    for (Added& added : added_) added.at = Put(added.time, added.slot);
+    if (size != slots_.size()) slots_.assign(size, kEmpty);
+    for (Added& added : added_) added.at = Put(added.slot);
   }
-  // False when another log's record of the time may have the same text.
+  // False when another log's record may have the same time and text.
   bool Add(std::int64_t time, std::uint32_t text, std::uint32_t log) {
     const std::uint64_t digest = (static_cast<std::uint64_t>(time) * kMultiplier) >> 32;
     const std::uint64_t slot = (digest << 32 | (text & ~std::uint32_t{kMostLogs - 1}) | log) | (1ull << 63);
     const std::size_t mask = slots_.size() - 1;
     std::size_t at = digest & mask;
     for (; slots_[at] != kEmpty; at = (at + 1) & mask) {
-      if ((slots_[at] ^ slot) < kMostLogs && slots_[at] != slot && times_[at] == time) return false;
+      if ((slots_[at] ^ slot) < kMostLogs && slots_[at] != slot) return false;
     }
     slots_[at] = slot;
-    times_[at] = time;
     added_.push_back({time, slot, at});
     return true;
   }
@@ -88,17 +86,15 @@ class RecentTimes {
   static constexpr std::uint64_t kEmpty = 0;  // a slot in use has its top bit set
 
   // Where it put the record.
-  std::size_t Put(std::int64_t time, std::uint64_t slot) {
+  std::size_t Put(std::uint64_t slot) {
     const std::size_t mask = slots_.size() - 1;
     std::size_t at = (slot >> 32 & 0x7FFFFFFF) & mask;
     while (slots_[at] != kEmpty) at = (at + 1) & mask;
     slots_[at] = slot;
-    times_[at] = time;
     return at;
   }
 
   std::vector<std::uint64_t> slots_;
-  std::vector<std::int64_t> times_;  // beside the slots, looked at only where a slot matches
   struct Added {
     std::int64_t time;
     std::uint64_t slot;
