@@ -114,7 +114,7 @@ CompiledLogs LoadDoorLogs(const ReporterServices& services, const std::vector<st
   for (const std::string& path : paths) sources.emplace_back(OpenDoorLog(services, path));
   try {
     // The bulletins alone need no days: the totals at the quick reading's speed.
-    compiled.figures = detailed ? MergeDoorLogs(sources) : ReadDoorLogTotals(sources);
+    compiled.figures = detailed ? ReadDoorLogFigures(sources) : ReadDoorLogTotals(sources);
   } catch (const DamagedLog& damaged) {
     services.console.MarkFatalMessage();
     services.console.WriteLine("ERROR: Cannot read " + damaged.path + ": " + damaged.what() + ".");
