@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "doorif/caller/user_base.h"
-#include "doorif/caller/user_record.h"
+#include "doorif/caller/user_record_codec.h"
 #include "doorif/caller/user_record_reader.h"
 #include "platform/file_system.h"
 #include "process_timing.h"

@@ -2,9 +2,12 @@
 # door.sh: one caller in one door, behind a front end that hands it the
 # caller's connection: socat-listener.sh (socat's EXEC: the connection is
 # standard input and output) or hatchgear-door@.service (systemd with
-# Accept=yes: the connection is descriptor 3). The steps are those of a GT
-# Power door batch file: hgears writes the drop file and sends the caller the
-# banner, the door runs on the same connection, hgears /OUT:n logs it out.
+# Accept=yes: the connection is descriptor 3). One hgears command line runs
+# the door as a GT Power door batch file would, and more: it writes the drop
+# file and sends the caller the banner, runs the door on the same
+# connection, ends it on a hang-up or when the caller's time is up, and logs
+# it out. What is left here is what hgears cannot know: the board's user,
+# where the connection is, and the caller's line when no door starts.
 # It runs as the board's user: started as root, it becomes that user first,
 # so that every file it and the door write in the board is the board's.
 #
@@ -27,9 +30,10 @@ set -u
 # The COM port that GT.CNF's CM line names: the connection goes behind it.
 : "${DOOR_COM:=2}"
 # The door: its type for hgears (DOOR32, GAP, WC, ...: see hgears(1)), its
-# directory (the drop file goes there; a door in a host directory is started
-# there), its line in GTDDIR.BBS (the number hgearlog counts it under) and
-# the command that runs it (words split at blanks).
+# directory (the drop file goes there, and the door runs there), its line in
+# GTDDIR.BBS (the number hgearlog counts it under) and the command that runs
+# it (words split at blanks, never a shell; {dropfile}, {node}, {dir} and
+# {fd} are replaced by hgears, see hgears(1)).
 : "${DOOR_TYPE:=DOOR32}"
 : "${DOOR_DIR:=$HGEARS_DRIVE_C/DOORS/HELLO}"
 : "${DOOR_NUMBER:=4}"
@@ -51,8 +55,9 @@ fi
 mkdir -p "$(dirname "$HGEARS_LOG")"
 log() { printf '%s door.sh: %s\n' "$(date '+%Y-%m-%d %H:%M:%S')" "$*" >>"$HGEARS_LOG"; }
 
-# The connection as descriptor 3 for hgears, and as standard input and
-# output for the door. A socket unit hands it over as descriptor 3 with
+# The connection as descriptor 3 for hgears (which gives it to the door as
+# standard input and output too), and as this script's standard input and
+# output for its one line to the caller when no door starts. A socket unit hands it over as descriptor 3 with
 # LISTEN_FDS=1; LISTEN_PID names the process systemd started, which is
 # another one when a wrapper stands between (runuser, sudo, timeout), so
 # descriptor 3 itself being a socket is what tells. socat's EXEC gives it as
@@ -76,20 +81,32 @@ case $DOOR_COM in
 esac
 export BBS_DIR HGEARS_DRIVE_C GTPATH DOOR_COM DOOR_DIR "HGEARS_COM$DOOR_COM=fd:3"
 
-# hgears's lines go straight to the log, so that none is lost if this
-# script is stopped; what they say of the banner is read back from there.
+# hgears runs the whole door: it writes the drop file and sends the caller
+# the banner, runs the door on the connection (in the door directory, in a
+# process group of its own), ends it when the caller hangs up or the
+# caller's minutes are used up, and always logs it out as door DOOR_NUMBER
+# (see "RUNNING A DOOR" in hgears(1)). Its lines, and the door's standard
+# error, go straight to the log, so that none is lost if this script is
+# stopped; what they say of the banner is read back from there. A stop of
+# this script (socat or systemd ending the session) is passed on to hgears,
+# which ends the door and still logs it out.
 : >>"$HGEARS_LOG"
 logged=$(wc -c <"$HGEARS_LOG")
-hgears "$DOOR_TYPE" "$DOOR_DIR" </dev/null >>"$HGEARS_LOG" 2>&1
-status=$?
-if [ "$status" -ne 0 ]; then
-  log "hgears $DOOR_TYPE $DOOR_DIR ended with exit code $status (see the lines above); no door started"
-  printf '\r\nThis door cannot be started just now; the sysop has been told.\r\n'
-  exit "$status"
-fi
+# shellcheck disable=SC2086 # the command's words are split on purpose
+hgears "$DOOR_TYPE" "$DOOR_DIR" --door "$DOOR_NUMBER" -- $DOOR_COMMAND </dev/null >>"$HGEARS_LOG" 2>&1 &
+runner=$!
+trap 'kill -TERM "$runner" 2>/dev/null' TERM HUP INT
+while :; do
+  wait "$runner"
+  status=$?
+  kill -0 "$runner" 2>/dev/null || break
+done
+trap - TERM HUP INT
+
+said=$(tail -c "+$((logged + 1))" "$HGEARS_LOG")
 # hgears goes on to the door when the banner could not go out; the sysop
 # hears of it here, in a line of its own.
-unsent=$(tail -c "+$((logged + 1))" "$HGEARS_LOG" | sed -n -e 's/^ *//' \
+unsent=$(printf '%s\n' "$said" | sed -n -e 's/^ *//' \
   -e '/^Unable to open COM/p' -e '/^COM[1-4]: .* did not reach the line/p' \
   -e '/^COM[1-4] line .* cannot be opened/p' -e '/^GT.CNF chose COM/p' | paste -s -d ' ' -)
 case $unsent in
@@ -99,18 +116,15 @@ case $unsent in
       "it must be the port of GT.CNF's CM line" ;;
   *) log "the caller did not get all of the banner: $unsent" ;;
 esac
-
-# shellcheck disable=SC2086 # the command's words are split on purpose
-(case $DOOR_DIR in /*) cd "$DOOR_DIR" || exit ;; esac && exec $DOOR_COMMAND)
-door_status=$?
-[ "$door_status" -eq 0 ] || log "the door ($DOOR_COMMAND) ended with exit code $door_status"
-
-# The logout runs whatever the door did, so that its minutes are counted and
-# the door timer is not left behind.
-hgears "/OUT:$DOOR_NUMBER" </dev/null >>"$HGEARS_LOG" 2>&1
-status=$?
-if [ "$status" -ne 0 ]; then
-  log "hgears /OUT:$DOOR_NUMBER ended with exit code $status (see the lines above)"
-  exit "$status"
-fi
-exit "$door_status"
+# A door that did not start: the caller hears so in one line, the sysop
+# has hgears's reason above.
+case $said in
+  *'hgears: the door start ended with exit code'* | *': the door is not started'* | *"hgears: the door's program"*)
+    log "no door started (exit code $status; see hgears's lines above)"
+    printf '\r\nThis door cannot be started just now; the sysop has been told.\r\n'
+    # socat may end the connection as soon as this script has ended, before
+    # it has passed the line on.
+    sleep 1
+    ;;
+esac
+exit "$status"

@@ -1,7 +1,9 @@
 #!/bin/sh
 # dosbox-door.sh: a DOS door in DOSBox, on the caller's own connection. It is
-# the door command of door.sh, which has already run hgears (the DOS door's
-# drop file is written) and passes the connection on as descriptor 3; for
+# the door command of door.sh's door run: hgears has written the DOS door's
+# drop file and runs this in the door directory with the connection kept as
+# descriptor 3 (and as standard input and output), ends DOSBox when the
+# caller hangs up or the time is up, and logs the door out; for
 # HELLODOS.BAT, door 5 of the board that hgears-mkboard makes:
 #   DOOR_TYPE=RBBS DOOR_DIR='C:\DOORS\HELLODOS' DOOR_NUMBER=5 \
 #   DOOR_COMMAND=/srv/bbs/bin/dosbox-door.sh door.sh
@@ -37,6 +39,10 @@ esac
 mkdir -p "$DOSBOX_HOME" || exit 1
 conf=$(mktemp "$DOSBOX_HOME/door-XXXXXX.conf") || exit 1
 trap 'rm -f "$conf"' EXIT
+# Ended by hgears (the caller hung up, the time is up): DOSBox ends with the
+# group, and the settings made for it go too.
+trap 'rm -f "$conf"; exit 129' HUP
+trap 'rm -f "$conf"; exit 143' TERM
 
 {
   printf '[sdl]\noutput=surface\n'

@@ -1,7 +1,9 @@
 #!/bin/sh
 # socat-listener.sh: the front end of one node. socat takes each caller's
 # TCP connection and starts door.sh with it as standard input and output;
-# door.sh hands it to hgears as fd:3 and then to the door. A node serves one
+# door.sh hands it to hgears as fd:3, whose door run gives it to the door.
+# When the caller hangs up, socat closes the connection and stops door.sh;
+# hgears ends the door and logs it out. A node serves one
 # caller at a time (max-children=1): a second caller waits until it is free.
 # It runs as the board's user (BBS_USER, bbs): started as root, it becomes
 # that user before it listens, so socat, door.sh and every door run as that

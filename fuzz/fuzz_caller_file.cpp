@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "doorif/caller/call_state.h"
+#include "doorif/caller/call_state_builder.h"
 #include "doorif/run.h"
-#include "doorif/settings/sysop_settings.h"
+#include "doorif/settings/settings_file.h"
 #include "platform/file_system.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "board/door_log_record.h"
-#include "logrep/door_log.h"
+#include "logrep/door_log_compiler.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 // cut into two logs; the first is read gzip-compressed, the second as its
 // bytes are (so damaged gzip streams reach the reader too). Never a crash or
 // a hang; a damaged stream is DamagedLog. One log merged with itself counts
-// each record once, giving what the log alone gives.
+// each record once, giving what the log alone gives; the logs read side by
+// side give every figure the merge gives.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -26,11 +27,12 @@ platform::File MemoryFile(const std::string& bytes) {
   return platform::File(fd, "HGEARDOR.LOG");
 }
 
-bool Merge(const std::vector<std::string>& logs, std::size_t blockSize, hgearlog::LogFigures& figures) {
+bool Merge(const std::vector<std::string>& logs, std::size_t blockSize, hgearlog::LogFigures& figures,
+           bool sideBySide = false) {
   std::vector<hgearlog::LogSource> sources;
   for (const std::string& log : logs) sources.emplace_back(MemoryFile(log));
   try {
-    figures = hgearlog::MergeDoorLogs(sources, blockSize);
+    figures = sideBySide ? hgearlog::ReadDoorLogFigures(sources, blockSize) : hgearlog::MergeDoorLogs(sources, blockSize);
     return true;
   } catch (const hgearlog::DamagedLog&) {
     return false;
@@ -50,6 +52,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (Merge({second}, blockSize, alone) && Merge({second, second}, blockSize + 3, twice)) {
     if (twice.minutes != alone.minutes || twice.opens != alone.opens || twice.fromDate != alone.fromDate)
       __builtin_trap();
+  }
+  hgearlog::LogFigures merged, read;
+  if (Merge({first, second, second.substr(second.size() / 2)}, blockSize, merged) &&
+      Merge({first, second, second.substr(second.size() / 2)}, blockSize, read, true)) {
+    if (read.minutes != merged.minutes || read.opens != merged.opens || read.lineCount != merged.lineCount ||
+        read.repeated != merged.repeated || read.fromDate != merged.fromDate || read.fromDay != merged.fromDay)
+      __builtin_trap();
+    if (read.days.size() != merged.days.size()) __builtin_trap();
+    for (const auto& [day, figures] : merged.days) {
+      const auto found = read.days.find(day);
+      if (found == read.days.end() || found->second.minutes != figures.minutes ||
+          found->second.sessions != figures.sessions)
+        __builtin_trap();
+    }
   }
   return 0;
 }

@@ -21,8 +21,8 @@
 #include "board/board_file_names.h"
 #include "board/board_files_writer.h"
 #include "common/program_info.h"
-#include "doorif/caller/user_record.h"
-#include "doorif/settings/sysop_settings.h"
+#include "doorif/caller/user_record_codec.h"
+#include "doorif/settings/settings_file.h"
 
 namespace {
 

@@ -1,31 +1,11 @@
 #include "common/program_info.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "common/product.h"
+#include "platform/descriptor_writes.h"
 #include "platform/dos_error.h"
 #include "platform/run_ended.h"
 
 namespace common {
-
-namespace {
-
-// Writes all of it unless the descriptor refuses; false with errno set then.
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-}  // namespace
 
 InfoRequest InfoRequestOf(int argc, const char* const* argv) {
   if (argc < 2 || argv[1] == nullptr) return InfoRequest::kNone;
@@ -50,10 +30,11 @@ std::string EnvironmentHelp(std::string_view programLines) {
 }
 
 int PrintProgramInfo(std::string_view text) {
-  if (WriteAll(STDOUT_FILENO, text)) return 0;
-  const int dosError = platform::dos::FromErrno(errno, platform::dos::Access::kWrite);
+  const int hostError = platform::WriteAllTo(platform::kStandardOutput, text);
+  if (hostError == 0) return 0;
+  const int dosError = platform::dos::FromErrno(hostError, platform::dos::Access::kWrite);
   const platform::IoFailure failure(dosError, "write", "standard output");
-  WriteAll(STDERR_FILENO, failure.Message() + "\n");
+  platform::WriteAllTo(platform::kStandardError, failure.Message() + "\n");
   return dosError;
 }
 

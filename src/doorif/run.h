@@ -57,6 +57,9 @@ struct Run {
   std::string doorMinutesText;  // set by LogoutDoor for the door log
   LogoutLines logout;           // set by LogoutDoor: what the logout logs
   bool networkMode = false;     // set by OpenUserBase
+  // The drop files a door start wrote, as their path texts, in order: the
+  // door runner's {dropfile} is the first.
+  std::vector<std::string> dropFilesWritten;
   // Console lines written before the header screen that the sysop must not
   // miss (a settings file made anew): a drawn screen clears them, so Main
   // shows them again below it when the run ends.

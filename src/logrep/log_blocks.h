@@ -7,7 +7,7 @@
 #include <functional>
 #include <string_view>
 
-#include "logrep/door_log.h"
+#include "logrep/door_log_compiler.h"
 #include "platform/file_system.h"
 
 namespace hgearlog {

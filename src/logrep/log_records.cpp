@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "common/integer_rule.h"
-#include "logrep/door_log.h"
+#include "logrep/door_log_compiler.h"
 #include "logrep/line_breaks.h"
 #include "logrep/logout_line.h"
 
@@ -26,12 +26,16 @@ bool ParseWord(const char* begin, const char* end, std::int32_t& value) {
 // The nine numbers of the usual logout line from its first 32 bytes: nine
 // runs of 1 to 4 digits from the line's start, each ended by one blank.
 // False for any other line, which the general reading takes.
+// With kReadable, the 32 bytes from the line's start can be read whatever
+// its length: bytes past its end begin with a line end, which is neither a
+// digit nor a blank.
+template <bool kReadable>
 bool UsualNineNumbers(std::string_view line, std::int32_t* numbers) {
   using namespace logout_line;
   // 32 bytes and room for the last number's 4-byte load; past the line's
   // end zeros, which are neither digits nor blanks.
   alignas(16) char bytes[48] = {};
-  if (line.size() >= 32) {
+  if (kReadable || line.size() >= 32) {
     std::memcpy(bytes, line.data(), 32);
   } else {
     std::memcpy(bytes, line.data(), line.size());
@@ -88,15 +92,79 @@ bool TimeOfLine(std::string_view line, RecordTime& time) {
   return true;
 }
 
-bool ReadLogoutRecord(std::string_view line, LogoutRecord& record) {
+namespace {
+
+template <bool kReadable>
+bool ReadRecord(std::string_view line, LogoutRecord& record) {
   if (!line.empty() && line[0] == 'I') return false;  // no number begins with I
   std::int32_t n[9];
-  if (!UsualNineNumbers(line, n) && !NumbersOf(line, 9, n)) return false;
+  if (!UsualNineNumbers<kReadable>(line, n) && !NumbersOf(line, 9, n)) return false;
   record.door = n[0];
   record.minutes = static_cast<std::uint16_t>(n[1]);
   record.time = {n[4], n[2], n[3], n[6], n[7], n[8]};
   record.time.Pack();
   return true;
+}
+
+}  // namespace
+
+bool ReadLogoutRecord(std::string_view line, LogoutRecord& record) { return ReadRecord<false>(line, record); }
+
+namespace {
+
+// The usual logout line read at a glance from its first 32 bytes, which can
+// be read: the nine numbers as UsualNineNumbers takes them, with month, day,
+// hour, minute and second of 1 or 2 digits and a year of 1 to 4. Each digit
+// pair's value is found for every byte at once, so that a number of 2 digits
+// is one load at the byte before its last. False for any other line.
+bool ReadUsualRecordAt(const char* s, LogoutRecord& record) {
+  using namespace logout_line;
+  const auto [blanks, notDigits] = MasksOf32(s);
+  const std::uint32_t wrong = (notDigits & ~blanks) | (blanks & ((notDigits << 1) | 1));
+  const auto limit = static_cast<unsigned>(std::countr_zero(wrong));
+  std::uint32_t rest = blanks;
+  unsigned ends[9];
+  for (unsigned& end : ends) {
+    end = static_cast<unsigned>(std::countr_zero(rest));
+    rest &= rest - 1;
+  }
+  if (ends[8] >= limit || ends[0] > kLongestNumber || ends[1] - ends[0] - 1 > kLongestNumber) return false;
+  // Of the time's words, only the year and the weekday may be longer than 2.
+  for (int word : {2, 3, 6, 7, 8})
+    if (ends[word] - ends[word - 1] > 3) return false;
+  if (ends[4] - ends[3] - 1 > kLongestNumber || ends[5] - ends[4] - 1 > kLongestNumber) return false;
+  // pairs[i] is 10 * (byte i's digit) + byte i + 1's, a blank counting as 0:
+  // after a blank, the one digit alone. Past the ninth number, no matter.
+  std::uint8_t pairs[32];
+#if defined(__SSE2__)
+  const __m128i zeroDigit = _mm_set1_epi8('0');
+  for (int half = 0; half < 2; ++half) {
+    // Less '0' without going below 0, a blank is 0.
+    const __m128i tens = _mm_subs_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * half)), zeroDigit);
+    const __m128i ones = _mm_subs_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * half + 1)), zeroDigit);
+    const __m128i twice = _mm_add_epi8(tens, tens);
+    const __m128i eight = _mm_add_epi8(_mm_add_epi8(twice, twice), _mm_add_epi8(twice, twice));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + 16 * half), _mm_add_epi8(_mm_add_epi8(eight, twice), ones));
+  }
+#else
+  std::uint8_t digits[33] = {};
+  for (unsigned i = 0; i <= ends[8]; ++i) digits[i] = static_cast<std::uint8_t>(s[i] == ' ' ? 0 : s[i] - '0');
+  for (unsigned i = 0; i < 32; ++i) pairs[i] = static_cast<std::uint8_t>(10 * digits[i] + digits[i + 1]);
+#endif
+  auto upTo2 = [&pairs, &ends](int word) { return static_cast<std::int32_t>(pairs[ends[word] - 2]); };
+  record.door = static_cast<std::int32_t>(DigitsValue4(Load32(s), ends[0]));
+  record.minutes = static_cast<std::uint16_t>(DigitsValue4(Load32(s + ends[0] + 1), ends[1] - ends[0] - 1));
+  const std::int32_t year = ends[4] - ends[3] > 3 ? 100 * pairs[ends[4] - 4] + pairs[ends[4] - 2] : pairs[ends[4] - 2];
+  record.time = {year, upTo2(2), upTo2(3), upTo2(6), upTo2(7), upTo2(8)};
+  record.time.Pack();
+  return true;
+}
+
+}  // namespace
+
+bool ReadLogoutRecordInBlock(std::string_view line, LogoutRecord& record) {
+  if (ReadUsualRecordAt(line.data(), record)) return true;
+  return ReadRecord<true>(line, record);
 }
 
 LogLineReader::LogLineReader(LogSource& source, std::size_t blockSize)

@@ -55,6 +55,9 @@ bool TimeOfLine(std::string_view line, RecordTime& time);
 // A line whose first nine words are each a whole number by the integer
 // rule, as every logout record is; false for a door start or any other line.
 bool ReadLogoutRecord(std::string_view line, LogoutRecord& record);
+// The same, for a line of which 32 bytes from its start can be read, as in
+// a block the quick reading goes through.
+bool ReadLogoutRecordInBlock(std::string_view line, LogoutRecord& record);
 
 class LogLineReader {
  public:

@@ -5,10 +5,11 @@
 #include <optional>
 #include <string_view>
 
-#include "logrep/door_log.h"
+#include "logrep/door_log_compiler.h"
 #include "logrep/line_breaks.h"
 #include "logrep/log_blocks.h"
 #include "logrep/log_records.h"
+#include "logrep/side_by_side_logs.h"
 
 namespace hgearlog {
 namespace {
@@ -177,6 +178,20 @@ LogFigures MergeSources(const std::vector<LogSource*>& logs, std::size_t blockSi
   return figures;
 }
 
+// The logs read side by side the quick way, else merged record by record;
+// the start date from the logs' first lines.
+LogFigures ReadQuicklyElseMerge(const std::vector<LogSource*>& logs, std::size_t blockSize, bool withDays) {
+  SideBySideReading reading;
+  if (!ReadSideBySide(logs, blockSize, withDays, reading)) {
+    for (LogSource* log : logs) log->Rewind();
+    return MergeSources(logs, blockSize);
+  }
+  FirstLineChoice firstLine;
+  for (const std::optional<std::string>& line : reading.firstLines)
+    if (line) firstLine.Consider(*line, reading.figures);
+  return std::move(reading.figures);
+}
+
 // A log as ReadDoorLogTotals finds it: its first and last bytes, the times
 // they span, and its totals once it has been read the quick way.
 struct QuickLog {
@@ -227,6 +242,14 @@ void FindSpan(QuickLog& log) {
   if (log.ranged && log.last < log.first) log.ranged = false;
 }
 
+// A plain log's span from its ends, read where they lie; false, with
+// nothing read, for a compressed one.
+bool SpanFromEnds(LogSource& source, QuickLog& log) {
+  if (!source.ReadEnds(log.head, log.tail, log.bytes, kMaxLogLineLength + 1, kTailBytes)) return false;
+  FindSpan(log);
+  return true;
+}
+
 // Reads the log the quick way, keeping its first and last bytes.
 void ReadQuickly(LogSource& source, std::size_t blockSize, QuickLog& log) {
   log.head.clear();
@@ -261,6 +284,101 @@ LogFigures MergeDoorLogs(std::vector<LogSource>& logs, std::size_t blockSize) {
   return MergeSources(sources, blockSize);
 }
 
+namespace {
+
+// Which logs' spans meet another's: those may hold the same records. A log
+// without lines holds none.
+std::vector<bool> LogsThatMeet(const std::vector<std::unique_ptr<QuickLog>>& logs) {
+  auto meet = [](const QuickLog& a, const QuickLog& b) {
+    return a.HasLines() && b.HasLines() && (!a.ranged || !b.ranged || !(a.last < b.first || b.last < a.first));
+  };
+  std::vector<bool> meeting(logs.size(), false);
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    for (std::size_t j = 0; j < logs.size() && !meeting[i]; ++j) meeting[i] = j != i && meet(*logs[i], *logs[j]);
+  }
+  return meeting;
+}
+
+void AddFigures(const LogFigures& part, LogFigures& figures) {
+  for (std::size_t door = 1; door <= kMaxDoors; ++door) {
+    figures.minutes[door] += part.minutes[door];
+    figures.opens[door] += part.opens[door];
+  }
+  for (const auto& [key, day] : part.days) {
+    DayFigures& sum = figures.days[key];
+    sum.minutes += day.minutes;
+    sum.sessions += day.sessions;
+  }
+  figures.lineCount += part.lineCount;
+  figures.repeated += part.repeated;
+}
+
+}  // namespace
+
+LogFigures ReadDoorLogFigures(std::vector<LogSource>& logs, std::size_t blockSize) {
+  // A plain log's span from its ends, read where they lie; a compressed
+  // one's first bytes by reading, and no span.
+  std::vector<std::unique_ptr<QuickLog>> ends;
+  for (LogSource& source : logs) {
+    ends.push_back(std::make_unique<QuickLog>());
+    QuickLog& log = *ends.back();
+    if (SpanFromEnds(source, log)) continue;
+    log.head.resize(kMaxLogLineLength + 1);
+    std::size_t got = 0;
+    while (got < log.head.size()) {
+      const std::size_t more = source.Read(log.head.data() + got, log.head.size() - got);
+      if (more == 0) break;
+      got += more;
+    }
+    log.head.resize(got);
+    source.Rewind();
+  }
+  // The logs whose spans meet read together, each other one alone. That
+  // holds while every record lies in its log's span (in time order, as a
+  // log is written): else all are read together.
+  const std::vector<bool> meeting = LogsThatMeet(ends);
+  auto allTogether = [&logs, blockSize] {
+    std::vector<LogSource*> all;
+    for (LogSource& log : logs) {
+      log.Rewind();
+      all.push_back(&log);
+    }
+    return ReadQuicklyElseMerge(all, blockSize, true);
+  };
+  std::vector<LogSource*> together;
+  std::vector<std::optional<TimeSpan>> spans;
+  bool anyAlone = false;
+  LogFigures figures;
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    const QuickLog& log = *ends[i];
+    const std::optional<TimeSpan> span =
+        log.ranged ? std::optional<TimeSpan>(TimeSpan{log.first, log.last}) : std::nullopt;
+    if (meeting[i]) {
+      together.push_back(&logs[i]);
+      spans.push_back(span);
+      continue;
+    }
+    anyAlone = anyAlone || log.HasLines();
+    SideBySideReading alone;
+    ReadSideBySide({&logs[i]}, blockSize, true, alone, {span});
+    if (alone.outsideSpan) return allTogether();
+    AddFigures(alone.figures, figures);
+  }
+  if (!together.empty()) {
+    if (!anyAlone) {
+      AddFigures(ReadQuicklyElseMerge(together, blockSize, true), figures);
+    } else {
+      SideBySideReading reading;
+      if (!ReadSideBySide(together, blockSize, true, reading, spans) || reading.outsideSpan) return allTogether();
+      AddFigures(reading.figures, figures);
+    }
+  }
+  FirstLineChoice firstLine;
+  for (const auto& log : ends)
+    if (log->HasLines()) firstLine.Consider(log->FirstLine(), figures);
+  return figures;
+}
+
 LogFigures ReadDoorLogTotals(std::vector<LogSource>& logs, std::size_t blockSize) {
   // Each log's span: a plain log's from its ends, read where they lie; a
   // compressed one's by reading it through, which gives its totals too.
@@ -268,22 +386,12 @@ LogFigures ReadDoorLogTotals(std::vector<LogSource>& logs, std::size_t blockSize
   for (LogSource& source : logs) {
     quick.push_back(std::make_unique<QuickLog>());
     QuickLog& log = *quick.back();
-    if (source.ReadEnds(log.head, log.tail, log.bytes, kMaxLogLineLength + 1, kTailBytes)) {
-      FindSpan(log);
-    } else {
-      ReadQuickly(source, blockSize, log);
-    }
+    if (!SpanFromEnds(source, log)) ReadQuickly(source, blockSize, log);
   }
   // Two logs whose spans meet may hold the same records: those are merged
   // record by record, the others read the quick way. A log without lines
   // holds none.
-  auto meet = [](const QuickLog& a, const QuickLog& b) {
-    return a.HasLines() && b.HasLines() && (!a.ranged || !b.ranged || !(a.last < b.first || b.last < a.first));
-  };
-  std::vector<bool> merged(logs.size(), false);
-  for (std::size_t i = 0; i < logs.size(); ++i) {
-    for (std::size_t j = 0; j < logs.size() && !merged[i]; ++j) merged[i] = j != i && meet(*quick[i], *quick[j]);
-  }
+  const std::vector<bool> merged = LogsThatMeet(quick);
   for (std::size_t i = 0; i < logs.size(); ++i) {
     if (merged[i] || quick[i]->read) continue;
     ReadQuickly(logs[i], blockSize, *quick[i]);
@@ -314,7 +422,7 @@ LogFigures ReadDoorLogTotals(std::vector<LogSource>& logs, std::size_t blockSize
     }
   }
   if (!again.empty()) {
-    const LogFigures records = MergeSources(again, blockSize);
+    const LogFigures records = ReadQuicklyElseMerge(again, blockSize, false);
     for (std::size_t door = 1; door <= kMaxDoors; ++door) {
       figures.minutes[door] += records.minutes[door];
       figures.opens[door] += records.opens[door];

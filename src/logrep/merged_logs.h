@@ -39,10 +39,17 @@ struct LogFigures {
 // they carry; each log is taken to be in time order, as it is written.
 LogFigures MergeDoorLogs(std::vector<LogSource>& logs, std::size_t blockSize = 256 * 1024);
 
+// The same figures, at the speed of reading each log alone where no two
+// logs hold a record of the same time and text: a log whose span meets no
+// other's (a rotated one) read alone, the others the quick way side by
+// side. Where two of those may hold the same record, or one's records go
+// back in time, they are merged record by record.
+LogFigures ReadDoorLogFigures(std::vector<LogSource>& logs, std::size_t blockSize = 256 * 1024);
+
 // The same door totals, start date and line count (no days) at the speed of
 // reading each log alone: each is read the quick way, and only logs whose
-// times overlap another's (each node's log, a copy) are merged again record
-// by record. A log's times are those of its first and last lines; one
+// times overlap another's (each node's log, a copy) are read again, side by
+// side as ReadDoorLogFigures reads them. A log's times are those of its first and last lines; one
 // without (a first line that is no record, a Ctrl-Z) overlaps every other.
 LogFigures ReadDoorLogTotals(std::vector<LogSource>& logs, std::size_t blockSize = 256 * 1024);
 

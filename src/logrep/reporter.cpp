@@ -1,14 +1,12 @@
 #include "logrep/reporter.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "board/board_file_names.h"
 #include "logrep/bulletins.h"
 #include "logrep/door_list.h"
-#include "logrep/door_log.h"
+#include "logrep/door_log_compiler.h"
 #include "logrep/door_table.h"
 #include "logrep/log_source.h"
 #include "logrep/merged_logs.h"
@@ -21,6 +19,7 @@
 #include "logrep/usage_json.h"
 #include "logrep/usage_page.h"
 #include "logrep/usage_report.h"
+#include "platform/file_facts.h"
 #include "platform/run_ended.h"
 
 namespace hgearlog {
@@ -58,9 +57,7 @@ void LoadDoorList(const ReporterServices& services, const ReporterConfig& config
 // read as the log).
 bool NothingAt(const platform::FileSystem& files, const std::string& path) {
   const platform::FileSystem::Resolution resolution = files.Resolve(path);
-  std::error_code error;
-  return resolution.dosError == 0 &&
-         std::filesystem::symlink_status(resolution.hostPath, error).type() == std::filesystem::file_type::not_found;
+  return resolution.dosError == 0 && platform::FactsOf(resolution.hostPath).kind == platform::FileKind::kNothing;
 }
 
 [[noreturn]] void CannotAccessLog(const ReporterServices& services, const std::string& path) {
@@ -117,7 +114,7 @@ CompiledLogs LoadDoorLogs(const ReporterServices& services, const std::vector<st
   for (const std::string& path : paths) sources.emplace_back(OpenDoorLog(services, path));
   try {
     // The bulletins alone need no days: the totals at the quick reading's speed.
-    compiled.figures = detailed ? MergeDoorLogs(sources) : ReadDoorLogTotals(sources);
+    compiled.figures = detailed ? ReadDoorLogFigures(sources) : ReadDoorLogTotals(sources);
   } catch (const DamagedLog& damaged) {
     services.console.MarkFatalMessage();
     services.console.WriteLine("ERROR: Cannot read " + damaged.path + ": " + damaged.what() + ".");

@@ -5,7 +5,7 @@
 
 #include "common/text_rules.h"
 #include "doorif/caller/user_base_editor.h"
-#include "doorif/caller/user_record.h"
+#include "doorif/caller/user_record_codec.h"
 #include "node/sysop_log.h"
 
 namespace hgnode {

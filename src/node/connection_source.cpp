@@ -1,11 +1,13 @@
 #include "node/connection_source.h"
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -55,6 +57,23 @@ std::optional<std::string> PeerAddress(int fd) {
     return std::string(text);
   }
   return std::nullopt;
+}
+
+void EndConnection(const Connection& connection) {
+  constexpr std::chrono::milliseconds kLinger{2000};
+  if (connection.socket) {
+    ::shutdown(connection.out, SHUT_WR);
+  } else {
+    ::close(connection.out);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kLinger;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd wait{connection.in, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0) break;
+    char dropped[4096];
+    if (::read(connection.in, dropped, sizeof dropped) <= 0) break;
+  }
 }
 
 Connection FindConnection() {

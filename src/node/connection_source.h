@@ -23,6 +23,13 @@ struct Connection {
 // address of a socket is its peer's; behind socat, SOCAT_PEERADDR's.
 Connection FindConnection();
 
+// Ends our side of the connection so that what we sent last still reaches
+// the caller: our sending side is closed first, and what the caller still
+// sends (a telnet client's answers to our opening) is read and dropped for
+// a moment, so that the kernel never answers it with a reset that would
+// throw away our last words on the caller's side.
+void EndConnection(const Connection& connection);
+
 // The numeric text of a socket's peer address, an IPv4 address mapped into
 // IPv6 given in its IPv4 form; nullopt when the descriptor is no IP socket.
 std::optional<std::string> PeerAddress(int fd);

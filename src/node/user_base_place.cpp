@@ -5,7 +5,7 @@
 #include "board/board_file_names.h"
 #include "board/gt_cnf.h"
 #include "doorif/caller/user_base_editor.h"
-#include "doorif/settings/sysop_settings.h"
+#include "doorif/settings/settings_file.h"
 #include "platform/dos_path.h"
 
 namespace hgnode {

@@ -10,7 +10,7 @@
 
 #include "common/integer_rule.h"
 #include "common/words.h"
-#include "logrep/door_log.h"
+#include "logrep/door_log_compiler.h"
 
 namespace board {
 namespace {

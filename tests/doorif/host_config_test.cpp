@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "doorif/flow/host_config.h"
+#include "doorif/flow/host_config_loader.h"
 #include "doorif/run.h"
 #include "platform/run_ended.h"
 #include "support/test_run.h"

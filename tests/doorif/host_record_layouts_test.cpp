@@ -4,6 +4,8 @@
 // reads from them what the codec decodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <string>
 #include <variant>
@@ -11,11 +13,11 @@
 
 #include "common/text_rules.h"
 #include "doorif/caller/user_ctl_layout.h"
-#include "doorif/caller/user_record.h"
+#include "doorif/caller/user_record_codec.h"
 #include "doorif/dropfiles/layout_writer.h"
 #include "doorif/inspect/record_decoder.h"
 #include "doorif/settings/settings_layout.h"
-#include "doorif/settings/sysop_settings.h"
+#include "doorif/settings/settings_file.h"
 
 namespace {
 
@@ -43,6 +45,29 @@ void ExpectRead(const hgears::layout::RecordLayout& layout, const std::string& b
     }
   }
   EXPECT_EQ(named, expected.size());
+}
+
+// Bytes of every value, so that a rewrite that touched a byte it should keep shows.
+template <std::size_t kSize>
+std::array<std::uint8_t, kSize> LoadedBytes() {
+  std::array<std::uint8_t, kSize> bytes{};
+  for (std::size_t i = 0; i < kSize; ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  return bytes;
+}
+
+// Every byte of a field whose value the layout does not take from the
+// record (the host's own bytes, the reserved ones) is the loaded one.
+template <std::size_t kSize>
+void ExpectUnboundKept(const hgears::layout::RecordLayout& layout, const std::array<std::uint8_t, kSize>& loaded,
+                       const std::array<std::uint8_t, kSize>& rewritten) {
+  using Of = hgears::layout::Source::Of;
+  for (const hgears::layout::RecordField& field : layout.fields) {
+    if (field.source.of != Of::kNothing && field.source.of != Of::kFixedNumber && field.source.of != Of::kFixedText) {
+      continue;
+    }
+    SCOPED_TRACE(field.offset);
+    for (std::size_t i = field.offset; i < field.offset + field.width; ++i) EXPECT_EQ(rewritten[i], loaded[i]);
+  }
 }
 
 std::vector<hgears::UserRecord> Users() {
@@ -98,6 +123,47 @@ TEST(HostRecordLayouts, UserCtlRecordAgreesWithItsCodec) {
                 {"download K", decoded.downloadKb},
                 {"downloads", decoded.downloads}});
   }
+}
+
+// A loaded record rewritten with other values: the values come back, and the
+// bytes the system does not read (the host's own) are the loaded ones.
+TEST(HostRecordLayouts, ARewriteChangesOnlyTheBoundFields) {
+  const auto user = LoadedBytes<hgears::kUserRecordSize>();
+  for (const hgears::UserRecord& changed : Users()) {
+    SCOPED_TRACE(changed.name);
+    const auto rewritten = hgears::EncodeUserRecordOver(changed, user.data());
+    ExpectUnboundKept(hgears::UserCtlLayout(), user, rewritten);
+    const hgears::UserRecord back = hgears::DecodeUserRecord(rewritten.data());
+    EXPECT_EQ(common::TrimNuls(back.name), common::TrimNuls(changed.name));
+    EXPECT_EQ(common::TrimNuls(back.password), common::TrimNuls(changed.password));
+    EXPECT_EQ(back.timesOn, changed.timesOn);
+    EXPECT_EQ(back.logMark, changed.logMark);
+    EXPECT_EQ(back.downloads, changed.downloads);
+  }
+
+  auto loaded = LoadedBytes<hgears::kSettingsRecordSize>();
+  loaded[0] = 20;  // sound lengths, so that the characters past them stay
+  loaded[80] = 31;
+  loaded[112] = 0;
+  hgears::SysopSettings settings = hgears::DecodeSettings(loaded);
+  settings.boardName = "NIGHT OWL";
+  settings.sysopFirstName = "A";
+  settings.sysopLastName = std::string(40, 'L');
+  settings.lockBaud = 19200;
+  settings.standardSecurityLevel = -2;
+  settings.hostVersion = 15.5;
+  settings.keepLog = 0;
+  const auto saved = hgears::EncodeSettings(settings);
+  ExpectUnboundKept(hgears::SettingsLayout(), loaded, saved);
+  EXPECT_TRUE(std::equal(saved.begin() + 10, saved.begin() + 66, loaded.begin() + 10));  // past "NIGHT OWL"
+  const hgears::SysopSettings back = hgears::DecodeSettings(saved);
+  EXPECT_EQ(back.boardName, "NIGHT OWL");
+  EXPECT_EQ(back.sysopFirstName, "A");
+  EXPECT_EQ(back.sysopLastName, std::string(31, 'L'));
+  EXPECT_EQ(back.lockBaud, 19200);
+  EXPECT_EQ(back.standardSecurityLevel, -2);
+  EXPECT_EQ(back.hostVersion, 15.5);
+  EXPECT_EQ(back.keepLog, 0);
 }
 
 TEST(HostRecordLayouts, SettingsRecordAgreesWithItsCodec) {

@@ -3,11 +3,11 @@
 #include <filesystem>
 
 #include "doorif/screen/header_screen.h"
-#include "doorif/flow/host_config.h"
+#include "doorif/flow/host_config_loader.h"
 #include "doorif/flow/main_flow.h"
 #include "doorif/run.h"
 #include "doorif/settings/real48.h"
-#include "doorif/settings/sysop_settings.h"
+#include "doorif/settings/settings_file.h"
 #include "platform/run_ended.h"
 #include "support/board/host_builder.h"
 #include "support/test_run.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "doorif/settings/real48.h"
-#include "doorif/settings/sysop_settings.h"
+#include "doorif/settings/settings_file.h"
 #include "platform/run_ended.h"
 #include "support/test_run.h"
 

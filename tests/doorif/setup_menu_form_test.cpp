@@ -10,11 +10,11 @@
 #include <functional>
 #include <string>
 
-#include "doorif/flow/host_config.h"
+#include "doorif/flow/host_config_loader.h"
 #include "doorif/run.h"
 #include "doorif/settings/menu_input.h"
 #include "doorif/settings/setup_menu.h"
-#include "doorif/settings/sysop_settings.h"
+#include "doorif/settings/settings_file.h"
 #include "platform/mouse.h"
 #include "platform/run_ended.h"
 #include "platform/terminal_keyboard.h"

@@ -7,10 +7,10 @@
 #include <deque>
 #include <string>
 
-#include "doorif/flow/host_config.h"
+#include "doorif/flow/host_config_loader.h"
 #include "doorif/run.h"
 #include "doorif/settings/setup_menu.h"
-#include "doorif/settings/sysop_settings.h"
+#include "doorif/settings/settings_file.h"
 #include "platform/run_ended.h"
 #include "platform/screen_window.h"
 #include "support/board/host_builder.h"

@@ -1,10 +1,11 @@
-// The installed DOS door example: socat-listener.sh runs door.sh, which runs
-// hgears and then dosbox-door.sh, DOSBox headless with the caller's own
+// The installed DOS door example: socat-listener.sh runs door.sh, whose
+// door run has dosbox-door.sh as the door's command: DOSBox headless with the caller's own
 // connection as the DOS side's COM2 and drive C: mounted where
 // HGEARS_DRIVE_C puts it, all as the board's user. HELLODOS.BAT, the DOS
 // door, sends the DORINFO1.DEF that hgears wrote for door type RBBS, so the
 // caller gets the banner and then exactly those bytes, and never the
-// password; the logout's record reaches the door log.
+// password; the logout's record reaches the door log, and the session log
+// records the door's exit.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -58,6 +59,11 @@ TEST(ExampleDosDoor, DosboxTalksToTheCallerOnTheInheritedConnection) {
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[1].rfind("5 ", 0), 0u) << log[1];
   EXPECT_FALSE(testing_support::Exists(board.HostFile("hgeardor.tim")));
+  // The door run waited for DOSBox and all it started before it recorded the session.
+  const std::string sessions = testing_support::ReadFile(board.HostFile("hgeardor.jsonl"));
+  EXPECT_EQ(std::count(sessions.begin(), sessions.end(), '\n'), 1) << sessions;
+  EXPECT_NE(sessions.find("\"door\":5,\"type\":\"RBBS\""), std::string::npos) << sessions;
+  EXPECT_NE(sessions.find("\"ended\":\"exited\",\"status\":0,"), std::string::npos) << sessions;
   for (const char* written : {"GT", "DOORS", "log", "dosbox"}) examples_test::ExpectOwnedByBoardUser(board.dir / written);
 }
 

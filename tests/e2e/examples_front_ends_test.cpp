@@ -60,6 +60,10 @@ void ExpectCallerServed(const HelloBoard& hello, const std::string& got, const s
   EXPECT_EQ(log[1].rfind(door + " ", 0), 0u) << log[1];
   EXPECT_EQ(log[1].substr(log[1].size() - 11), " JOHN DOE M") << log[1];
   EXPECT_FALSE(testing_support::Exists(hello.board.HostFile("hgeardor.tim")));
+  const std::string sessions = testing_support::ReadFile(hello.board.HostFile("hgeardor.jsonl"));
+  EXPECT_EQ(std::count(sessions.begin(), sessions.end(), '\n'), 1) << sessions;
+  EXPECT_NE(sessions.find("\"door\":" + door + ",\"type\":\"DOOR32\""), std::string::npos) << sessions;
+  EXPECT_NE(sessions.find("\"ended\":\"exited\",\"status\":0,"), std::string::npos) << sessions;
   // door.sh logged hgears's lines and nothing of its own.
   EXPECT_EQ(testing_support::ReadFile(hello.HgearsLog()).find("door.sh: "), std::string::npos)
       << testing_support::ReadFile(hello.HgearsLog());
@@ -92,7 +96,9 @@ TEST(ExampleFrontEnds, SocatListenerRunsTheDoorScriptForACallerAsTheBoardsUser) 
 }
 
 // The connection behind another port than GT.CNF's CM 2: the caller gets
-// the door without the banner, and door.sh says why in a line of its own.
+// no banner, and the door is not started on a line that is not there; the
+// caller hears so in one line, door.sh says why in lines of its own, and
+// the door start is logged out.
 TEST(ExampleFrontEnds, ABannerThatCouldNotGoOutIsALineOfDoorShsOwn) {
   HelloBoard hello;
   auto env = hello.env;
@@ -104,8 +110,7 @@ TEST(ExampleFrontEnds, ABannerThatCouldNotGoOutIsALineOfDoorShsOwn) {
 
   const std::string got = examples_test::TalkToHelloDoor(port);
   ASSERT_TRUE(testing_support::Exists(hello.DropFile())) << Diagnostics(hello, got);
-  const std::string minutes = examples_test::DropFileLine(hello.DropFile(), 9);
-  EXPECT_EQ(got, examples_test::HelloDoorText("JOHN DOE", minutes));
+  EXPECT_EQ(got, "\r\nThis door cannot be started just now; the sysop has been told.\r\n");
   const std::string log = testing_support::ReadFile(hello.HgearsLog());
   EXPECT_NE(log.find(" door.sh: the caller got no banner: Unable to open COM2: at 2400 baud! COM2 line " +
                      hello.board.dir / "no-modem" +
@@ -113,6 +118,14 @@ TEST(ExampleFrontEnds, ABannerThatCouldNotGoOutIsALineOfDoorShsOwn) {
                      " it must be the port of GT.CNF's CM line\n"),
             std::string::npos)
       << log;
+  EXPECT_NE(log.find("hgears: the caller's line " + hello.board.dir / "no-modem" +
+                     " cannot be opened: No such file or directory: the door is not started\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(" door.sh: no door started (exit code 123; see hgears's lines above)\n"), std::string::npos)
+      << log;
+  EXPECT_EQ(door_cycle::Lines(testing_support::ReadFile(hello.board.HostFile("hgeardor.log"))).size(), 2u);
+  EXPECT_FALSE(testing_support::Exists(hello.board.HostFile("hgeardor.tim")));
 }
 
 std::map<std::string, std::string> ServiceEnvironment(const HelloBoard& hello, const std::string& serviceUnit) {

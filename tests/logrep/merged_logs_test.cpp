@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "logrep/door_log.h"
+#include "logrep/door_log_compiler.h"
+#include "logrep/log_records.h"
 #include "logrep/merged_logs.h"
 #include "support/gzipped.h"
 #include "support/temp_dir.h"
@@ -26,6 +27,13 @@ class MergedLogs : public ::testing::Test {
       sources.emplace_back(files.Open(path, platform::OpenMode::kRead));
     }
     return MergeDoorLogs(sources, blockSize);
+  }
+  // The files Merge wrote, opened again.
+  std::vector<LogSource> Reopened(std::size_t count) {
+    std::vector<LogSource> sources;
+    for (std::size_t i = 0; i < count; ++i)
+      sources.emplace_back(files.Open(dir / ("log" + std::to_string(i)), platform::OpenMode::kRead));
+    return sources;
   }
   testing_support::TempDir dir;
   platform::FileSystem files{platform::DriveMap{}, dir.Path().string()};
@@ -157,6 +165,129 @@ TEST_F(MergedLogs, TheTotalsReadQuicklyAreThoseOfTheMerge) {
     ASSERT_EQ(quick.fromDate, merged.fromDate) << round;
     ASSERT_EQ(quick.lineCount, merged.lineCount) << round;
     ASSERT_EQ(quick.repeated, merged.repeated) << round;
+  }
+}
+
+// The logs read side by side give every figure of the merge (days, the start
+// date, records counted once) whatever their order: nodes' logs meeting in
+// the same seconds, rotated logs, copies, a clock set back, times outside
+// the usual ranges, a Ctrl-Z; now and then enough records that the times
+// passed are forgotten many times over.
+TEST_F(MergedLogs, TheFiguresReadSideBySideAreThoseOfTheMerge) {
+  std::mt19937 random(32);
+  auto record = [&random](int second, int callers) {
+    const int minute = second / 60 % 60, hour = second / 3600 % 24, day = 1 + second / 86400 % 28;
+    return std::to_string(random() % 11) + " " + std::to_string(1 + random() % 50) + " 3 " + std::to_string(day) +
+           " 1991 2 " + std::to_string(hour) + " " + std::to_string(minute) + " " + std::to_string(second % 60) +
+           " CALLER " + std::to_string(random() % callers) + (random() % 2 ? " M\r\n" : "\n");
+  };
+  for (int round = 0; round < 400; ++round) {
+    const bool many = round % 40 == 0;
+    const int count = many ? 30000 : static_cast<int>(random() % 40);
+    const int callers = 1 + static_cast<int>(random() % 5);
+    std::vector<std::string> logs(1 + random() % 4);
+    int second = static_cast<int>(random() % 100000);
+    const int dealing = static_cast<int>(random() % 3);
+    for (int i = 0; i < count; ++i) {
+      second += static_cast<int>(random() % (many ? 40 : 3));
+      std::string line = record(second, callers);
+      switch (random() % 40) {
+        case 0: line = "I I 3 1 1991 2 0 0 1 X M\r\n"; break;
+        case 1: line = "torn 2 1\r\n"; break;
+        case 2: if (!many) second -= 3600; break;                           // a clock set back
+        case 3: if (!many) line = "1 2 3 4 1991 5 6 7 300 X\r\n"; break;  // outside the usual ranges
+        default: break;
+      }
+      const std::size_t log = dealing == 0   ? random() % logs.size()
+                              : dealing == 1 ? static_cast<std::size_t>(i) * logs.size() / static_cast<std::size_t>(count)
+                                             : 0;
+      logs[log] += line;
+    }
+    if (random() % 3 == 0) {  // a copy, cut anywhere
+      const std::string& copied = logs[random() % logs.size()];
+      logs.push_back(copied.substr(0, random() % (copied.size() + 1)));
+    }
+    if (many) {  // one record of the middle of a long log, in a log of its own
+      const std::size_t from = logs[0].find('\n', logs[0].size() / 2) + 1;
+      logs.push_back(logs[0].substr(from, logs[0].find('\n', from) + 1 - from));
+    }
+    if (random() % 8 == 0) logs[random() % logs.size()] += "\x1a" + record(second + 5, callers);
+    const std::size_t block = many ? 512 + random() % 4096 : 1 + random() % 300;
+    const LogFigures merged = Merge(logs, block);
+    std::vector<LogSource> sources = Reopened(logs.size());
+    const LogFigures read = ReadDoorLogFigures(sources, block);
+    ASSERT_EQ(read.minutes, merged.minutes) << round;
+    ASSERT_EQ(read.opens, merged.opens) << round;
+    ASSERT_EQ(read.lineCount, merged.lineCount) << round;
+    ASSERT_EQ(read.repeated, merged.repeated) << round;
+    ASSERT_EQ(read.fromDate, merged.fromDate) << round;
+    ASSERT_EQ(read.fromYear * 10000 + read.fromMonth * 100 + read.fromDay,
+              merged.fromYear * 10000 + merged.fromMonth * 100 + merged.fromDay)
+        << round;
+    ASSERT_EQ(read.days.size(), merged.days.size()) << round;
+    for (const auto& [day, figures] : merged.days) {
+      ASSERT_EQ(read.days.at(day).minutes, figures.minutes) << round << " day " << day;
+      ASSERT_EQ(read.days.at(day).sessions, figures.sessions) << round << " day " << day;
+    }
+  }
+}
+
+// A log whose last lines lie past a Ctrl-Z tells no span by its ends: a
+// record that another log holds too still counts once.
+TEST_F(MergedLogs, ACtrlZInsideALogLeavesNoRecordCountedTwice) {
+  std::string kept;
+  for (int second = 0; second < 10; ++second) kept += "1 10 3 16 1991 6 14 0 " + std::to_string(second) + " JOHN M\r\n";
+  kept += "2 20 3 16 1991 6 14 20 0 JANE M\r\n";
+  std::string pastTheEnd;
+  while (pastTheEnd.size() < 4000) pastTheEnd += "3 5 3 16 1991 6 14 10 0 OLD LINE M\r\n";
+  const std::vector<std::string> logs = {kept + "\x1a" + pastTheEnd, "2 20 3 16 1991 6 14 20 0 JANE M\r\n"};
+  for (std::size_t i = 0; i < logs.size(); ++i) WriteFile(dir / ("log" + std::to_string(i)), logs[i]);
+  std::vector<LogSource> sources = Reopened(logs.size());
+  const LogFigures figures = ReadDoorLogFigures(sources, 64);
+  EXPECT_EQ(figures.opens[2], 1u);
+  EXPECT_EQ(figures.opens[3], 0u);
+  EXPECT_EQ(figures.repeated, 1);
+  EXPECT_EQ(figures.days.at(19910316).sessions, 11);
+}
+
+// A log whose first line, no record, gives a later time than its records
+// tells no span by its ends either (found by fuzz_merged_logs).
+TEST_F(MergedLogs, AFirstLineLaterThanTheRecordsLeavesNoRecordCountedTwice) {
+  const std::string record = "1 10 3 16 1991 6 15 6 19 JO\r\n";
+  const std::vector<std::string> logs = {"X Y 3 16 1991 6 15 6 50 A NOTE\r\n" + record, "X Y 3 15 1991 5 1 0 0\r\n" + record};
+  for (std::size_t i = 0; i < logs.size(); ++i) WriteFile(dir / ("log" + std::to_string(i)), logs[i]);
+  std::vector<LogSource> sources = Reopened(logs.size());
+  const LogFigures figures = ReadDoorLogFigures(sources, 16);
+  EXPECT_EQ(figures.opens[1], 1u);
+  EXPECT_EQ(figures.repeated, 1);
+  EXPECT_EQ(figures.fromDate, "Mar 15, 1991");
+}
+
+// A record read in a block, where the bytes after the line can be read,
+// has the numbers it has on its own: numbers of every length, blanks,
+// signs, line ends and the next line's bytes just after it.
+TEST(LogoutRecordInBlock, ReadsAsTheLineAlone) {
+  std::mt19937 random(33);
+  const std::vector<std::string> words = {"0", "7", "12", "99", "123", "1991", "20250", "007", "123456789",
+                                          "9999999999", "-3", "+4", "$1F", "x", "I", ""};
+  for (int round = 0; round < 20000; ++round) {
+    std::string line;
+    const int count = static_cast<int>(random() % 12);
+    for (int i = 0; i < count; ++i) {
+      line += random() % 4 == 0 ? words[random() % words.size()] : std::to_string(random() % (i == 4 ? 3000 : 70));
+      line += random() % 15 == 0 ? "  " : " ";
+    }
+    if (random() % 3 == 0) line += "CALLER NAME";
+    if (random() % 5 == 0 && !line.empty()) line.pop_back();
+    const std::string block = line + (random() % 2 ? "\r\n" : "\x1a") + "5 6 7 8 9 1 2 3 4 " + std::string(300, ' ');
+    LogoutRecord alone, inBlock;
+    const bool isRecord = ReadLogoutRecord(line, alone);
+    ASSERT_EQ(ReadLogoutRecordInBlock(std::string_view(block.data(), line.size()), inBlock), isRecord) << line;
+    if (!isRecord) continue;
+    ASSERT_EQ(inBlock.door, alone.door) << line;
+    ASSERT_EQ(inBlock.minutes, alone.minutes) << line;
+    ASSERT_TRUE(inBlock.time.Fields() == alone.time.Fields()) << line;
+    ASSERT_EQ(inBlock.time.packed, alone.time.packed) << line;
   }
 }
 

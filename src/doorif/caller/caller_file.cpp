@@ -1,7 +1,7 @@
 #include "board/board_file_names.h"
 #include "board/gtuser_bbs.h"
 #include "common/text_rules.h"
-#include "doorif/caller/call_state.h"
+#include "doorif/caller/call_state_builder.h"
 #include "doorif/run.h"
 #include "platform/run_ended.h"
 

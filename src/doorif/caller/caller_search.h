@@ -10,7 +10,7 @@
 
 #include "doorif/caller/name_matcher.h"
 #include "doorif/caller/user_base.h"
-#include "doorif/caller/user_record.h"
+#include "doorif/caller/user_record_codec.h"
 #include "doorif/caller/user_record_reader.h"
 
 namespace hgears {

@@ -10,14 +10,16 @@
 #include <immintrin.h>
 #endif
 
-#include "doorif/caller/user_record.h"
+#include "doorif/caller/user_ctl_layout.h"
 
 namespace hgears {
 
 namespace {
 
-constexpr std::size_t kNameOffset = 1;
-constexpr std::size_t kNameWidth = 31;
+constexpr std::size_t kNameOffset = kUserNameOffset;
+constexpr std::size_t kNameWidth = kUserNameWidth;
+// The passes below take the name and the byte after it as one 32-byte window.
+static_assert(kNameWidth + 1 == 32, "the name's window is 32 bytes");
 
 // The full match works on eight name bytes at a time: the letters a to z
 // upper-cased by word arithmetic, candidate positions of the name's first

@@ -1,12 +1,11 @@
 #include "doorif/caller/user_base_editor.h"
 
-#include <sys/stat.h>
-
 #include <thread>
 
 #include "board/board_file_names.h"
 #include "common/text_rules.h"
 #include "doorif/caller/user_record_reader.h"
+#include "platform/file_permissions.h"
 
 namespace hgears {
 
@@ -24,7 +23,7 @@ platform::File OpenFor(const platform::FileSystem& files, const std::string& pat
   platform::File file = files.Open(pathText, platform::OpenMode::kReadWrite);
   // The records hold the passwords in the clear: a new file is for the
   // board's user and group alone, whatever the umask, before one is written.
-  if (made) ::fchmod(file.Descriptor(), 0660);
+  if (made) platform::OpenToUserAndGroupOnly(file);
   return file;
 }
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "doorif/caller/user_record.h"
+#include "doorif/caller/user_record_codec.h"
 #include "platform/file_system.h"
 
 namespace hgears {

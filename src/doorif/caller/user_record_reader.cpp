@@ -1,11 +1,10 @@
 #include "doorif/caller/user_record_reader.h"
 
-#include <fcntl.h>
-
 #include <cstring>
 #include <new>
 
 #include "platform/file_system.h"
+#include "platform/read_advice.h"
 
 namespace hgears {
 
@@ -57,9 +56,8 @@ bool UserRecordReader::Fill() {
     buffer_.reset(NewAlignedBuffer(kPageSize + RoundedUp(blockSize_, kPageSize)));
     block_ = buffer_.get() + kPageSize;
     next_ = end_ = block_;
-    // As cat does: a scan reads the file once from start to end, so the
-    // kernel may read further ahead while it is not in the page cache yet.
-    ::posix_fadvise(file_.Descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    // As cat does: a scan reads the file once from start to end.
+    platform::AdviseSequentialRead(file_);
   }
   const std::size_t kept = static_cast<std::size_t>(end_ - next_);
   std::uint8_t* start = block_ - kept;

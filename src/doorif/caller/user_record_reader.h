@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "doorif/caller/user_record.h"
+#include "doorif/caller/user_record_codec.h"
 
 namespace platform {
 class File;

@@ -10,7 +10,7 @@
 #include "common/product.h"
 #include "common/text_rules.h"
 #include "doorif/doorlog/append_once.h"
-#include "doorif/doorlog/door_log.h"
+#include "doorif/doorlog/door_log_writer.h"
 #include "doorif/run.h"
 #include "platform/file_system.h"
 #include "platform/run_ended.h"

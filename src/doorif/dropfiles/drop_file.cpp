@@ -40,9 +40,11 @@ void WriteDropFile(Run& run, std::string_view fileName, std::string_view bytes,
   if (DropFileNamesOf(run.services.environment) == DropFileNames::kLower) {
     run.Files().WriteNewFile(directory + LowerCase(fileName), bytes, platform::FileSystem::Naming::kAsSpelled,
                              access);
+    run.dropFilesWritten.push_back(directory + LowerCase(fileName));
   } else {
     run.Files().WriteNewFile(directory + std::string(fileName), bytes, platform::FileSystem::Naming::kReuseTwinAlone,
                              access);
+    run.dropFilesWritten.push_back(directory + std::string(fileName));
   }
 }
 

@@ -9,6 +9,9 @@ std::string CommandLineHelp() {
   std::string help =
       "Usage: hgears DOORTYPE [DOORDIRECTORY]  door start: the drop files of DOORTYPE\n"
       "       hgears /OUT:n                    logout of door number n, after the door\n"
+      "       hgears DOORTYPE [DOORDIRECTORY] --door N -- COMMAND [ARG...]\n"
+      "                                        a door run: the door start, the door on\n"
+      "                                        the caller's line, its end, the logout\n"
       "       hgears                           the setup menu (settings in hgears.cnf),\n"
       "                                        on a terminal of 80x25 or more\n"
       "       hgears --show [--json] PATH...   what a door will read, below\n"
@@ -17,6 +20,16 @@ std::string CommandLineHelp() {
       "--show decodes every line and field of the drop files and bulletins named (or\n"
       "of those in a directory named) and flags what is wrong in them; it needs no\n"
       "GTPATH and writes nothing. --json: one JSON object per file, for scripts.\n"
+      "\n"
+      "A door run starts COMMAND (no shell) in the door directory, in a process group\n"
+      "of its own, with the caller's line as standard input and output; it ends the\n"
+      "door (SIGHUP, 5 s, SIGTERM, 5 s, SIGKILL) when the caller hangs up, the\n"
+      "caller's minutes are used up or hgears gets SIGTERM, SIGHUP or SIGINT, then\n"
+      "logs it out as /OUT:N and appends a line to the session log hgeardor.jsonl.\n"
+      "ARGs may hold {dropfile}, {node}, {dir} and {fd} (the socket's descriptor);\n"
+      "{{ and }} are braces. Exit code: the door's own, else 120 time up, 121 hung\n"
+      "up, 122 stopped, 123 refused (its line or command is wrong), 127 not run,\n"
+      "128+N killed by signal N; a failed door start or logout gives its own.\n"
       "\n"
       "Door types:\n";
   // From the table itself, so a door type added there is listed here too.

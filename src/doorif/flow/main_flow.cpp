@@ -6,17 +6,18 @@
 #include "common/integer_rule.h"
 #include "common/product.h"
 #include "common/text_rules.h"
-#include "doorif/caller/call_state.h"
+#include "doorif/caller/call_state_builder.h"
 #include "doorif/caller/user_base.h"
-#include "doorif/doorlog/door_log.h"
+#include "doorif/doorlog/door_log_writer.h"
 #include "doorif/doorlog/door_timer.h"
 #include "doorif/dropfiles/drop_file.h"
 #include "doorif/dropfiles/door_types.h"
 #include "doorif/screen/header_screen.h"
-#include "doorif/flow/host_config.h"
+#include "doorif/flow/host_config_loader.h"
 #include "doorif/run.h"
+#include "doorif/runner/runner_report.h"
 #include "doorif/settings/setup_menu.h"
-#include "doorif/settings/sysop_settings.h"
+#include "doorif/settings/settings_file.h"
 #include "platform/dos_path.h"
 #include "platform/run_ended.h"
 #include "platform/screen.h"
@@ -104,6 +105,7 @@ void RunDoorStart(Run& run) {
   FindCaller(run);
   WriteDropFiles(run);
   AppendDoorLog(run, 'I');
+  ReportDoorStart(run);
   run.Console().TextColor(7);
   run.Console().GotoXY(1, 24);
 }
@@ -118,6 +120,7 @@ void LogOut(Run& run) {
   // below leaves out a line an earlier run has written already.
   LogoutDoor(run, run.invocation.doorNumber);
   LogLogout(run);
+  ReportLogout(run);
 }
 
 void RunLogout(Run& run) {

@@ -11,6 +11,8 @@
 #include "doorif/flow/run_line.h"
 #include "doorif/inspect/show_command.h"
 #include "doorif/run.h"
+#include "doorif/runner/door_runner.h"
+#include "doorif/runner/runner_options.h"
 #include "doorif/serial/serial_driver.h"
 #include "platform/machine.h"
 #include "platform/output_streams.h"
@@ -50,6 +52,10 @@ int RunProcess(int argc, char** argv) {
     case common::InfoRequest::kNone:
       break;
   }
+  // A door run: the door start and the logout are child runs of this
+  // program, so the runner itself takes no console, keyboard or signal
+  // handling of a run.
+  if (const std::vector<std::string> all(argv + 1, argv + argc); AsksForRunner(all)) return RunDoorSession(all);
   auto environment = platform::Environment::FromProcess();
   auto local = platform::LocalConsole::ForProcess();
   platform::SystemClock clock;

@@ -15,7 +15,7 @@
 #include "common/words.h"
 #include "doorif/caller/user_base.h"
 #include "doorif/caller/user_ctl_layout.h"
-#include "doorif/caller/user_record.h"
+#include "doorif/caller/user_record_codec.h"
 #include "doorif/doorlog/door_timer.h"
 #include "doorif/inspect/record_decoder.h"
 #include "doorif/inspect/shown_text.h"

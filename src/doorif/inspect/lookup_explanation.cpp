@@ -5,7 +5,7 @@
 #include "board/gtuser_bbs.h"
 #include "common/text_rules.h"
 #include "doorif/caller/user_base.h"
-#include "doorif/caller/user_record.h"
+#include "doorif/caller/user_record_codec.h"
 #include "doorif/inspect/shown_text.h"
 
 namespace hgears::inspect {

@@ -13,7 +13,7 @@
 #include "doorif/inspect/report_json.h"
 #include "doorif/inspect/report_text.h"
 #include "doorif/inspect/shown_text.h"
-#include "doorif/settings/sysop_settings.h"
+#include "doorif/settings/settings_file.h"
 #include "platform/directory_listing.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"

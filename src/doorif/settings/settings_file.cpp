@@ -2,7 +2,7 @@
 
 #include "board/board_file_names.h"
 #include "doorif/run.h"
-#include "doorif/settings/sysop_settings.h"
+#include "doorif/settings/settings_file.h"
 #include "platform/file_system.h"
 
 namespace hgears {

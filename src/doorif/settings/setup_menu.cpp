@@ -8,7 +8,7 @@
 #include "doorif/screen/header_screen.h"
 #include "doorif/run.h"
 #include "doorif/settings/menu_input.h"
-#include "doorif/settings/sysop_settings.h"
+#include "doorif/settings/settings_file.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/run_ended.h"

@@ -2,7 +2,7 @@
 // short write with a terminal presenter attached (2000 cells compared, a few
 // sent), and of repainting the whole screen.
 //
-//   console_refresh [operations]   (default 200000)
+//   bench_console_refresh [operations]   (default 200000)
 
 #include <chrono>
 #include <cstdio>

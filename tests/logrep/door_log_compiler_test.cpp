@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "board/door_log_record.h"
-#include "logrep/door_log.h"
+#include "logrep/door_log_compiler.h"
 #include "platform/run_ended.h"
 #include "support/temp_dir.h"
 

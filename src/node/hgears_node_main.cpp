@@ -98,7 +98,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     const hgnode::Connection connection = hgnode::FindConnection();
-    return hgnode::RunCall(files, *settings, connection, protocol);
+    const int code = hgnode::RunCall(files, *settings, connection, protocol);
+    hgnode::EndConnection(connection);
+    return code;
   } catch (const platform::IoFailure& failure) {
     hgnode::LogEvent(0, "-", failure.Message() + " " + failure.Explanation());
     return 1;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/program_info.h"
-#include "logrep/command_line_help.h"
+#include "logrep/reporter_help.h"
 #include "logrep/reporter.h"
 #include "platform/clock.h"
 #include "platform/console.h"

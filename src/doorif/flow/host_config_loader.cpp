@@ -1,4 +1,4 @@
-#include "doorif/flow/host_config.h"
+#include "doorif/flow/host_config_loader.h"
 
 #include "board/gt_cnf.h"
 #include "common/integer_rule.h"

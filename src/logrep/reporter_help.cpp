@@ -1,4 +1,4 @@
-#include "logrep/command_line_help.h"
+#include "logrep/reporter_help.h"
 
 #include "common/program_info.h"
 

@@ -1,4 +1,4 @@
-#include "doorif/doorlog/door_log.h"
+#include "doorif/doorlog/door_log_writer.h"
 
 #include "board/board_file_names.h"
 #include "board/door_log_record.h"

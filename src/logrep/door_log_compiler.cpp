@@ -1,4 +1,4 @@
-#include "logrep/door_log.h"
+#include "logrep/door_log_compiler.h"
 
 #include <algorithm>
 #include <bit>
@@ -26,6 +26,7 @@ std::string FromDateOf(std::string_view line) {
 }
 
 void DoorLogTally::CountLine(std::string_view line) {
+  if (sink != nullptr) sink->Line(line);
   ++lineCount;
   if (!dated) fromDate = FromDateOf(line);
   dated = true;
@@ -192,6 +193,7 @@ QuickStop FeedLinesWith(const QuickSteps& steps, DoorLogTally& tally, const char
   Window window;
   const std::size_t head = kChunkSize - reinterpret_cast<std::uintptr_t>(p) % kChunkSize;
   steps.findExactly(p, head, true, window);
+  if (tally.sink != nullptr) tally.sink->Lines(p, window.found.data(), window.count);
   steps.read(tally, p, window);
   p += window.size;
   while (!window.ended && static_cast<std::size_t>(end - p) >= kQuickMargin) {
@@ -199,6 +201,7 @@ QuickStop FeedLinesWith(const QuickSteps& steps, DoorLogTally& tally, const char
         kWindowChunks, (static_cast<std::size_t>(end - p) - kQuickMargin) / kChunkSize + 1);
     if (!steps.findQuickly(p, chunks, window))
       steps.findExactly(p, chunks * kChunkSize, BeginsLine(p), window);
+    if (tally.sink != nullptr) tally.sink->Lines(p, window.found.data(), window.count);
     steps.read(tally, p, window);
     p += window.size;
   }

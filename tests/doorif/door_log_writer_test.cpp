@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "doorif/doorlog/door_log.h"
+#include "doorif/doorlog/door_log_writer.h"
 #include "doorif/run.h"
 #include "support/test_run.h"
 

@@ -1,4 +1,4 @@
-#include "doorif/caller/call_state.h"
+#include "doorif/caller/call_state_builder.h"
 
 #include "common/ansi_colours.h"
 #include "common/integer_rule.h"

@@ -2,7 +2,7 @@
 // ordinary lines and for a file that is one enormous line. Memory must not
 // grow with either.
 //
-//   line_reader [megabytes]   (default 64)
+//   bench_line_reader [megabytes]   (default 64)
 
 #include <sys/resource.h>
 

@@ -21,6 +21,17 @@ namespace hgearlog {
 // characters and the rest of a longer line is skipped.
 inline constexpr std::size_t kMaxLogLineLength = 255;
 
+// Told of every line as it is read, besides the tally: the lines read one
+// at a time, and those the quick reading finds, a window of them at once in
+// the order of the log (only lines that do not begin with I; each has its
+// first kMaxLogLineLength bytes readable from its start).
+class LogLineSink {
+ public:
+  virtual ~LogLineSink() = default;
+  virtual void Line(std::string_view line) = 0;
+  virtual void Lines(const char* at, const std::uint16_t* offsets, std::size_t count) = 0;
+};
+
 // What the lines read so far add up to.
 struct DoorLogTally {
   // The quick reading takes door numbers of up to 4 digits.
@@ -39,6 +50,7 @@ struct DoorLogTally {
   long long lineCount = 0;
   std::string fromDate;
   bool dated = false;  // the log's first line has been read and gave fromDate
+  LogLineSink* sink = nullptr;
 
   // A door below kQuickDoors; the caller counts the logout with Added.
   void AddRecent(std::uint32_t door, std::uint32_t doorMinutes) {
@@ -78,6 +90,8 @@ class DoorLogReader {
 
   bool Ended() const { return ended_; }
   const DoorLogTally& Tally() const { return tally_; }
+  // Tells `sink` of every line fed from now on.
+  void TellLinesTo(LogLineSink* sink) { tally_.sink = sink; }
 
  private:
   // Where the next byte fed stands.

@@ -1,0 +1,88 @@
+#pragma once
+// Child processes of a program that supervises another one (the door
+// runner): started with posix_spawn, each in its own process group when
+// asked, with the descriptors and environment given, and every signal the
+// parent blocks or ignores back at its default; watched through a pidfd, so
+// that its end can wait in one poll with other events; ended by signals to
+// its whole process group.
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct ChildSpec {
+  std::string program;             // a path, or a name looked up on PATH
+  std::vector<std::string> argv;   // argv[0] included
+  std::vector<std::string> environment;  // NAME=value, the whole environment
+  std::string directory;           // empty: the parent's
+  bool newProcessGroup = false;
+  // Descriptor `from` becomes descriptor `to` in the child (from == to: kept
+  // open across the exec even when marked close-on-exec).
+  struct Dup {
+    int from;
+    int to;
+  };
+  std::vector<Dup> descriptors;
+};
+
+// How a child ended: its exit code, or the signal that killed it.
+struct ChildEnd {
+  std::optional<int> status;
+  std::optional<int> signal;
+};
+
+class Child {
+ public:
+  // Starts it; nullopt with `error` (an errno) when it could not be run (no
+  // such program, not executable, a directory that is not there).
+  static std::optional<Child> Spawn(const ChildSpec& spec, int* error);
+  Child(Child&& other) noexcept;
+  Child& operator=(Child&&) = delete;
+  Child(const Child&) = delete;
+  ~Child();
+
+  pid_t Pid() const { return pid_; }
+  // Readable (POLLIN) once the child has ended.
+  int EndDescriptor() const { return pidfd_; }
+  // Its end once it has ended, reaping it; nullopt while it runs.
+  std::optional<ChildEnd> EndIfOver();
+  // Waits for its end.
+  ChildEnd Wait();
+
+ private:
+  Child(pid_t pid, int pidfd) : pid_(pid), pidfd_(pidfd) {}
+  pid_t pid_ = -1;
+  int pidfd_ = -1;
+  std::optional<ChildEnd> end_;
+};
+
+// Sends `signal` to every process of the group; false when none is left.
+bool SignalProcessGroup(pid_t group, int signal);
+// Whether any process of the group is left (a zombie not yet reaped counts).
+bool ProcessGroupAlive(pid_t group);
+// Reaps every ended child that no Child object waits for (members of a door's
+// group left to this process as their subreaper).
+void ReapOrphans(pid_t except);
+// Makes this process the reaper of its descendants' orphans, so that what a
+// child leaves running stays in reach.
+void BecomeSubreaper();
+
+// Makes `group` the foreground process group of the terminal on `fd` when
+// it is this process's controlling terminal (a door on a local call reads
+// the keyboard without being stopped), and wakes the group in case it
+// tried before; returns the group to give it back to, or -1 when nothing
+// was changed.
+pid_t GiveTerminal(int fd, pid_t group);
+// Gives the terminal back to `group` (from GiveTerminal; -1: nothing).
+void TakeTerminalBack(int fd, pid_t group);
+
+// The environment of this process as NAME=value texts.
+std::vector<std::string> ProcessEnvironment();
+// "SIGHUP", "SIGSEGV", ..., or "signal N".
+std::string SignalName(int signal);
+
+}  // namespace platform
