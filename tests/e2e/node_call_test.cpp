@@ -100,6 +100,27 @@ TEST_F(NodeCall, WrongPasswordsThroughSocketActivationSayNothingOfTheNameAndEndT
   EXPECT_EQ(log.find("log-in JOHN DOE"), std::string::npos) << log;
 }
 
+TEST_F(NodeCall, FiveFailuresFromAnAddressOverTwoCallsRefuseItOnEveryNode) {
+  NodeBoard board;
+  const int port = board.StartSocat();
+  {
+    TmuxPane pane(Telnet(port));
+    for (int i = 0; i < 3; ++i) node_test::LogIn(pane, "john doe", "WRONG");
+    ASSERT_TRUE(pane.WaitForText("Three wrong tries; goodbye.")) << pane.Screen();
+  }
+  {
+    TmuxPane pane(PlinkTelnet(port));
+    node_test::LogIn(pane, "john doe", "WRONG");
+    ASSERT_TRUE(pane.WaitForText("Wrong name or password.")) << pane.Screen();
+    node_test::LogIn(pane, "john doe", "WRONG");
+    ASSERT_TRUE(pane.WaitForText("Too many failed log-ins from your address; goodbye.")) << pane.Screen();
+  }
+  // Even the right password is not asked for now.
+  TmuxPane pane(Telnet(port));
+  ASSERT_TRUE(pane.WaitForText("Too many failed log-ins from your address; please call again later.")) << pane.Screen();
+  ASSERT_TRUE(board.WaitForLog("node - 127.0.0.1: refused: too many failed log-ins from this address")) << board.SysopLog();
+}
+
 TEST_F(NodeCall, ANewCallerGetsARecordAndLogsInByItNextTime) {
   NodeBoard board(2, "new_callers = true\n");
   const int port = board.StartSocat();
