@@ -6,6 +6,8 @@
 // and rlogin from a trusted and from another address.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "node_support.h"
 
 namespace {
@@ -98,6 +100,25 @@ TEST_F(NodeCall, WrongPasswordsThroughSocketActivationSayNothingOfTheNameAndEndT
   EXPECT_NE(log.find("node 1 127.0.0.1: failed log-in as NO SUCH CALLER"), std::string::npos) << log;
   EXPECT_EQ(log.find("WRONG"), std::string::npos) << "a password reached the log";
   EXPECT_EQ(log.find("log-in JOHN DOE"), std::string::npos) << log;
+}
+
+TEST_F(NodeCall, ARawClientThatNegotiatesNothingLogsInWithLineFeeds) {
+  NodeBoard board;
+  const int port = board.StartSocat();
+  const int caller = examples_test::Connect(port);
+  ASSERT_GE(caller, 0);
+  const auto say = [caller](const std::string& text) {
+    ASSERT_EQ(write(caller, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  };
+  EXPECT_NE(examples_test::ReadUntil(caller, "name: ").find("Hatchgear node 1."), std::string::npos);
+  say("john doe\n");
+  examples_test::ReadUntil(caller, "Password: ");
+  say("SECRET\n");
+  EXPECT_NE(examples_test::ReadUntil(caller, "or G for goodbye: ").find("Welcome, JOHN DOE."), std::string::npos);
+  say("g\n");
+  EXPECT_NE(examples_test::ReadUntil(caller, "Goodbye!").find("Goodbye!"), std::string::npos);
+  close(caller);
+  ASSERT_TRUE(board.WaitForLog("log-out JOHN DOE")) << board.SysopLog();
 }
 
 TEST_F(NodeCall, FiveFailuresFromAnAddressOverTwoCallsRefuseItOnEveryNode) {

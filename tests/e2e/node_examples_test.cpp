@@ -75,13 +75,21 @@ void RunHelloDoor(TmuxPane& pane, const ExampleBoard& board) {
   ASSERT_TRUE(board.WaitForLog("log-out JOHN DOE")) << board.Log();
 }
 
-std::vector<std::string> ServiceCommand(const std::string& unit, const ExampleBoard& board) {
+// The socket unit `unit`.socket and its service, as systemd runs them for
+// each connection to a loopback port; the port.
+int StartUnits(const std::string& unit, const ExampleBoard& board, std::unique_ptr<examples_test::FrontEnd>& running) {
   EXPECT_EQ(examples_test::UnitValue(InstalledExample(unit + ".socket"), "Accept"), "yes");
   const std::string service = InstalledExample(unit + "@.service");
   auto env = examples_test::UnitEnvironment(service);
   env["NODE_SETTINGS"] = board.Settings();
   env["PATH"] = board.env.at("PATH");
-  return examples_test::DoorServiceCommand(service, env);
+  int port = 0;
+  const int listening = examples_test::ListeningSocket(port);
+  running = std::make_unique<examples_test::FrontEnd>(
+      examples_test::SocketActivator(board.env, examples_test::DoorServiceCommand(service, env)), board.env,
+      board.dir / "front-end.out", listening);
+  close(listening);
+  return port;
 }
 
 class NodeExamples : public ::testing::Test {
@@ -109,12 +117,8 @@ TEST_F(NodeExamples, TheSocatScriptServesATelnetCallerAsTheBoardsUser) {
 
 TEST_F(NodeExamples, TheTelnetUnitsServeACallerThroughSocketActivation) {
   ExampleBoard board;
-  int port = 0;
-  const int listening = examples_test::ListeningSocket(port);
-  examples_test::FrontEnd activator(
-      examples_test::SocketActivator(board.env, ServiceCommand("hatchgear-node-telnet", board)), board.env,
-      board.dir / "front-end.out", listening);
-  close(listening);
+  std::unique_ptr<examples_test::FrontEnd> units;
+  const int port = StartUnits("hatchgear-node-telnet", board, units);
   TmuxPane pane("telnet 127.0.0.1 " + std::to_string(port));
   node_test::LogIn(pane);
   RunHelloDoor(pane, board);
@@ -123,12 +127,8 @@ TEST_F(NodeExamples, TheTelnetUnitsServeACallerThroughSocketActivation) {
 
 TEST_F(NodeExamples, TheRloginUnitsServeACallerFromATrustedBoard) {
   ExampleBoard board;
-  int port = 0;
-  const int listening = examples_test::ListeningSocket(port);
-  examples_test::FrontEnd activator(
-      examples_test::SocketActivator(board.env, ServiceCommand("hatchgear-node-rlogin", board)), board.env,
-      board.dir / "front-end.out", listening);
-  close(listening);
+  std::unique_ptr<examples_test::FrontEnd> units;
+  const int port = StartUnits("hatchgear-node-rlogin", board, units);
   node_test::NodeBoard relayHost;
   const int trusted = relayHost.StartRelayFrom("127.0.0.2", port);
   TmuxPane pane("rlogin -l JOHN_DOE -p " + std::to_string(trusted) + " 127.0.0.1");
