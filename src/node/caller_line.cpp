@@ -88,6 +88,12 @@ bool CallerLine::Fill(std::chrono::milliseconds wait, Got& got) {
       got = Got::kGone;
       return false;
     }
+    // Telnet commands alone are no key: a stream of them never keeps the
+    // wait from ending.
+    if (std::chrono::steady_clock::now() >= deadline && wait.count() > 0) {
+      got = Got::kTimeout;
+      return false;
+    }
     pollfd ready{in_, POLLIN, 0};
     const int count = ::poll(&ready, 1, PollMillis(deadline));
     if (count < 0 && errno != EINTR) {
@@ -156,15 +162,6 @@ CallerLine::Got CallerLine::ReadLine(std::string& line, std::size_t maxLength, E
     if (byte < 0x20 || byte > 0x7E || line.size() >= maxLength) continue;
     line.push_back(key);
     if (echo == Echo::kShown) Write(std::string_view(&key, 1));
-  }
-}
-
-void CallerLine::DiscardInput() {
-  pending_.clear();
-  next_ = 0;
-  // Bounded, so a flood cannot keep us here.
-  char key = 0;
-  for (int i = 0; i < 65536 && ReadKey(std::chrono::milliseconds(0), key) == Got::kKey; ++i) {
   }
 }
 

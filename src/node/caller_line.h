@@ -42,8 +42,6 @@ class CallerLine {
   // what is typed is dropped), backspace honoured; `wait` is the longest
   // pause between two keys.
   Got ReadLine(std::string& line, std::size_t maxLength, Echo echo, std::chrono::milliseconds wait);
-  // Drops what the caller typed ahead.
-  void DiscardInput();
 
   bool Gone() const { return gone_; }
   Protocol Kind() const { return protocol_; }

@@ -18,6 +18,10 @@ namespace {
 
 constexpr int kDoorDescriptor = 3;
 constexpr std::size_t kBlock = 4096;
+// What the caller sent that the door has not taken yet, at most: past it
+// the caller's bytes wait in the kernel (and a hang-up is seen once the door
+// reads again).
+constexpr std::size_t kHeldForDoor = 16 * kBlock;
 
 int OpenPidFd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
@@ -80,12 +84,14 @@ int Relay(CallerLine& line, pid_t pid, int pidFd, int pair, bool& callerGone) {
       ::kill(pid, SIGTERM);
       stopSent = true;
     }
-    std::vector<pollfd> waits = {{pidFd, POLLIN, 0}};
+    // A side is polled only for what can move now, so that a hang-up seen
+    // while the other side is slow never makes the loop spin.
     const int caller = callerGone ? -1 : line.In();
-    waits.push_back({caller, static_cast<short>(toDoor.empty() ? POLLIN : 0), 0});
-    waits.push_back({callerGone ? -1 : line.Out(), static_cast<short>(toCaller.empty() ? 0 : POLLOUT), 0});
-    waits.push_back({pairOpen ? pair : -1,
-                     static_cast<short>((toCaller.empty() ? POLLIN : 0) | (toDoor.empty() ? 0 : POLLOUT)), 0});
+    const short pairEvents = static_cast<short>((toCaller.empty() ? POLLIN : 0) | (toDoor.empty() ? 0 : POLLOUT));
+    std::vector<pollfd> waits = {{pidFd, POLLIN, 0}};
+    waits.push_back({toDoor.size() < kHeldForDoor ? caller : -1, POLLIN, 0});
+    waits.push_back({callerGone || toCaller.empty() ? -1 : line.Out(), POLLOUT, 0});
+    waits.push_back({pairOpen && pairEvents != 0 ? pair : -1, pairEvents, 0});
     if (::poll(waits.data(), waits.size(), 200) < 0 && errno != EINTR) break;
     char block[kBlock];
     if (waits[1].revents != 0) {
