@@ -6,7 +6,10 @@
 // and rlogin from a trusted and from another address.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <thread>
 
 #include "node_support.h"
 
@@ -119,6 +122,43 @@ TEST_F(NodeCall, ARawClientThatNegotiatesNothingLogsInWithLineFeeds) {
   EXPECT_NE(examples_test::ReadUntil(caller, "Goodbye!").find("Goodbye!"), std::string::npos);
   close(caller);
   ASSERT_TRUE(board.WaitForLog("log-out JOHN DOE")) << board.SysopLog();
+}
+
+TEST_F(NodeCall, AFloodOfAnyBytesStallsNoOtherNodeChangesNoFileAndLeavesNoNodeHeld) {
+  NodeBoard board(2, "new_callers = true\n");
+  const std::string userBase = testing_support::ReadFile(board.Board() + "USER.CTL");
+  const int port = board.StartSocat();
+  const int flooder = examples_test::Connect(port);
+  ASSERT_GE(flooder, 0);
+  examples_test::ReadUntil(flooder, "name");
+  // Names, NEW, telnet commands cut anywhere, control bytes and Enter keys, over and over.
+  std::string flood;
+  for (int i = 0; flood.size() < (1 << 20); ++i) {
+    flood += std::string("NEW\r\0\xff\xfa\x18\x00", 8) + std::string(static_cast<std::size_t>(i % 300), static_cast<char>(i));
+    flood += std::string("\xff\xfd\x01\xff\xff\x1b[2J\r\n\xff", 14);
+  }
+  std::thread sending([&] {
+    for (std::size_t at = 0; at < flood.size();) {
+      const ssize_t sent = write(flooder, flood.data() + at, std::min<std::size_t>(flood.size() - at, 65536));
+      if (sent <= 0) break;
+      at += static_cast<std::size_t>(sent);
+    }
+  });
+  {
+    TmuxPane pane(Telnet(port));
+    node_test::LogIn(pane);
+    ASSERT_TRUE(pane.WaitForText("A door's number, or G")) << pane.Screen();
+    pane.Text("G");
+    pane.Keys("Enter");
+    ASSERT_TRUE(board.WaitForLog("log-out JOHN DOE")) << board.SysopLog();
+  }
+  shutdown(flooder, SHUT_RDWR);
+  sending.join();
+  close(flooder);
+  TmuxPane after(Telnet(port));
+  ASSERT_TRUE(after.WaitForText("Hatchgear node 1.")) << after.Screen();
+  EXPECT_EQ(testing_support::ReadFile(board.Board() + "USER.CTL"), userBase);
+  for (const char c : board.SysopLog()) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << static_cast<int>(c);
 }
 
 TEST_F(NodeCall, FiveFailuresFromAnAddressOverTwoCallsRefuseItOnEveryNode) {
