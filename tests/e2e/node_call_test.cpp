@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "node_support.h"
+#include "support/program_runner.h"
 
 namespace {
 
@@ -263,6 +264,16 @@ TEST_F(NodeCall, IdleAtTheMenuEndsTheCall) {
   ASSERT_TRUE(board.WaitForLog("idle at the menu: JOHN DOE disconnected")) << board.SysopLog();
 }
 
+TEST_F(NodeCall, AnRloginCallerNewHereGetsARecordWhereTheBoardTakesNewCallers) {
+  NodeBoard board(2, "new_callers = true\n");
+  const int port = board.StartSocketActivation({"--rlogin"});
+  const int trusted = board.StartRelayFrom("127.0.0.2", port);
+  TmuxPane pane(Rlogin("Pat_Newman", trusted));
+  ASSERT_TRUE(pane.WaitForText("Welcome, PAT NEWMAN.")) << pane.Screen();
+  EXPECT_NE(board.UserList().find("     6  PAT NEWMAN "), std::string::npos) << board.UserList();
+  ASSERT_TRUE(board.WaitForLog("node 1 127.0.0.2: new rlogin caller PAT NEWMAN (record #6)")) << board.SysopLog();
+}
+
 TEST_F(NodeCall, RloginFromATrustedBoardNeedsNoPasswordAndAnyOtherAddressIsTurnedAway) {
   NodeBoard board;
   const int port = board.StartSocketActivation({"--rlogin"});
@@ -290,6 +301,35 @@ TEST_F(NodeCall, RloginFromATrustedBoardNeedsNoPasswordAndAnyOtherAddressIsTurne
     ASSERT_TRUE(board.WaitForLog("node - 127.0.0.1: refused: rlogin from an address that is no trusted board"))
         << board.SysopLog();
   }
+}
+
+TEST_F(NodeDoorCall, ADoorForOneNodeRunsOnOneNodeAtATime) {
+  NodeBoard board;
+  testing_support::ProgramRun password;
+  password.command = {testing_support::UserToolBinary(), "--file", board.Board() + "USER.CTL", "passwd", "SYSOP"};
+  password.input = "SYSPASS\n";
+  ASSERT_EQ(testing_support::RunProgram(password).exitCode, 0);
+  const int port = board.StartSocat();
+  TmuxPane first(Telnet(port));
+  node_test::LogIn(first, "sysop", "SYSPASS");
+  ASSERT_TRUE(first.WaitForText("A door's number, or G")) << first.Screen();
+  first.Text("2");
+  first.Keys("Enter");
+  ASSERT_TRUE(first.WaitForText("IN THE DOOR ON NODE 1 AS SYSOP")) << first.Screen();
+
+  TmuxPane second(PlinkTelnet(port));
+  node_test::LogIn(second, "sysop", "SYSPASS");
+  ASSERT_TRUE(second.WaitForText("A door's number, or G")) << second.Screen();
+  second.Text("2");
+  second.Keys("Enter");
+  ASSERT_TRUE(second.WaitForText("Door 2 is in use on another node already; try again later.")) << second.Screen();
+  ASSERT_TRUE(board.WaitForLog("node 2 127.0.0.1: refused door 2 to SYSOP: in use on all its nodes")) << board.SysopLog();
+
+  first.Keys("Enter");
+  ASSERT_TRUE(board.WaitForLog("node 1 127.0.0.1: door 2 end for SYSOP")) << board.SysopLog();
+  second.Text("2");
+  second.Keys("Enter");
+  ASSERT_TRUE(second.WaitForText("IN THE DOOR ON NODE 2 AS SYSOP")) << second.Screen();
 }
 
 TEST_F(NodeDoorCall, AnRloginTerminalTypeNamingADoorRunsItAtOnce) {
