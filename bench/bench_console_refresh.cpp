@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/output_streams.h"
-#include "platform/terminal_presenter.h"
+#include "platform/host/console.h"
+#include "platform/host/output_streams.h"
+#include "platform/host/terminal_presenter.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 
 namespace {
 

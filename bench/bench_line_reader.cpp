@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "doorif/caller/user_base.h"
 #include "doorif/caller/user_record_codec.h"
 #include "doorif/caller/user_record_reader.h"
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 #include "process_timing.h"
 
 namespace {

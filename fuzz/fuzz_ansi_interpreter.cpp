@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/ansi_interpreter.h"
-#include "platform/console.h"
-#include "platform/output_streams.h"
+#include "platform/host/ansi_interpreter.h"
+#include "platform/host/console.h"
+#include "platform/host/output_streams.h"
 
 namespace {
 

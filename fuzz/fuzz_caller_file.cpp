@@ -12,7 +12,7 @@
 #include "doorif/caller/call_state_builder.h"
 #include "doorif/run.h"
 #include "doorif/settings/settings_file.h"
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 
 namespace {
 

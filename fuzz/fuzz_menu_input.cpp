@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "doorif/settings/menu_input.h"
-#include "platform/terminal_sequences.h"
+#include "platform/host/terminal_sequences.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view reply(reinterpret_cast<const char*>(data), size);

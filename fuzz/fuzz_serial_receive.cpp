@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "doorif/serial/serial_driver.h"
-#include "platform/exit_hooks.h"
-#include "platform/machine.h"
-#include "platform/serial_line.h"
+#include "platform/host/exit_hooks.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/serial_line.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "doorif/doorlog/door_timer.h"
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const int fd = memfd_create("hgeardor.tim", MFD_CLOEXEC);

@@ -12,7 +12,7 @@
 #include "doorif/caller/user_base.h"
 #include "doorif/caller/user_record_reader.h"
 #include "doorif/dropfiles/door_sys.h"
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;

@@ -31,11 +31,11 @@
 #include "doorif/caller/user_base_editor.h"
 #include "doorif/caller/user_record_codec.h"
 #include "doorif/settings/settings_file.h"
-#include "platform/dos_path.h"
-#include "platform/file_system.h"
-#include "platform/glyph_output.h"
-#include "platform/no_file_reason.h"
-#include "platform/run_ended.h"
+#include "platform/host/dos_path.h"
+#include "platform/host/file_system.h"
+#include "platform/host/glyph_output.h"
+#include "platform/host/no_file_reason.h"
+#include "platform/host/run_ended.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "common/integer_rule.h"
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 
 namespace board {
 

@@ -5,9 +5,9 @@
 #include "board/board_file_names.h"
 #include "common/gt_cnf_reader.h"
 #include "common/integer_rule.h"
-#include "platform/dos_path.h"
-#include "platform/no_file_reason.h"
-#include "platform/run_ended.h"
+#include "platform/host/dos_path.h"
+#include "platform/host/no_file_reason.h"
+#include "platform/host/run_ended.h"
 
 namespace board {
 

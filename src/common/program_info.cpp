@@ -1,9 +1,9 @@
 #include "common/program_info.h"
 
 #include "common/product.h"
-#include "platform/descriptor_writes.h"
-#include "platform/dos_error.h"
-#include "platform/run_ended.h"
+#include "platform/host/descriptor_writes.h"
+#include "platform/host/dos_error.h"
+#include "platform/host/run_ended.h"
 
 namespace common {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/video.h"
+#include "platform/pc/video.h"
 
 namespace common {
 

@@ -13,12 +13,12 @@
 #include "doorif/records/logout_lines.h"
 #include "doorif/records/sysop_settings.h"
 #include "doorif/records/user_record.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/environment.h"
-#include "platform/exit_hooks.h"
-#include "platform/file_system.h"
-#include "platform/keyboard.h"
+#include "platform/host/clock.h"
+#include "platform/host/console.h"
+#include "platform/host/environment.h"
+#include "platform/host/exit_hooks.h"
+#include "platform/host/file_system.h"
+#include "platform/pc/keyboard.h"
 
 namespace platform {
 class Machine;  // the PC hardware model under the serial driver

@@ -10,7 +10,7 @@
 
 #include "logrep/door_table.h"
 #include "logrep/reporter_config.h"
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 
 namespace hgearlog {
 

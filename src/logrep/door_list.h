@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "logrep/door_table.h"
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 
 namespace hgearlog {
 

@@ -13,7 +13,7 @@
 
 #include "logrep/door_table.h"
 #include "logrep/line_breaks.h"
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 
 namespace hgearlog {
 

@@ -6,12 +6,12 @@
 #include "common/program_info.h"
 #include "logrep/reporter_help.h"
 #include "logrep/reporter.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/environment.h"
-#include "platform/exit_hooks.h"
-#include "platform/file_system.h"
-#include "platform/run_to_end.h"
+#include "platform/host/clock.h"
+#include "platform/host/console.h"
+#include "platform/host/environment.h"
+#include "platform/host/exit_hooks.h"
+#include "platform/host/file_system.h"
+#include "platform/host/run_to_end.h"
 
 int main(int argc, char** argv) {
   // Answered before the console takes the terminal or anything is read, so

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "logrep/door_log_compiler.h"
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 
 namespace hgearlog {
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 
 namespace hgearlog {
 

@@ -19,8 +19,8 @@
 #include "logrep/usage_json.h"
 #include "logrep/usage_page.h"
 #include "logrep/usage_report.h"
-#include "platform/file_facts.h"
-#include "platform/run_ended.h"
+#include "platform/host/file_facts.h"
+#include "platform/host/run_ended.h"
 
 namespace hgearlog {
 namespace {

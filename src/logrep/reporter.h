@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/environment.h"
-#include "platform/file_system.h"
+#include "platform/host/clock.h"
+#include "platform/host/console.h"
+#include "platform/host/environment.h"
+#include "platform/host/file_system.h"
 
 namespace hgearlog {
 

@@ -2,8 +2,8 @@
 
 #include "board/gt_cnf.h"
 #include "common/product.h"
-#include "platform/dos_path.h"
-#include "platform/run_ended.h"
+#include "platform/host/dos_path.h"
+#include "platform/host/run_ended.h"
 
 namespace hgearlog {
 

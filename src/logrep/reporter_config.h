@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/environment.h"
-#include "platform/file_system.h"
+#include "platform/host/console.h"
+#include "platform/host/environment.h"
+#include "platform/host/file_system.h"
 
 namespace hgearlog {
 

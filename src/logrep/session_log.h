@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 
 namespace hgearlog {
 

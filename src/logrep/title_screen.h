@@ -2,7 +2,7 @@
 // The reporter's title screen on the local console.
 
 #include "logrep/reporter_config.h"
-#include "platform/console.h"
+#include "platform/host/console.h"
 
 namespace hgearlog {
 

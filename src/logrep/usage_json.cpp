@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/cp437.h"
+#include "platform/host/cp437.h"
 
 namespace hgearlog {
 

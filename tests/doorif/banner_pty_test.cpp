@@ -14,7 +14,8 @@
 #include "common/ansi_colours.h"
 #include "doorif/serial/caller_banner.h"
 #include "doorif/serial/serial_driver.h"
-#include "platform/machine.h"
+#include "platform/host/host_machine.h"
+#include "platform/pc/machine.h"
 #include "support/test_run.h"
 
 namespace {

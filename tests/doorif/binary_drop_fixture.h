@@ -12,7 +12,7 @@
 #include "doorif/caller/user_record_codec.h"
 #include "doorif/flow/host_config_loader.h"
 #include "doorif/settings/settings_file.h"
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 
 namespace binary_drop_fixture {
 

@@ -3,7 +3,7 @@
 #include "doorif/caller/call_state_builder.h"
 #include "doorif/run.h"
 #include "doorif/settings/settings_file.h"
-#include "platform/run_ended.h"
+#include "platform/host/run_ended.h"
 #include "support/test_run.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "doorif/dropfiles/door_sys.h"
 #include "doorif/dropfiles/door_types.h"
 #include "doorif/run.h"
-#include "platform/run_ended.h"
+#include "platform/host/run_ended.h"
 #include "support/board/host_builder.h"
 #include "support/test_run.h"
 

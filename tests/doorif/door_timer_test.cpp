@@ -2,7 +2,7 @@
 
 #include "doorif/doorlog/door_timer.h"
 #include "doorif/run.h"
-#include "platform/run_ended.h"
+#include "platform/host/run_ended.h"
 #include "support/temp_dir.h"
 #include "support/test_run.h"
 

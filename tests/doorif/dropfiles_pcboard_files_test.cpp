@@ -12,7 +12,7 @@
 #include "doorif/dropfiles/pcboard14.h"
 #include "doorif/dropfiles/door_types.h"
 #include "doorif/run.h"
-#include "platform/run_ended.h"
+#include "platform/host/run_ended.h"
 #include "support/test_run.h"
 
 namespace {

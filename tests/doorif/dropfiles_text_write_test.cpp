@@ -17,7 +17,7 @@
 #include "doorif/dropfiles/userinfo.h"
 #include "doorif/dropfiles/door_types.h"
 #include "dropfiles_records.h"
-#include "platform/run_ended.h"
+#include "platform/host/run_ended.h"
 #include "support/test_run.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "doorif/flow/host_config_loader.h"
 #include "doorif/run.h"
-#include "platform/run_ended.h"
+#include "platform/host/run_ended.h"
 #include "support/test_run.h"
 
 namespace {

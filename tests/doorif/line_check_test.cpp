@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 #include "support/temp_dir.h"
 
 namespace {

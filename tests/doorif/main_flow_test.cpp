@@ -8,7 +8,7 @@
 #include "doorif/run.h"
 #include "doorif/settings/real48.h"
 #include "doorif/settings/settings_file.h"
-#include "platform/run_ended.h"
+#include "platform/host/run_ended.h"
 #include "support/board/host_builder.h"
 #include "support/test_run.h"
 

@@ -5,7 +5,7 @@
 
 #include "doorif/settings/real48.h"
 #include "doorif/settings/settings_file.h"
-#include "platform/run_ended.h"
+#include "platform/host/run_ended.h"
 #include "support/test_run.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "doorif/settings/menu_input.h"
 #include "doorif/settings/setup_menu.h"
 #include "doorif/settings/settings_file.h"
-#include "platform/mouse.h"
-#include "platform/run_ended.h"
-#include "platform/terminal_keyboard.h"
+#include "platform/host/mouse.h"
+#include "platform/host/run_ended.h"
+#include "platform/host/terminal_keyboard.h"
 #include "support/board/host_builder.h"
 #include "support/test_run.h"
 

@@ -11,8 +11,8 @@
 #include "doorif/run.h"
 #include "doorif/settings/setup_menu.h"
 #include "doorif/settings/settings_file.h"
-#include "platform/run_ended.h"
-#include "platform/screen_window.h"
+#include "platform/host/run_ended.h"
+#include "platform/host/screen_window.h"
 #include "support/board/host_builder.h"
 #include "support/test_run.h"
 

@@ -7,7 +7,7 @@
 #include "doorif/caller/user_base.h"
 #include "doorif/screen/header_screen.h"
 #include "doorif/run.h"
-#include "platform/run_ended.h"
+#include "platform/host/run_ended.h"
 #include "support/board/host_builder.h"
 #include "support/test_run.h"
 

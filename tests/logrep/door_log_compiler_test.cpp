@@ -7,7 +7,7 @@
 
 #include "board/door_log_record.h"
 #include "logrep/door_log_compiler.h"
-#include "platform/run_ended.h"
+#include "platform/host/run_ended.h"
 #include "support/temp_dir.h"
 
 namespace hgearlog {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/host/console.h"
 
 namespace platform {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
-#include "platform/output_streams.h"
+#include "platform/host/console.h"
+#include "platform/host/output_streams.h"
 #include "support/scripted_keyboard.h"
 
 namespace platform {

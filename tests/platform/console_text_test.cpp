@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/output_streams.h"
+#include "platform/host/console.h"
+#include "platform/host/output_streams.h"
 
 namespace platform {
 namespace {

@@ -5,7 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/window_size.h"
+#include "platform/host/window_size.h"
 
 namespace platform {
 namespace {

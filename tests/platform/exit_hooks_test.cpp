@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/exit_hooks.h"
-#include "platform/signal_restores.h"
+#include "platform/host/exit_hooks.h"
+#include "platform/host/signal_restores.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "platform/file_facts.h"
+#include "platform/host/file_facts.h"
 #include "support/temp_dir.h"
 
 namespace {

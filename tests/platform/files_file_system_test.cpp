@@ -7,9 +7,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/dos_error.h"
-#include "platform/file_system.h"
-#include "platform/run_ended.h"
+#include "platform/host/dos_error.h"
+#include "platform/host/file_system.h"
+#include "platform/host/run_ended.h"
 #include "support/temp_dir.h"
 
 namespace {

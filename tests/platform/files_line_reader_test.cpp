@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 #include "support/temp_dir.h"
 
 namespace {

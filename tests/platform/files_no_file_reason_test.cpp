@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "platform/file_system.h"
-#include "platform/no_file_reason.h"
+#include "platform/host/file_system.h"
+#include "platform/host/no_file_reason.h"
 #include "support/temp_dir.h"
 
 namespace {

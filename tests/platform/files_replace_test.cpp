@@ -14,9 +14,9 @@
 #include <functional>
 #include <set>
 
-#include "platform/dos_error.h"
-#include "platform/file_system.h"
-#include "platform/run_ended.h"
+#include "platform/host/dos_error.h"
+#include "platform/host/file_system.h"
+#include "platform/host/run_ended.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/mouse.h"
+#include "platform/host/mouse.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/terminal_sequences.h"
+#include "platform/host/terminal_sequences.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/signal_restores.h"
-#include "platform/terminal_keyboard.h"
-#include "platform/window_size.h"
+#include "platform/host/signal_restores.h"
+#include "platform/host/terminal_keyboard.h"
+#include "platform/host/window_size.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The retrace wait of direct video writes against the machine's CGA status port.
 #include <gtest/gtest.h>
 
-#include "platform/machine.h"
-#include "platform/video.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/video.h"
 
 namespace {
 

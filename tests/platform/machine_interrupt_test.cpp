@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/serial_line.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/serial_line.h"
 
 namespace {
 

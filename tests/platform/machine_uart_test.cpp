@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "platform/machine.h"
-#include "platform/serial_line.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/serial_line.h"
 
 namespace {
 

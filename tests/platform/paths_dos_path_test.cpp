@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/dos_path.h"
+#include "platform/host/dos_path.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "platform/dos_error.h"
-#include "platform/file_system.h"
+#include "platform/host/dos_error.h"
+#include "platform/host/file_system.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/output_streams.h"
-#include "platform/signal_restores.h"
-#include "platform/terminal_presenter.h"
+#include "platform/host/output_streams.h"
+#include "platform/host/signal_restores.h"
+#include "platform/host/terminal_presenter.h"
 
 namespace platform {
 namespace {

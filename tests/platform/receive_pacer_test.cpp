@@ -1,7 +1,7 @@
 // Received characters come no faster than the UART's rate and format allow.
 #include <gtest/gtest.h>
 
-#include "platform/receive_pacer.h"
+#include "platform/pc/receive_pacer.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/exit_hooks.h"
-#include "platform/run_ended.h"
-#include "platform/run_to_end.h"
+#include "platform/host/console.h"
+#include "platform/host/exit_hooks.h"
+#include "platform/host/run_ended.h"
+#include "platform/host/run_to_end.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ansi_interpreter.h"
+#include "platform/host/ansi_interpreter.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "platform/glyph_output.h"
+#include "platform/host/glyph_output.h"
 
 namespace platform {
 namespace {

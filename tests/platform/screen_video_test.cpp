@@ -4,8 +4,8 @@
 
 #include <deque>
 
-#include "platform/video.h"
-#include "platform/video_bios_model.h"
+#include "platform/pc/video.h"
+#include "platform/pc/video_bios_model.h"
 
 namespace platform {
 namespace {

@@ -11,11 +11,12 @@
 
 #include <string>
 
-#include "platform/com_lines.h"
-#include "platform/host_serial_line.h"
-#include "platform/machine.h"
-#include "platform/signal_restores.h"
-#include "platform/termios2_rate.h"
+#include "platform/host/com_lines.h"
+#include "platform/host/host_machine.h"
+#include "platform/host/host_serial_line.h"
+#include "platform/pc/machine.h"
+#include "platform/host/signal_restores.h"
+#include "platform/host/termios2_rate.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A clock that tests set; Sleep advances it instead of waiting.
 
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 
 namespace testing_support {
 

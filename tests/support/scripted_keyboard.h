@@ -4,7 +4,7 @@
 #include <deque>
 #include <string_view>
 
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 
 namespace testing_support {
 

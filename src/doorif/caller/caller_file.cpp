@@ -3,7 +3,7 @@
 #include "common/text_rules.h"
 #include "doorif/caller/call_state_builder.h"
 #include "doorif/run.h"
-#include "platform/run_ended.h"
+#include "platform/host/run_ended.h"
 
 namespace hgears {
 

@@ -3,7 +3,7 @@
 #include "doorif/caller/user_base.h"
 #include "doorif/run.h"
 #include "doorif/serial/caller_banner.h"
-#include "platform/run_ended.h"
+#include "platform/host/run_ended.h"
 
 namespace hgears {
 

@@ -4,7 +4,7 @@
 
 #include "board/board_file_names.h"
 #include "doorif/run.h"
-#include "platform/dos_error.h"
+#include "platform/host/dos_error.h"
 
 namespace hgears {
 

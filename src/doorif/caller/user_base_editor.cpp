@@ -5,7 +5,7 @@
 #include "board/board_file_names.h"
 #include "common/text_rules.h"
 #include "doorif/caller/user_record_reader.h"
-#include "platform/file_permissions.h"
+#include "platform/host/file_permissions.h"
 
 namespace hgears {
 

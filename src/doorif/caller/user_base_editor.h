@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "doorif/caller/user_record_codec.h"
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 
 namespace hgears {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "platform/file_system.h"
-#include "platform/read_advice.h"
+#include "platform/host/file_system.h"
+#include "platform/host/read_advice.h"
 
 namespace hgears {
 

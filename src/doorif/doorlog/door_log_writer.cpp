@@ -4,7 +4,7 @@
 #include "board/door_log_record.h"
 #include "doorif/doorlog/append_once.h"
 #include "doorif/run.h"
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 
 namespace hgears {
 

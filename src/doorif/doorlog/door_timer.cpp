@@ -12,8 +12,8 @@
 #include "doorif/doorlog/append_once.h"
 #include "doorif/doorlog/door_log_writer.h"
 #include "doorif/run.h"
-#include "platform/file_system.h"
-#include "platform/run_ended.h"
+#include "platform/host/file_system.h"
+#include "platform/host/run_ended.h"
 
 namespace hgears {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "doorif/records/logout_lines.h"
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 
 namespace platform {
 class File;

@@ -10,7 +10,7 @@
 #include "doorif/dropfiles/values.h"
 #include "doorif/run.h"
 #include "doorif/settings/menu_input.h"
-#include "platform/cp437.h"
+#include "platform/host/cp437.h"
 
 namespace hgears {
 

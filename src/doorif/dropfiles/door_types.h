@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "doorif/dropfiles/drop_formats.h"
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 
 namespace hgears {
 

@@ -2,8 +2,8 @@
 
 #include "common/text_rules.h"
 #include "doorif/run.h"
-#include "platform/com_lines.h"
-#include "platform/environment.h"
+#include "platform/host/com_lines.h"
+#include "platform/host/environment.h"
 
 namespace hgears {
 

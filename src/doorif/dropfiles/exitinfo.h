@@ -11,7 +11,7 @@
 #include "doorif/records/call_state.h"
 #include "doorif/records/sysop_settings.h"
 #include "doorif/records/user_record.h"
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 
 namespace hgears {
 

@@ -10,7 +10,7 @@
 #include "doorif/records/user_record.h"
 #include "doorif/records/host_config.h"
 #include "doorif/records/sysop_settings.h"
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 
 namespace hgears {
 

@@ -8,7 +8,7 @@
 #include "doorif/dropfiles/door_types.h"
 #include "doorif/flow/main_flow.h"
 #include "doorif/run.h"
-#include "platform/run_ended.h"
+#include "platform/host/run_ended.h"
 
 namespace hgears {
 

@@ -4,7 +4,7 @@
 #include "common/integer_rule.h"
 #include "common/product.h"
 #include "doorif/run.h"
-#include "platform/dos_path.h"
+#include "platform/host/dos_path.h"
 
 namespace hgears {
 

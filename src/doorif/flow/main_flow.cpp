@@ -18,9 +18,9 @@
 #include "doorif/runner/runner_report.h"
 #include "doorif/settings/setup_menu.h"
 #include "doorif/settings/settings_file.h"
-#include "platform/dos_path.h"
-#include "platform/run_ended.h"
-#include "platform/screen.h"
+#include "platform/host/dos_path.h"
+#include "platform/host/run_ended.h"
+#include "platform/pc/screen.h"
 
 namespace hgears {
 

@@ -14,12 +14,13 @@
 #include "doorif/runner/door_runner.h"
 #include "doorif/runner/runner_options.h"
 #include "doorif/serial/serial_driver.h"
-#include "platform/machine.h"
-#include "platform/output_streams.h"
-#include "platform/run_to_end.h"
-#include "platform/mouse.h"
-#include "platform/run_ended.h"
-#include "platform/terminal_keyboard.h"
+#include "platform/host/host_machine.h"
+#include "platform/pc/machine.h"
+#include "platform/host/output_streams.h"
+#include "platform/host/run_to_end.h"
+#include "platform/host/mouse.h"
+#include "platform/host/run_ended.h"
+#include "platform/host/terminal_keyboard.h"
 
 namespace hgears {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/environment.h"
+#include "platform/host/clock.h"
+#include "platform/host/environment.h"
 
 namespace hgears {
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "platform/ansi_interpreter.h"
-#include "platform/screen.h"
-#include "platform/terminal_presenter.h"
+#include "platform/host/ansi_interpreter.h"
+#include "platform/pc/screen.h"
+#include "platform/host/terminal_presenter.h"
 
 namespace hgears::inspect {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/glyph_output.h"
+#include "platform/host/glyph_output.h"
 
 namespace hgears::inspect {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "doorif/inspect/finding.h"
-#include "platform/directory_listing.h"
+#include "platform/host/directory_listing.h"
 
 namespace hgears::inspect {
 

@@ -20,8 +20,8 @@
 #include "doorif/inspect/record_decoder.h"
 #include "doorif/inspect/shown_text.h"
 #include "doorif/settings/settings_layout.h"
-#include "platform/file_system.h"
-#include "platform/host_names.h"
+#include "platform/host/file_system.h"
+#include "platform/host/host_names.h"
 
 namespace hgears::inspect {
 

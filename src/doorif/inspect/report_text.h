@@ -7,7 +7,7 @@
 #include <string>
 
 #include "doorif/inspect/file_report.h"
-#include "platform/glyph_output.h"
+#include "platform/host/glyph_output.h"
 
 namespace hgears::inspect {
 

@@ -14,12 +14,12 @@
 #include "doorif/inspect/report_text.h"
 #include "doorif/inspect/shown_text.h"
 #include "doorif/settings/settings_file.h"
-#include "platform/directory_listing.h"
-#include "platform/dos_path.h"
-#include "platform/file_system.h"
-#include "platform/host_names.h"
-#include "platform/run_ended.h"
-#include "platform/video_bios_model.h"
+#include "platform/host/directory_listing.h"
+#include "platform/host/dos_path.h"
+#include "platform/host/file_system.h"
+#include "platform/host/host_names.h"
+#include "platform/host/run_ended.h"
+#include "platform/pc/video_bios_model.h"
 
 namespace hgears {
 

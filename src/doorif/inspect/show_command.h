@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/environment.h"
+#include "platform/host/console.h"
+#include "platform/host/environment.h"
 
 namespace hgears {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <map>
 
-#include "platform/cp437.h"
+#include "platform/host/cp437.h"
 
 namespace hgears::inspect {
 

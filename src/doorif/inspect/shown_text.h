@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/glyph_output.h"
+#include "platform/host/glyph_output.h"
 
 namespace hgears::inspect {
 

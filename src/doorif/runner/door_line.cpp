@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/com_lines.h"
-#include "platform/connection_watch.h"
+#include "platform/host/com_lines.h"
+#include "platform/host/connection_watch.h"
 
 namespace hgears {
 

@@ -13,9 +13,9 @@
 #include "doorif/runner/hgears_child_runs.h"
 #include "doorif/runner/runner_options.h"
 #include "doorif/runner/session_record.h"
-#include "platform/environment.h"
-#include "platform/file_system.h"
-#include "platform/run_ended.h"
+#include "platform/host/environment.h"
+#include "platform/host/file_system.h"
+#include "platform/host/run_ended.h"
 
 namespace hgears {
 

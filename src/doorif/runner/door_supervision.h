@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "doorif/runner/session_record.h"
-#include "platform/child_process.h"
-#include "platform/connection_watch.h"
-#include "platform/stop_signals.h"
+#include "platform/host/child_process.h"
+#include "platform/host/connection_watch.h"
+#include "platform/host/stop_signals.h"
 
 namespace hgears {
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "doorif/runner/door_runner.h"
-#include "platform/child_process.h"
+#include "platform/host/child_process.h"
 
 namespace hgears {
 

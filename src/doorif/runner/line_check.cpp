@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_system.h"
-#include "platform/run_ended.h"
+#include "platform/host/file_system.h"
+#include "platform/host/run_ended.h"
 
 namespace hgears {
 

@@ -8,7 +8,7 @@
 
 #include "common/text_rules.h"
 #include "doorif/run.h"
-#include "platform/com_lines.h"
+#include "platform/host/com_lines.h"
 
 namespace hgears {
 

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "common/text_rules.h"
-#include "platform/cp437.h"
-#include "platform/child_process.h"
-#include "platform/file_system.h"
+#include "platform/host/cp437.h"
+#include "platform/host/child_process.h"
+#include "platform/host/file_system.h"
 
 namespace hgears {
 

@@ -8,8 +8,8 @@
 #include "common/text_rules.h"
 #include "doorif/run.h"
 #include "doorif/serial/serial_driver.h"
-#include "platform/com_lines.h"
-#include "platform/machine.h"
+#include "platform/host/com_lines.h"
+#include "platform/pc/machine.h"
 
 namespace hgears {
 

@@ -3,8 +3,8 @@
 #include <new>
 #include <optional>
 
-#include "platform/exit_hooks.h"
-#include "platform/machine.h"
+#include "platform/host/exit_hooks.h"
+#include "platform/pc/machine.h"
 
 namespace hgears {
 

@@ -3,7 +3,7 @@
 #include "board/board_file_names.h"
 #include "doorif/run.h"
 #include "doorif/settings/settings_file.h"
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 
 namespace hgears {
 

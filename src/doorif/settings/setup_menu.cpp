@@ -9,10 +9,10 @@
 #include "doorif/run.h"
 #include "doorif/settings/menu_input.h"
 #include "doorif/settings/settings_file.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/run_ended.h"
-#include "platform/screen_window.h"
+#include "platform/pc/keyboard.h"
+#include "platform/host/mouse.h"
+#include "platform/host/run_ended.h"
+#include "platform/host/screen_window.h"
 
 namespace hgears {
 

@@ -1,9 +1,0 @@
-#include "platform/file_permissions.h"
-
-#include <sys/stat.h>
-
-namespace platform {
-
-void OpenToUserAndGroupOnly(File& file) { ::fchmod(file.Descriptor(), 0660); }
-
-}  // namespace platform

@@ -1,0 +1,47 @@
+#include "platform/host/connection_watch.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform {
+
+ConnectionWatch::ConnectionWatch(int fd) : fd_(fd) {
+  struct stat status {};
+  if (fd < 0 || fstat(fd, &status) != 0) return;
+  if (S_ISSOCK(status.st_mode)) {
+    kind_ = Kind::kSocket;
+  } else if (isatty(fd)) {
+    int lines = 0;
+    // A pty has no modem lines (TIOCMGET fails); a serial device has, and
+    // then a dropped carrier is a hang-up unless the line ignores it.
+    termios settings {};
+    const bool localLine = tcgetattr(fd, &settings) == 0 && (settings.c_cflag & CLOCAL) != 0;
+    kind_ = ioctl(fd, TIOCMGET, &lines) == 0 && !localLine ? Kind::kModem : Kind::kTerminal;
+  }
+}
+
+bool ConnectionWatch::HungUp(short revents) {
+  if (gone_ || kind_ == Kind::kNone) return gone_;
+  if ((revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) gone_ = true;
+  if (!gone_ && kind_ == Kind::kModem) {
+    int lines = 0;
+    if (ioctl(fd_, TIOCMGET, &lines) == 0 && (lines & TIOCM_CAR) == 0) gone_ = true;
+  }
+  return gone_;
+}
+
+bool IsSocket(int fd) {
+  struct stat status {};
+  return fd >= 0 && fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+bool SameFile(int a, int b) {
+  struct stat first {}, second {};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+}  // namespace platform

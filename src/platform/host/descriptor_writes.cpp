@@ -1,0 +1,23 @@
+#include "platform/host/descriptor_writes.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+static_assert(kStandardOutput == STDOUT_FILENO && kStandardError == STDERR_FILENO);
+
+int WriteAllTo(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+}  // namespace platform
