@@ -10,7 +10,7 @@
 #include "node/caller_line.h"
 #include "node/login_failures.h"
 #include "node/node_settings.h"
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 
 namespace hgnode {
 

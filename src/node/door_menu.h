@@ -12,7 +12,7 @@
 #include "node/caller_login.h"
 #include "node/node_host.h"
 #include "node/node_settings.h"
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 
 namespace hgnode {
 

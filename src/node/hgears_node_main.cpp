@@ -19,9 +19,9 @@
 #include "node/node_call.h"
 #include "node/node_settings.h"
 #include "node/sysop_log.h"
-#include "platform/environment.h"
-#include "platform/file_system.h"
-#include "platform/run_ended.h"
+#include "platform/host/environment.h"
+#include "platform/host/file_system.h"
+#include "platform/host/run_ended.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "node/caller_line.h"
 #include "node/connection_source.h"
 #include "node/node_settings.h"
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 
 namespace hgnode {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 
 namespace hgnode {
 

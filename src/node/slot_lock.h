@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 
 namespace hgnode {
 

@@ -6,7 +6,7 @@
 #include "board/gt_cnf.h"
 #include "doorif/caller/user_base_editor.h"
 #include "doorif/settings/settings_file.h"
-#include "platform/dos_path.h"
+#include "platform/host/dos_path.h"
 
 namespace hgnode {
 

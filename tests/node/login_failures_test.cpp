@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/environment.h"
+#include "platform/host/environment.h"
 #include "support/temp_dir.h"
 
 namespace {
