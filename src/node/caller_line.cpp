@@ -141,11 +141,17 @@ CallerLine::Got CallerLine::ReadKey(std::chrono::milliseconds wait, char& key) {
 }
 
 CallerLine::Got CallerLine::ReadLine(std::string& line, std::size_t maxLength, Echo echo,
-                                     std::chrono::milliseconds wait) {
+                                     std::chrono::milliseconds wait, std::chrono::steady_clock::time_point until) {
   line.clear();
   for (;;) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= until) return Got::kTimeout;
+    const auto left = until == std::chrono::steady_clock::time_point::max()
+                          ? wait
+                          : std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(until - now) +
+                                               std::chrono::milliseconds(1));
     char key = 0;
-    const Got got = ReadKey(wait, key);
+    const Got got = ReadKey(left, key);
     if (got != Got::kKey) return got;
     if (key == '\r') {
       Write("\n");

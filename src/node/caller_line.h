@@ -40,8 +40,10 @@ class CallerLine {
   enum class Echo { kShown, kHidden };
   // A line of printable characters, at most `maxLength` kept (the rest of
   // what is typed is dropped), backspace honoured; `wait` is the longest
-  // pause between two keys.
-  Got ReadLine(std::string& line, std::size_t maxLength, Echo echo, std::chrono::milliseconds wait);
+  // pause between two keys, and the line is over (kTimeout) at `until`
+  // however busily the caller types.
+  Got ReadLine(std::string& line, std::size_t maxLength, Echo echo, std::chrono::milliseconds wait,
+               std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max());
 
   bool Gone() const { return gone_; }
   Protocol Kind() const { return protocol_; }

@@ -87,7 +87,7 @@ hgears::UserRecord NewRecord(const std::string& name, const std::string& passwor
 bool Ask(CallerLine& line, const LoginContext& context, const std::string& prompt, std::string& answer,
          CallerLine::Echo echo = CallerLine::Echo::kShown) {
   return line.Write(prompt) &&
-         line.ReadLine(answer, kTypedLength, echo, context.settings.loginWait) == CallerLine::Got::kKey;
+         line.ReadLine(answer, kTypedLength, echo, context.settings.loginWait, context.until) == CallerLine::Got::kKey;
 }
 
 std::optional<Caller> NewCaller(CallerLine& line, const LoginContext& context) {

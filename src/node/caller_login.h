@@ -3,6 +3,7 @@
 // USER.CTL (or, where the board takes them, becomes a new caller); an
 // rlogin caller from a trusted board is the name its handshake gives.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ struct LoginContext {
   LoginFailures& failures;
   std::string address;
   int node = 0;
+  // When the log-in is over, however busily the caller types.
+  std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max();
 };
 
 // The caller's name as typed: blanks trimmed and single, letters upper

@@ -135,7 +135,13 @@ void RunMenu(CallerLine& line, const CallContext& call) {
             " left. A door's number, or G for goodbye: ";
     if (!line.Write(menu)) return;
     std::string typed;
-    const CallerLine::Got got = line.ReadLine(typed, kMenuKeyLength, CallerLine::Echo::kShown, call.settings.menuIdle);
+    const auto callEnd = call.callStart + std::chrono::minutes(call.minutesPerCall);
+    const CallerLine::Got got =
+        line.ReadLine(typed, kMenuKeyLength, CallerLine::Echo::kShown, call.settings.menuIdle, callEnd);
+    if (got == CallerLine::Got::kTimeout && std::chrono::steady_clock::now() >= callEnd) {
+      line.Write("\nYour time for this call is used up; goodbye.\n");
+      return;
+    }
     if (got == CallerLine::Got::kTimeout) {
       line.Write("\nNo key for a long while; goodbye.\n");
       LogEvent(call.node, call.address, "idle at the menu: " + call.caller.name + " disconnected");

@@ -108,7 +108,9 @@ int RunCall(const platform::FileSystem& files, const NodeSettings& settings, con
   }
 
   line.Write("\nHatchgear node " + std::to_string(number) + ".\n");
-  LoginContext context{files, settings, UserBaseOf(files, settings.board), failures, address, number};
+  // The log-in as a whole takes five of the longest pauses at the most.
+  LoginContext context{files, settings, UserBaseOf(files, settings.board), failures, address, number,
+                       std::chrono::steady_clock::now() + 5 * settings.loginWait};
   const std::optional<Caller> caller =
       hello ? LogInByRlogin(line, context, settings.rloginName == RloginName::kServerUser ? hello->serverUser
                                                                                            : hello->clientUser)

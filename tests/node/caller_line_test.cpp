@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -66,6 +67,23 @@ TEST_F(CallerLineTest, ASilentCallerTimesOutAndAGoneOneIsGone) {
   fds_[0] = -1;
   EXPECT_EQ(line.ReadLine(typed, 10, Echo::kShown, kWait), Got::kGone);
   EXPECT_TRUE(line.Gone());
+}
+
+TEST_F(CallerLineTest, BusyTypingThatNeverEndsTheLineEndsAtItsDeadline) {
+  hgnode::CallerLine line(fds_[1], fds_[1], hgnode::Protocol::kTelnet);
+  std::string typed;
+  // Busy typing that never ends the line ends at the line's deadline.
+  std::thread typing([this] {
+    // Never blocks: once the line stops reading, keys are dropped.
+    for (int i = 0; i < 400; ++i) {
+      (void)send(fds_[0], "x", 1, MSG_DONTWAIT);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+  EXPECT_EQ(line.ReadLine(typed, 10, Echo::kShown, kWait, until), Got::kTimeout);
+  EXPECT_LT(std::chrono::steady_clock::now(), until + std::chrono::milliseconds(150));
+  typing.join();
 }
 
 }  // namespace
