@@ -1,5 +1,7 @@
 #include "node/node_call.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <ctime>
 #include <stdexcept>
@@ -91,6 +93,8 @@ int RunCall(const platform::FileSystem& files, const NodeSettings& settings, con
     LogEvent(0, address, "refused: too many failed log-ins from this address");
     return 0;
   }
+  // The node directory of a new board is made at its first call.
+  ::mkdir(settings.nodeDirectory.c_str(), 0770);
   std::optional<HeldSlot> node = ClaimSlot(files, settings.nodeDirectory + "nodes.lck", settings.nodes);
   if (!node) {
     line.Write("All " + std::to_string(settings.nodes) + " nodes are busy; please call again later.\n");

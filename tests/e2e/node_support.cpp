@@ -48,7 +48,6 @@ NodeBoard::NodeBoard(int nodes, const std::string& extra) {
       "\n[[door]]\nnumber = 2\ntype = \"GAP\"\ndirectory = \"" + (dir / "b/DOORS/GAME") +
       "\"\ncommand = [\"./door.sh\", \"{node}\"]\nmax_nodes = 1\nmin_security = 100\n"
       "\n[test]\nwrong_password_wait_ms = 200\nmenu_idle_ms = 4000\n";
-  mkdir((dir / "nodes").c_str(), 0755);
   testing_support::WriteFile(SettingsPath(), settings);
 }
 
