@@ -135,8 +135,8 @@ TEST_F(NodeCall, AFloodOfAnyBytesStallsNoOtherNodeChangesNoFileAndLeavesNoNodeHe
   // Names, NEW, telnet commands cut anywhere, control bytes and Enter keys, over and over.
   std::string flood;
   for (int i = 0; flood.size() < (1 << 20); ++i) {
-    flood += std::string("NEW\r\0\xff\xfa\x18\x00", 8) + std::string(static_cast<std::size_t>(i % 300), static_cast<char>(i));
-    flood += std::string("\xff\xfd\x01\xff\xff\x1b[2J\r\n\xff", 14);
+    flood += std::string("NEW\r\0\xff\xfa\x18\x00", 9) + std::string(static_cast<std::size_t>(i % 300), static_cast<char>(i));
+    flood += std::string("\xff\xfd\x01\xff\xff\x1b[2J\r\n\xff", 12);
   }
   std::thread sending([&] {
     for (std::size_t at = 0; at < flood.size();) {
