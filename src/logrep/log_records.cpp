@@ -121,14 +121,17 @@ bool ReadUsualRecordAt(const char* s, LogoutRecord& record) {
   using namespace logout_line;
   const auto [blanks, notDigits] = MasksOf32(s);
   const std::uint32_t wrong = (notDigits & ~blanks) | (blanks & ((notDigits << 1) | 1));
-  const auto limit = static_cast<unsigned>(std::countr_zero(wrong));
-  std::uint32_t rest = blanks;
+  // Unrolled, with no test for an empty mask (bits above the 32 bytes stand
+  // for the blanks missing, so a line with fewer than nine ends at 32 or
+  // more), and the checks joined into one test: a record costs this for every
+  // line of several logs read side by side.
+  constexpr std::uint64_t kPastTheBytes = std::uint64_t{0x1FF} << 32;
+  const auto limit = static_cast<unsigned>(__builtin_ctzll(wrong | kPastTheBytes));
+  std::uint64_t rest = blanks | kPastTheBytes;
   unsigned ends[9];
-  // Unrolled, and the checks joined into one test: a record costs this for
-  // every line of several logs read side by side.
 #pragma GCC unroll 9
   for (unsigned& end : ends) {
-    end = static_cast<unsigned>(std::countr_zero(rest));
+    end = static_cast<unsigned>(__builtin_ctzll(rest));
     rest &= rest - 1;
   }
   // Of the time's words, only the year and the weekday may be longer than 2.
