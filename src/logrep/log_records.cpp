@@ -121,18 +121,25 @@ bool ReadUsualRecordAt(const char* s, LogoutRecord& record) {
   using namespace logout_line;
   const auto [blanks, notDigits] = MasksOf32(s);
   const std::uint32_t wrong = (notDigits & ~blanks) | (blanks & ((notDigits << 1) | 1));
-  const auto limit = static_cast<unsigned>(std::countr_zero(wrong));
-  std::uint32_t rest = blanks;
+  // Unrolled, with no test for an empty mask (bits above the 32 bytes stand
+  // for the blanks missing, so a line with fewer than nine ends at 32 or
+  // more), and the checks joined into one test: a record costs this for every
+  // line of several logs read side by side.
+  constexpr std::uint64_t kPastTheBytes = std::uint64_t{0x1FF} << 32;
+  const auto limit = static_cast<unsigned>(__builtin_ctzll(wrong | kPastTheBytes));
+  std::uint64_t rest = blanks | kPastTheBytes;
   unsigned ends[9];
+#pragma GCC unroll 9
   for (unsigned& end : ends) {
-    end = static_cast<unsigned>(std::countr_zero(rest));
+    end = static_cast<unsigned>(__builtin_ctzll(rest));
     rest &= rest - 1;
   }
-  if (ends[8] >= limit || ends[0] > kLongestNumber || ends[1] - ends[0] - 1 > kLongestNumber) return false;
   // Of the time's words, only the year and the weekday may be longer than 2.
-  for (int word : {2, 3, 6, 7, 8})
-    if (ends[word] - ends[word - 1] > 3) return false;
-  if (ends[4] - ends[3] - 1 > kLongestNumber || ends[5] - ends[4] - 1 > kLongestNumber) return false;
+  const bool unusual = (ends[8] >= limit) | (ends[0] > kLongestNumber) | (ends[1] - ends[0] - 1 > kLongestNumber) |
+                       (ends[2] - ends[1] > 3) | (ends[3] - ends[2] > 3) | (ends[4] - ends[3] - 1 > kLongestNumber) |
+                       (ends[5] - ends[4] - 1 > kLongestNumber) | (ends[6] - ends[5] > 3) | (ends[7] - ends[6] > 3) |
+                       (ends[8] - ends[7] > 3);
+  if (unusual) return false;
   // pairs[i] is 10 * (byte i's digit) + byte i + 1's, a blank counting as 0:
   // after a blank, the one digit alone. Past the ninth number, no matter.
   std::uint8_t pairs[32];

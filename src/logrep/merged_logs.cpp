@@ -198,7 +198,7 @@ struct QuickLog {
   DoorLogReader reader;
   bool read = false;      // reader holds the whole log
   bool cutShort = false;  // a Ctrl-Z ended it before its last byte
-  std::string head;       // its first bytes, as far as its first line is looked at
+  std::string head;       // its first bytes
   std::string tail;       // its last bytes
   std::uint64_t bytes = 0;
   bool ranged = false;  // first and last hold its records' times
@@ -212,16 +212,35 @@ struct QuickLog {
   }
 };
 
-// The tail is long enough to hold a few whole lines, however long each is
-// looked at.
-constexpr std::size_t kTailBytes = 4 * (kMaxLogLineLength + 2);
+// The head and the tail are long enough to hold a few whole lines, however
+// long each is looked at.
+constexpr std::size_t kEndBytes = 4 * (kMaxLogLineLength + 2);
 
-// The times a log spans, from its first line's and the latest of its last
-// lines'; none when a Ctrl-Z may have left bytes after the log's end.
+// The time of the first logout record among the whole lines of `bytes`
+// (the last line counts as whole when `whole`); false when none is there.
+bool FirstRecordTime(std::string_view bytes, bool whole, RecordTime& time) {
+  while (!bytes.empty()) {
+    const char* end = FindLineEnd(bytes.data(), bytes.data() + bytes.size());
+    const auto length = static_cast<std::size_t>(end - bytes.data());
+    if (length == bytes.size() && !whole) return false;
+    LogoutRecord record;
+    if (ReadLogoutRecord(bytes.substr(0, std::min(length, kMaxLogLineLength)), record)) {
+      time = record.time;
+      return true;
+    }
+    bytes.remove_prefix(std::min(length + 1, bytes.size()));
+  }
+  return false;
+}
+
+// The times a log's records span, from its first logout record's and the
+// latest of its last lines' (a door start or any other line has no say: the
+// merge goes by the records alone); none when a Ctrl-Z may have left bytes
+// after the log's end, or its ends hold no record.
 void FindSpan(QuickLog& log) {
   log.ranged = false;
   if (log.cutShort || log.head.find(kLogEnd) != std::string::npos || log.tail.find(kLogEnd) != std::string::npos ||
-      !TimeOfLine(log.FirstLine(), log.first))
+      !FirstRecordTime(log.head, log.bytes <= log.head.size(), log.first))
     return;
   std::string_view tail(log.tail);
   // Unless the tail is the whole log, its first line may be cut at its start.
@@ -232,9 +251,10 @@ void FindSpan(QuickLog& log) {
   while (!tail.empty()) {
     const char* end = FindLineEnd(tail.data(), tail.data() + tail.size());
     const auto length = static_cast<std::size_t>(end - tail.data());
-    RecordTime time;
-    if (TimeOfLine(tail.substr(0, std::min(length, kMaxLogLineLength)), time) && (!log.ranged || log.last < time)) {
-      log.last = time;
+    LogoutRecord record;
+    if (ReadLogoutRecord(tail.substr(0, std::min(length, kMaxLogLineLength)), record) &&
+        (!log.ranged || log.last < record.time)) {
+      log.last = record.time;
       log.ranged = true;
     }
     tail.remove_prefix(std::min(length + 1, tail.size()));
@@ -245,7 +265,7 @@ void FindSpan(QuickLog& log) {
 // A plain log's span from its ends, read where they lie; false, with
 // nothing read, for a compressed one.
 bool SpanFromEnds(LogSource& source, QuickLog& log) {
-  if (!source.ReadEnds(log.head, log.tail, log.bytes, kMaxLogLineLength + 1, kTailBytes)) return false;
+  if (!source.ReadEnds(log.head, log.tail, log.bytes, kEndBytes, kEndBytes)) return false;
   FindSpan(log);
   return true;
 }
@@ -258,13 +278,12 @@ void ReadQuickly(LogSource& source, std::size_t blockSize, QuickLog& log) {
   ReadBlocks([&source](char* buffer, std::size_t size) { return source.Read(buffer, size); },
              LogReading{blockSize},
              [&log](std::string_view bytes) {
-               if (log.head.size() <= kMaxLogLineLength)
-                 log.head.append(bytes.substr(0, kMaxLogLineLength + 1 - log.head.size()));
-               if (bytes.size() >= kTailBytes) {
-                 log.tail.assign(bytes.substr(bytes.size() - kTailBytes));
+               if (log.head.size() < kEndBytes) log.head.append(bytes.substr(0, kEndBytes - log.head.size()));
+               if (bytes.size() >= kEndBytes) {
+                 log.tail.assign(bytes.substr(bytes.size() - kEndBytes));
                } else {
                  log.tail.append(bytes);
-                 if (log.tail.size() > kTailBytes) log.tail.erase(0, log.tail.size() - kTailBytes);
+                 if (log.tail.size() > kEndBytes) log.tail.erase(0, log.tail.size() - kEndBytes);
                }
                log.bytes += bytes.size();
                log.reader.Feed(bytes);

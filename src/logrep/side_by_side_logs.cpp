@@ -62,7 +62,9 @@ class RecentTimes {
       kept += added.time >= before ? 1 : 0;
     }
     added_.resize(kept);
-    std::size_t size = kFirstSize;
+    // The table only grows: the records kept swing round a power of two from
+    // one time to the next, and a new table is filled whole.
+    std::size_t size = slots_.size();
     while (size < 8 * kept) size *= 2;
     if (size != slots_.size()) slots_.assign(size, kEmpty);
     for (Added& added : added_) added.at = Put(added.slot);

@@ -149,6 +149,10 @@ TEST_F(MergedLogs, TheTotalsReadQuicklyAreThoseOfTheMerge) {
       logs[log] += records[i];
     }
     if (random() % 2 == 0) logs.push_back(logs[random() % logs.size()].substr(0, random() % 200));  // a copy, cut anywhere
+    if (random() % 6 == 0) {  // a first line, no record, of a time later than the records
+      std::string& log = logs[random() % logs.size()];
+      log.insert(0, "X Y 3 28 1991 2 23 59 " + std::to_string(random() % 60) + " NOTE\r\n");
+    }
     if (random() % 8 == 0) logs.back() += "\x1a";
     if (random() % 8 == 0) {  // a Ctrl-Z inside a log, later records after it
       std::string& log = logs[random() % logs.size()];
@@ -207,6 +211,8 @@ TEST_F(MergedLogs, TheFiguresReadSideBySideAreThoseOfTheMerge) {
       const std::string& copied = logs[random() % logs.size()];
       logs.push_back(copied.substr(0, random() % (copied.size() + 1)));
     }
+    if (random() % 6 == 0)  // a first line, no record, of a time later than the records
+      logs[random() % logs.size()].insert(0, "X Y 3 28 1991 2 23 59 " + std::to_string(random() % 60) + " NOTE\r\n");
     if (many) {  // one record of the middle of a long log, in a log of its own
       const std::size_t from = logs[0].find('\n', logs[0].size() / 2) + 1;
       logs.push_back(logs[0].substr(from, logs[0].find('\n', from) + 1 - from));
@@ -251,16 +257,19 @@ TEST_F(MergedLogs, ACtrlZInsideALogLeavesNoRecordCountedTwice) {
 }
 
 // A log whose first line, no record, gives a later time than its records
-// tells no span by its ends either (found by fuzz_merged_logs).
+// tells no span by that line (found by fuzz_merged_logs): for the page and
+// for the bulletins alike, a record another log holds too counts once.
 TEST_F(MergedLogs, AFirstLineLaterThanTheRecordsLeavesNoRecordCountedTwice) {
   const std::string record = "1 10 3 16 1991 6 15 6 19 JO\r\n";
   const std::vector<std::string> logs = {"X Y 3 16 1991 6 15 6 50 A NOTE\r\n" + record, "X Y 3 15 1991 5 1 0 0\r\n" + record};
   for (std::size_t i = 0; i < logs.size(); ++i) WriteFile(dir / ("log" + std::to_string(i)), logs[i]);
-  std::vector<LogSource> sources = Reopened(logs.size());
-  const LogFigures figures = ReadDoorLogFigures(sources, 16);
-  EXPECT_EQ(figures.opens[1], 1u);
-  EXPECT_EQ(figures.repeated, 1);
-  EXPECT_EQ(figures.fromDate, "Mar 15, 1991");
+  for (const bool withDays : {true, false}) {
+    std::vector<LogSource> sources = Reopened(logs.size());
+    const LogFigures figures = withDays ? ReadDoorLogFigures(sources, 16) : ReadDoorLogTotals(sources, 16);
+    EXPECT_EQ(figures.opens[1], 1u) << withDays;
+    EXPECT_EQ(figures.repeated, 1) << withDays;
+    EXPECT_EQ(figures.fromDate, "Mar 15, 1991") << withDays;
+  }
 }
 
 // A record read in a block, where the bytes after the line can be read,
