@@ -32,7 +32,8 @@ std::string Rendered(const std::string& page) {
 }
 
 TEST(ManualPages, FormatWithoutWarnings) {
-  for (const std::string page : {"hgears", "hgearlog", "hgears-mkboard", "hgears-user", "hatchgear-files.5"}) {
+  for (const std::string page :
+       {"hgears", "hgearlog", "hgears-mkboard", "hgears-user", "hgears-node", "hatchgear-files.5"}) {
     ProgramRun run;
     run.command = {"sh", "-c", "man --warnings -l \"$0\" 2>&1 >/dev/null", PagePath(page)};
     auto result = testing_support::RunProgram(run);

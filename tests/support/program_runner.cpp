@@ -248,5 +248,6 @@ std::string HgearsBinary() { return HGEARS_BINARY; }
 std::string HgearlogBinary() { return HGEARLOG_BINARY; }
 std::string MkboardBinary() { return HGEARS_MKBOARD_BINARY; }
 std::string UserToolBinary() { return HGEARS_USER_BINARY; }
+std::string NodeBinary() { return HGEARS_NODE_BINARY; }
 
 }  // namespace testing_support

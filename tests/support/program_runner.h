@@ -50,5 +50,6 @@ std::string HgearsBinary();
 std::string HgearlogBinary();
 std::string MkboardBinary();  // the board maker, hgears-mkboard
 std::string UserToolBinary();  // the user-base tool, hgears-user
+std::string NodeBinary();  // the node front end, hgears-node
 
 }  // namespace testing_support

@@ -1,0 +1,28 @@
+#include "node/sysop_log.h"
+
+#include <unistd.h>
+
+#include <ctime>
+#include <string>
+
+#include "common/text_rules.h"
+
+namespace hgnode {
+
+void LogEvent(int node, std::string_view address, std::string_view text) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  std::string line = std::string(stamp) + " node " + (node > 0 ? std::to_string(node) : std::string("-")) + " " +
+                     common::BlankControls(address) + ": " + common::BlankControls(text) + "\n";
+  std::string_view rest = line;
+  while (!rest.empty()) {
+    const ssize_t written = ::write(STDERR_FILENO, rest.data(), rest.size());
+    if (written <= 0) break;
+    rest.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace hgnode
