@@ -42,7 +42,9 @@ bool SingleThreaded() {
 }
 
 // The run keeps them to its exit, its exit handlers included (environ is
-// read there too): never freed.
+// read there too): never freed, and held in globals to the end.
+char** runArguments = nullptr;
+
 char** LastingPointers(const std::vector<std::string>& texts) {
   char** pointers = new char*[texts.size() + 1];
   for (std::size_t i = 0; i < texts.size(); ++i) pointers[i] = const_cast<char*>(texts[i].c_str());
@@ -113,7 +115,8 @@ int RunEntry(ProgramEntry entry, int argc, char** argv) noexcept { return entry(
   CloseCloseOnExecDescriptors();
   DefaultSignals();
   environ = LastingPointers(spec.environment);
-  std::exit(RunEntry(entry, static_cast<int>(spec.argv.size()), LastingPointers(spec.argv)));
+  runArguments = LastingPointers(spec.argv);
+  std::exit(RunEntry(entry, static_cast<int>(spec.argv.size()), runArguments));
 }
 
 }  // namespace
