@@ -1,6 +1,7 @@
 // What the door runner adds to a door: one door run of the built hgears
 // (`hgears GAP DIR --door 3 -- /bin/true`: the door start and the logout as
-// its child runs, the door in its own process group, the session log)
+// its child runs, forked without an exec, the door in its own process
+// group, the session log)
 // against the same three steps run one after the other as a batch file
 // runs them (`hgears GAP DIR`, `/bin/true`, `hgears /OUT:3`, each started
 // from here, and all three in one sh script as door.sh ran them), round

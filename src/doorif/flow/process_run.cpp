@@ -54,9 +54,11 @@ int RunProcess(int argc, char** argv) {
       break;
   }
   // A door run: the door start and the logout are child runs of this
-  // program, so the runner itself takes no console, keyboard or signal
-  // handling of a run.
-  if (const std::vector<std::string> all(argv + 1, argv + argc); AsksForRunner(all)) return RunDoorSession(all);
+  // program (forked children that enter here again), so the runner itself
+  // takes no console, keyboard or signal handling of a run.
+  if (const std::vector<std::string> all(argv + 1, argv + argc); AsksForRunner(all)) {
+    return RunDoorSession(all, RunProcess);
+  }
   auto environment = platform::Environment::FromProcess();
   auto local = platform::LocalConsole::ForProcess();
   platform::SystemClock clock;

@@ -114,6 +114,7 @@ class DropFileRemoval {
 };
 
 struct Session {
+  platform::ProgramEntry self = nullptr;
   RunnerOptions options;
   RunnerReport start;
   std::time_t started = 0;
@@ -121,7 +122,7 @@ struct Session {
 
 // The logout of the door, as /OUT:n; its exit code (0 when it logged).
 int LogOutDoor(const Session& session, std::string& minutes) {
-  const ChildRunResult logout = RunHgearsChild({"/OUT:" + std::to_string(session.options.doorNumber)});
+  const ChildRunResult logout = RunHgearsChild({"/OUT:" + std::to_string(session.options.doorNumber)}, session.self);
   if (auto found = logout.report.find("minutes"); found != logout.report.end()) minutes = found->second;
   if (logout.exitCode != 0) {
     Say("hgears: the logout of door #" + std::to_string(session.options.doorNumber) + " ended with exit code " +
@@ -144,7 +145,7 @@ int RunStartedDoor(Session& session, const platform::Environment& environment, p
 
 }  // namespace
 
-int RunDoorSession(const std::vector<std::string>& parameters) {
+int RunDoorSession(const std::vector<std::string>& parameters, platform::ProgramEntry self) {
   std::string error;
   std::optional<RunnerOptions> options = ParseRunnerOptions(parameters, error);
   if (!options) {
@@ -162,8 +163,8 @@ int RunDoorSession(const std::vector<std::string>& parameters) {
   signal(SIGPIPE, SIG_IGN);
   platform::BecomeSubreaper();
 
-  Session session{std::move(*options), {}, std::time(nullptr)};
-  const ChildRunResult start = RunHgearsChild(session.options.startParameters);
+  Session session{self, std::move(*options), {}, std::time(nullptr)};
+  const ChildRunResult start = RunHgearsChild(session.options.startParameters, session.self);
   if (start.exitCode != 0) {
     Say("hgears: the door start ended with exit code " + std::to_string(start.exitCode) +
         " (see the lines above); the door is not run");

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/child_process.h"
+
 namespace hgears {
 
 // Exit codes of a door run that did not end by the door's own exit (then
@@ -25,7 +27,9 @@ inline constexpr int kExitNotRun = 127;    // the door's program could not be ru
 inline constexpr int kExitCrashBase = 128; // + the signal that killed the door
 
 // Runs the whole session for the program's parameters (without its name);
-// returns the exit code.
-int RunDoorSession(const std::vector<std::string>& parameters);
+// returns the exit code. `self` is this program's work from its main: the
+// door start and the logout are forked children that run it, which saves
+// each an exec (nullptr: they are exec'd). The runner never calls it.
+int RunDoorSession(const std::vector<std::string>& parameters, platform::ProgramEntry self);
 
 }  // namespace hgears

@@ -43,7 +43,7 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& extra)
   return environment;
 }
 
-ChildRunResult RunHgearsChild(const std::vector<std::string>& parameters) {
+ChildRunResult RunHgearsChild(const std::vector<std::string>& parameters, platform::ProgramEntry entry) {
   ChildRunResult result;
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
@@ -57,7 +57,10 @@ ChildRunResult RunHgearsChild(const std::vector<std::string>& parameters) {
   spec.environment = ChildEnvironment({std::string(kRunnerReportVariable) + "=fd:" + std::to_string(pipeEnds[1])});
   spec.descriptors.push_back({pipeEnds[1], pipeEnds[1]});
   int error = 0;
-  std::optional<platform::Child> child = platform::Child::Spawn(spec, &error);
+  std::optional<platform::Child> child = [&] {
+    std::optional<platform::Child> forked = platform::Child::Fork(spec, entry, &error);
+    return forked ? std::move(forked) : platform::Child::Spawn(spec, &error);
+  }();
   close(pipeEnds[1]);
   if (!child) {
     close(pipeEnds[0]);

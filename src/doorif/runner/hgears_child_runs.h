@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "doorif/runner/runner_report.h"
+#include "platform/child_process.h"
 
 namespace hgears {
 
@@ -18,8 +19,11 @@ struct ChildRunResult {
 };
 
 // Runs this program with the parameters; the exit code is 128 + the signal
-// when a signal ended it.
-ChildRunResult RunHgearsChild(const std::vector<std::string>& parameters);
+// when a signal ended it. With `entry`, this program's work from its main,
+// the child is forked and runs it, as if exec'd with the same argument
+// vector and environment (each exec costs the C library's start-up again);
+// without it, or when this process cannot fork a run, it is exec'd.
+ChildRunResult RunHgearsChild(const std::vector<std::string>& parameters, platform::ProgramEntry entry);
 
 // The environment for a child of the runner: this process's, without the
 // report's variable, with `extra` (NAME=value) added.

@@ -86,9 +86,11 @@ std::optional<Child> Child::Spawn(const ChildSpec& spec, int* error) {
     *error = result;
     return std::nullopt;
   }
-  // The child cannot be reaped before this: only Wait and EndIfOver reap it.
-  return Child(pid, OpenPidfd(pid));
+  return Watched(pid);
 }
+
+// The child cannot be reaped before this: only Wait and EndIfOver reap it.
+Child Child::Watched(pid_t pid) { return Child(pid, OpenPidfd(pid)); }
 
 Child::Child(Child&& other) noexcept : pid_(other.pid_), pidfd_(other.pidfd_), end_(other.end_) {
   other.pid_ = -1;

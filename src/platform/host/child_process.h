@@ -14,6 +14,9 @@
 
 namespace platform {
 
+// A program's work from its main, for a child that is a run of the program.
+using ProgramEntry = int (*)(int argc, char** argv);
+
 struct ChildSpec {
   std::string program;             // a path, or a name looked up on PATH
   std::vector<std::string> argv;   // argv[0] included
@@ -40,6 +43,16 @@ class Child {
   // Starts it; nullopt with `error` (an errno) when it could not be run (no
   // such program, not executable, a directory that is not there).
   static std::optional<Child> Spawn(const ChildSpec& spec, int* error);
+  // Starts a run of this same program by fork alone, saving the exec and
+  // the C library's start-up: the child is made what the exec of
+  // `spec.program` would have made it (spec.argv, spec.environment, the
+  // descriptors, the directory and group; every close-on-exec descriptor
+  // closed, every signal unblocked and at its default) and then ends with
+  // exit(entry(argc, argv)). nullopt with `error` when it cannot be forked
+  // soundly (this process has other threads) or fork failed: Spawn then.
+  // Only for a process that has changed nothing else process-wide that a
+  // fresh run would not have (no signal handler, no timer, no locale).
+  static std::optional<Child> Fork(const ChildSpec& spec, ProgramEntry entry, int* error);
   Child(Child&& other) noexcept;
   Child& operator=(Child&&) = delete;
   Child(const Child&) = delete;
@@ -55,6 +68,8 @@ class Child {
 
  private:
   Child(pid_t pid, int pidfd) : pid_(pid), pidfd_(pidfd) {}
+  // The child `pid`, just started and not yet reaped, watched through a pidfd.
+  static Child Watched(pid_t pid);
   pid_t pid_ = -1;
   int pidfd_ = -1;
   std::optional<ChildEnd> end_;
