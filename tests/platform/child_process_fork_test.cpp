@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/child_process.h"
+#include "platform/host/child_process.h"
 
 namespace {
 

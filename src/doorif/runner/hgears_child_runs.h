@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "doorif/runner/runner_report.h"
-#include "platform/child_process.h"
+#include "platform/host/child_process.h"
 
 namespace hgears {
 

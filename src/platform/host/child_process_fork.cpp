@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/child_process.h"
+#include "platform/host/child_process.h"
 
 extern char** environ;
 
