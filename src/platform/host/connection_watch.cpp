@@ -6,6 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace platform {
 
 ConnectionWatch::ConnectionWatch(int fd) : fd_(fd) {
@@ -20,6 +22,12 @@ ConnectionWatch::ConnectionWatch(int fd) : fd_(fd) {
     termios settings {};
     const bool localLine = tcgetattr(fd, &settings) == 0 && (settings.c_cflag & CLOCAL) != 0;
     kind_ = ioctl(fd, TIOCMGET, &lines) == 0 && !localLine ? Kind::kModem : Kind::kTerminal;
+  } else if (errno == EIO && S_ISCHR(status.st_mode)) {
+    // A terminal hung up before this look (the caller went as the door
+    // started; the other side of a pty closed): its ioctls fail with EIO,
+    // where a device that is no terminal says ENOTTY. Still a terminal,
+    // whose hang-up poll reports.
+    kind_ = Kind::kTerminal;
   }
 }
 

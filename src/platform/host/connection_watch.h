@@ -10,8 +10,9 @@
 // anything is sent to it (its reset), a socat or socketpair front end at
 // once. The pending error is left for the door to read (SO_ERROR is not
 // asked, which would clear it). A tty or pty: POLLHUP (the hang-up of the
-// device, or the other side of a pty closed), and on a device with modem
-// lines the carrier (DCD) dropping. A pipe or anything else: never.
+// device, or the other side of a pty closed, also when that came before the
+// watch was made), and on a device with modem lines the carrier (DCD)
+// dropping. A pipe or anything else: never.
 
 #include <optional>
 
