@@ -125,6 +125,15 @@ bool CallerLine::Fill(std::chrono::milliseconds wait, Got& got) {
   return true;
 }
 
+std::string CallerLine::TakeBuffered() {
+  std::string rest = next_ < pending_.size() ? pending_.substr(next_) : std::string{};
+  pending_.clear();
+  next_ = 0;
+  if (afterCr_ && !rest.empty() && (rest.front() == '\n' || rest.front() == '\0')) rest.erase(0, 1);
+  afterCr_ = false;
+  return rest;
+}
+
 CallerLine::Got CallerLine::ReadKey(std::chrono::milliseconds wait, char& key) {
   for (;;) {
     Got got = Got::kKey;

@@ -45,6 +45,12 @@ class CallerLine {
   Got ReadLine(std::string& line, std::size_t maxLength, Echo echo, std::chrono::milliseconds wait,
                std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max());
 
+  // The caller's bytes read from the connection but not yet taken as keys
+  // (typed ahead at the menu), telnet's commands already out; the line
+  // keeps none of them afterwards. The LF or NUL of an Enter whose CR was
+  // the last key taken is no byte of its own.
+  std::string TakeBuffered();
+
   bool Gone() const { return gone_; }
   Protocol Kind() const { return protocol_; }
   TelnetCodec* Telnet() const { return telnet_.get(); }

@@ -58,7 +58,9 @@ int ExitCodeOf(int status) {
 
 // Passes bytes both ways until the run ends; returns its wait status.
 int Relay(CallerLine& line, pid_t pid, int pidFd, int pair, bool& callerGone) {
-  std::string toDoor;
+  // What the caller typed ahead at the menu goes to the door first, in its
+  // order, before anything read from now on.
+  std::string toDoor = line.TakeBuffered();
   std::string toCaller;
   bool pairOpen = true;
   bool stopSent = false;
@@ -188,6 +190,11 @@ DoorOutcome RunDoor(CallerLine& line, const std::string& hgears, const DoorSetti
     return outcome;
   }
   const int pidFd = OpenPidFd(pid);
+  // A door on the caller's socket itself reads only what is still in the
+  // kernel: the keys the caller typed ahead at the menu, already read into
+  // the line, cannot be put back on the socket and are lost (dropped here,
+  // so that they do not act on the menu after the door instead).
+  if (direct) line.TakeBuffered();
   const int status = direct ? WaitForRun(pid, pidFd) : Relay(line, pid, pidFd, pair[0], outcome.callerGone);
   if (pidFd >= 0) ::close(pidFd);
   outcome.exitCode = ExitCodeOf(status);

@@ -5,7 +5,8 @@
 // A DOOR32 door, and any door of an rlogin caller, gets the caller's socket
 // itself; a door behind telnet gets a socket pair through which the front
 // end passes the caller's bytes without telnet's commands, and ours with
-// 0xFF escaped. A caller who hangs up closes the pair: the runner then ends
+// 0xFF escaped; the keys typed ahead at the menu go into the pair first.
+// A caller who hangs up closes the pair: the runner then ends
 // the door and logs it out as for any hang-up.
 
 #include <string>

@@ -1,8 +1,7 @@
 #include "node/node_call.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <stdexcept>
 
@@ -15,6 +14,7 @@
 #include "node/slot_lock.h"
 #include "node/sysop_log.h"
 #include "node/user_base_place.h"
+#include "platform/host/directory_making.h"
 
 namespace hgnode {
 
@@ -94,7 +94,9 @@ int RunCall(const platform::FileSystem& files, const NodeSettings& settings, con
     return 0;
   }
   // The node directory of a new board is made at its first call.
-  ::mkdir(settings.nodeDirectory.c_str(), 0770);
+  if (const int error = platform::MakeDirectoryIfMissing(settings.nodeDirectory, 0770); error != 0) {
+    LogEvent(0, address, "cannot make the node directory " + settings.nodeDirectory + ": " + std::strerror(error));
+  }
   std::optional<HeldSlot> node = ClaimSlot(files, settings.nodeDirectory + "nodes.lck", settings.nodes);
   if (!node) {
     line.Write("All " + std::to_string(settings.nodes) + " nodes are busy; please call again later.\n");

@@ -1,9 +1,5 @@
 #include "node/node_host.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
@@ -12,6 +8,7 @@
 #include "board/board_file_names.h"
 #include "board/gt_cnf.h"
 #include "common/integer_rule.h"
+#include "platform/host/directory_making.h"
 
 namespace hgnode {
 
@@ -31,21 +28,14 @@ constexpr Shared kShared[] = {
 };
 
 void MakeDirectory(const std::string& path) {
-  if (::mkdir(path.c_str(), 0770) != 0 && errno != EEXIST) {
-    throw std::runtime_error("cannot make the node directory " + path + ": " + std::strerror(errno));
-  }
+  const int error = platform::MakeDirectoryIfMissing(path, 0770);
+  if (error != 0) throw std::runtime_error("cannot make the node directory " + path + ": " + std::strerror(error));
 }
 
 // A link at `link` to `target`, replacing whatever link was there.
 void Link(const std::string& target, const std::string& link) {
-  char old[4096];
-  const ssize_t size = ::readlink(link.c_str(), old, sizeof old);
-  if (size >= 0 && std::string_view(old, static_cast<std::size_t>(size)) == target) return;
-  const std::string fresh = link + ".new";
-  ::unlink(fresh.c_str());
-  if (::symlink(target.c_str(), fresh.c_str()) != 0 || ::rename(fresh.c_str(), link.c_str()) != 0) {
-    throw std::runtime_error("cannot link " + link + " to " + target + ": " + std::strerror(errno));
-  }
+  const int error = platform::PlaceSymbolicLink(target, link);
+  if (error != 0) throw std::runtime_error("cannot link " + link + " to " + target + ": " + std::strerror(error));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <thread>
@@ -121,6 +122,44 @@ TEST_F(NodeCall, ARawClientThatNegotiatesNothingLogsInWithLineFeeds) {
   EXPECT_NE(examples_test::ReadUntil(caller, "or G for goodbye: ").find("Welcome, JOHN DOE."), std::string::npos);
   say("g\n");
   EXPECT_NE(examples_test::ReadUntil(caller, "Goodbye!").find("Goodbye!"), std::string::npos);
+  close(caller);
+  ASSERT_TRUE(board.WaitForLog("log-out JOHN DOE")) << board.SysopLog();
+}
+
+// Keys typed ahead at the menu, in the write that chose the door, reach the
+// door first and in their order, before the keys typed once it runs.
+TEST_F(NodeDoorCall, KeysTypedAheadAtTheMenuReachTheDoorBeforeTheLaterOnes) {
+  NodeBoard board;
+  // Door 3: says it runs, then shows the first eight bytes it reads.
+  const std::string echo = board.dir / "b/DOORS/GAME/echo.sh";
+  testing_support::WriteFile(echo,
+                             "#!/bin/sh\nprintf 'ECHO DOOR READY\\r\\n'\n"
+                             "printf 'ECHO[%s]\\r\\n' \"$(head -c 8)\"\n");
+  chmod(echo.c_str(), 0755);
+  testing_support::WriteFile(board.SettingsPath(), testing_support::ReadFile(board.SettingsPath()) +
+                                                       "\n[[door]]\nnumber = 3\ntype = \"GAP\"\ndirectory = \"" +
+                                                       (board.dir / "b/DOORS/GAME") +
+                                                       "\"\ncommand = [\"./echo.sh\"]\n");
+  const int port = board.StartSocat();
+  const int caller = examples_test::Connect(port);
+  ASSERT_GE(caller, 0);
+  const auto say = [caller](const std::string& text) {
+    ASSERT_EQ(write(caller, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  };
+  examples_test::ReadUntil(caller, "name: ");
+  say("john doe\r\n");
+  examples_test::ReadUntil(caller, "Password: ");
+  say("SECRET\r\n");
+  ASSERT_NE(examples_test::ReadUntil(caller, "or G for goodbye: ").find("Welcome, JOHN DOE."), std::string::npos);
+  // The menu key, its Enter and five keys for the door, in one write: the
+  // front end reads them all at the menu.
+  say("3\r\nTYPED");
+  const std::string ready = examples_test::ReadUntil(caller, "ECHO DOOR READY");
+  ASSERT_NE(ready.find("ECHO DOOR READY"), std::string::npos) << ready;
+  say("NEW");
+  const std::string shown = examples_test::ReadUntil(caller, "]");
+  EXPECT_NE(shown.find("ECHO[TYPEDNEW]"), std::string::npos) << shown;
+  ASSERT_TRUE(board.WaitForLog("door 3 end for JOHN DOE: the door exited")) << board.SysopLog();
   close(caller);
   ASSERT_TRUE(board.WaitForLog("log-out JOHN DOE")) << board.SysopLog();
 }
