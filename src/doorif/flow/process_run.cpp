@@ -1,7 +1,5 @@
 #include "doorif/flow/process_run.h"
 
-#include <unistd.h>
-
 #include <optional>
 #include <string_view>
 
@@ -14,6 +12,7 @@
 #include "doorif/runner/door_runner.h"
 #include "doorif/runner/runner_options.h"
 #include "doorif/serial/serial_driver.h"
+#include "platform/host/descriptor_writes.h"
 #include "platform/host/host_machine.h"
 #include "platform/pc/machine.h"
 #include "platform/host/output_streams.h"
@@ -38,8 +37,8 @@ int RunProcess(int argc, char** argv) {
   // What a door will read: like --help it needs no GTPATH, no board and no
   // terminal, and it writes no file.
   if (argc >= 2 && std::string_view(argv[1]) == "--show") {
-    platform::FdOutputStream out(STDOUT_FILENO);
-    platform::FdOutputStream errors(STDERR_FILENO);
+    platform::FdOutputStream out(platform::kStandardOutput);
+    platform::FdOutputStream errors(platform::kStandardError);
     return ShowFiles(std::vector<std::string>(argv + 2, argv + argc), platform::Environment::FromProcess(), out,
                      errors);
   }

@@ -1,8 +1,5 @@
 #include "doorif/inspect/host_file_decoder.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdint>
 
@@ -22,6 +19,7 @@
 #include "doorif/settings/settings_layout.h"
 #include "platform/host/file_system.h"
 #include "platform/host/host_names.h"
+#include "platform/host/memory_file.h"
 
 namespace hgears::inspect {
 
@@ -40,25 +38,10 @@ using board::file_name::kUserBase;
 
 constexpr std::string_view kLogoutMark = "LOGOUT";
 
-// The bytes as an open file, for the programs' own readers of the host's
-// files; nullopt when the system gives no memory file.
-std::optional<platform::File> MemoryFile(std::string_view bytes, const char* name) {
-  const int fd = memfd_create(name, MFD_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  platform::File file(fd, name);
-  for (std::size_t at = 0; at < bytes.size();) {
-    const ssize_t wrote = write(fd, bytes.data() + at, bytes.size() - at);
-    if (wrote <= 0) return std::nullopt;
-    at += static_cast<std::size_t>(wrote);
-  }
-  file.Seek(0);
-  return file;
-}
-
 // The memory file for the programs' reader of the report's file; without
 // one, the report says why it was not read.
 std::optional<platform::File> ReaderFile(FileReport& report, std::string_view bytes, const char* name) {
-  std::optional<platform::File> file = MemoryFile(bytes, name);
+  std::optional<platform::File> file = platform::MemoryFile(bytes, name);
   if (!file) report.error = "cannot be read here: the system gives no memory file for the programs' reader";
   return file;
 }
