@@ -176,14 +176,7 @@ std::string Refusal(const fs::path& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  switch (common::InfoRequestOf(argc, argv)) {
-    case common::InfoRequest::kHelp:
-      return common::PrintProgramInfo(Help());
-    case common::InfoRequest::kVersion:
-      return common::PrintProgramInfo(common::VersionText(kProgram));
-    case common::InfoRequest::kNone:
-      break;
-  }
+  if (const auto answered = common::AnswerInfoRequest(argc, argv, kProgram, Help)) return *answered;
   int first = 1;
   if (first < argc && std::string_view(argv[first]) == "--") ++first;  // a directory named like an option
   if (argc - first != 1) return Usage(argc - first == 0 ? "no directory given" : "more than one directory given");

@@ -426,14 +426,7 @@ Options ParseCommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  switch (common::InfoRequestOf(argc, argv)) {
-    case common::InfoRequest::kHelp:
-      return common::PrintProgramInfo(Help());
-    case common::InfoRequest::kVersion:
-      return common::PrintProgramInfo(common::VersionText(kProgram));
-    case common::InfoRequest::kNone:
-      break;
-  }
+  if (const auto answered = common::AnswerInfoRequest(argc, argv, kProgram, Help)) return *answered;
   try {
     return Run(ParseCommandLine(argc, argv));
   } catch (const UsageError& error) {

@@ -38,4 +38,17 @@ int PrintProgramInfo(std::string_view text) {
   return dosError;
 }
 
+std::optional<int> AnswerInfoRequest(int argc, const char* const* argv, std::string_view program,
+                                     std::string (*help)()) {
+  switch (InfoRequestOf(argc, argv)) {
+    case InfoRequest::kHelp:
+      return PrintProgramInfo(help());
+    case InfoRequest::kVersion:
+      return PrintProgramInfo(VersionText(program));
+    case InfoRequest::kNone:
+      break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace common

@@ -2,6 +2,7 @@
 // --help, -h and --version: what a sysop or a packager asks of either program
 // before it has a host directory, so they are answered before anything is read.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,11 @@ std::string EnvironmentHelp(std::string_view programLines = {});
 // error number of a failed write (after the runtime-error line on standard
 // error), so a full disk under a redirection is never reported as success.
 int PrintProgramInfo(std::string_view text);
+
+// Answers --help (with the text `help` gives) or --version of `program` when
+// the first parameter asks for one, with the exit code to end with; nullopt
+// when it asks for neither.
+std::optional<int> AnswerInfoRequest(int argc, const char* const* argv, std::string_view program,
+                                     std::string (*help)());
 
 }  // namespace common

@@ -16,13 +16,8 @@
 int main(int argc, char** argv) {
   // Answered before the console takes the terminal or anything is read, so
   // they work without GTPATH and print plain text.
-  switch (common::InfoRequestOf(argc, argv)) {
-    case common::InfoRequest::kHelp:
-      return common::PrintProgramInfo(hgearlog::CommandLineHelp());
-    case common::InfoRequest::kVersion:
-      return common::PrintProgramInfo(common::VersionText("hgearlog"));
-    case common::InfoRequest::kNone:
-      break;
+  if (const auto answered = common::AnswerInfoRequest(argc, argv, "hgearlog", hgearlog::CommandLineHelp)) {
+    return *answered;
   }
   auto local = platform::LocalConsole::ForProcess();
   platform::Console& console = local->GetConsole();

@@ -57,14 +57,7 @@ int Usage(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  switch (common::InfoRequestOf(argc, argv)) {
-    case common::InfoRequest::kHelp:
-      return common::PrintProgramInfo(Help());
-    case common::InfoRequest::kVersion:
-      return common::PrintProgramInfo(common::VersionText(kProgram));
-    case common::InfoRequest::kNone:
-      break;
-  }
+  if (const auto answered = common::AnswerInfoRequest(argc, argv, kProgram, Help)) return *answered;
   hgnode::Protocol protocol = hgnode::Protocol::kTelnet;
   std::string settingsPath(kDefaultSettings);
   bool allowRoot = false;

@@ -44,14 +44,7 @@ int RunProcess(int argc, char** argv) {
   }
   // Answered before the console takes the terminal or anything is read, so
   // they work without GTPATH and print plain text.
-  switch (common::InfoRequestOf(argc, argv)) {
-    case common::InfoRequest::kHelp:
-      return common::PrintProgramInfo(CommandLineHelp());
-    case common::InfoRequest::kVersion:
-      return common::PrintProgramInfo(common::VersionText("hgears"));
-    case common::InfoRequest::kNone:
-      break;
-  }
+  if (const auto answered = common::AnswerInfoRequest(argc, argv, "hgears", CommandLineHelp)) return *answered;
   // A door run: the door start and the logout are child runs of this
   // program (forked children that enter here again), so the runner itself
   // takes no console, keyboard or signal handling of a run.
