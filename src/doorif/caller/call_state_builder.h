@@ -2,7 +2,7 @@
 // Building the call state from the caller file and the clock (the records are
 // in records/call_state.h).
 
-#include "doorif/records/call_state.h"
+#include "board/records/call_state.h"
 
 namespace hgears {
 

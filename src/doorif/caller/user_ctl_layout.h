@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "doorif/dropfiles/record_codec.h"
+#include "board/layout/record_codec.h"
 
 namespace hgears {
 

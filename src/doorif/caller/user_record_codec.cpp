@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "board/layout/layout_writer.h"
 #include "doorif/caller/user_ctl_layout.h"
-#include "doorif/dropfiles/layout_writer.h"
 
 namespace hgears {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "doorif/records/user_record.h"
+#include "board/records/user_record.h"
 
 namespace hgears {
 

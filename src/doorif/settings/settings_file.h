@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "doorif/records/sysop_settings.h"
+#include "board/records/sysop_settings.h"
 
 namespace hgears {
 

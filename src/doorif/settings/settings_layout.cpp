@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "doorif/dropfiles/meanings.h"
-#include "doorif/records/sysop_settings.h"
+#include "board/layout/cell_meanings.h"
+#include "board/records/sysop_settings.h"
 
 namespace hgears {
 

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "doorif/dropfiles/record_codec.h"
+#include "board/layout/record_codec.h"
 
 namespace hgears {
 

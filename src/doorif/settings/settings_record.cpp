@@ -1,8 +1,8 @@
 #include <cstring>
 
-#include "doorif/dropfiles/layout_writer.h"
-#include "doorif/settings/settings_layout.h"
+#include "board/layout/layout_writer.h"
 #include "doorif/settings/settings_file.h"
+#include "doorif/settings/settings_layout.h"
 
 namespace hgears {
 
