@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "board/layout/layout_writer.h"
+#include "board/user_ctl_layout.h"
+#include "board/user_record_codec.h"
 #include "common/text_rules.h"
-#include "doorif/caller/user_ctl_layout.h"
-#include "doorif/caller/user_record_codec.h"
 #include "doorif/inspect/record_decoder.h"
 #include "doorif/settings/settings_file.h"
 #include "doorif/settings/settings_layout.h"

@@ -1,4 +1,4 @@
-#include "doorif/caller/user_ctl_layout.h"
+#include "board/user_ctl_layout.h"
 
 #include "board/layout/cell_meanings.h"
 #include "board/records/user_record.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The 176-byte form of a user record (the record is in records/user_record.h),
+// The 176-byte form of a user record (the record is in board/records/user_record.h),
 // read and written by its layout (user_ctl_layout.h).
 
 #include <array>

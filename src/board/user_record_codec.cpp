@@ -1,9 +1,9 @@
-#include "doorif/caller/user_record_codec.h"
+#include "board/user_record_codec.h"
 
 #include <cstring>
 
 #include "board/layout/layout_writer.h"
-#include "doorif/caller/user_ctl_layout.h"
+#include "board/user_ctl_layout.h"
 
 namespace hgears {
 
