@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "board/layout/layout_writer.h"
+#include "board/settings_layout.h"
+#include "board/settings_record.h"
 #include "board/user_ctl_layout.h"
 #include "board/user_record_codec.h"
 #include "common/text_rules.h"
 #include "doorif/inspect/record_decoder.h"
-#include "doorif/settings/settings_file.h"
-#include "doorif/settings/settings_layout.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <filesystem>
 
 #include "board/layout/real48.h"
+#include "board/settings_record.h"
 #include "doorif/flow/host_config_loader.h"
 #include "doorif/flow/main_flow.h"
 #include "doorif/run.h"
 #include "doorif/screen/header_screen.h"
-#include "doorif/settings/settings_file.h"
 #include "platform/host/run_ended.h"
 #include "support/board/host_builder.h"
 #include "support/test_run.h"

@@ -1,4 +1,4 @@
-#include "doorif/settings/settings_layout.h"
+#include "board/settings_layout.h"
 
 #include <cmath>
 
