@@ -1,6 +1,6 @@
 #pragma once
 // Building the call state from the caller file and the clock (the records are
-// in records/call_state.h).
+// in board/records/call_state.h).
 
 #include "board/records/call_state.h"
 

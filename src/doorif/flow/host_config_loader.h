@@ -1,5 +1,5 @@
 #pragma once
-// Loading the host's configuration (the record is in records/host_config.h).
+// Loading the host's configuration (the record is in board/records/host_config.h).
 
 #include "board/records/host_config.h"
 
