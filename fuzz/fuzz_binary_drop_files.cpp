@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "doorif/caller/user_record_codec.h"
+#include "board/user_record_codec.h"
 #include "doorif/dropfiles/exitinfo.h"
 #include "doorif/dropfiles/pcboard12.h"
 #include "doorif/dropfiles/pcboard14.h"

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "board/settings_record.h"
 #include "doorif/caller/call_state_builder.h"
 #include "doorif/run.h"
-#include "doorif/settings/settings_file.h"
 #include "platform/host/file_system.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "doorif/settings/settings_file.h"
+#include "board/settings_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::array<std::uint8_t, hgears::kSettingsRecordSize> record{};

@@ -20,9 +20,9 @@
 
 #include "board/board_file_names.h"
 #include "board/board_files_writer.h"
+#include "board/settings_record.h"
+#include "board/user_record_codec.h"
 #include "common/program_info.h"
-#include "doorif/caller/user_record_codec.h"
-#include "doorif/settings/settings_file.h"
 
 namespace {
 

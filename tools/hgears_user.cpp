@@ -24,13 +24,13 @@
 #include <string_view>
 #include <vector>
 
+#include "board/settings_record.h"
+#include "board/user_record_codec.h"
 #include "common/gt_cnf_reader.h"
 #include "common/program_info.h"
 #include "common/text_rules.h"
 #include "doorif/caller/user_base.h"
 #include "doorif/caller/user_base_editor.h"
-#include "doorif/caller/user_record_codec.h"
-#include "doorif/settings/settings_file.h"
 #include "platform/host/dos_path.h"
 #include "platform/host/file_system.h"
 #include "platform/host/glyph_output.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "doorif/records/call_state.h"
-#include "doorif/records/host_config.h"
+#include "board/records/call_state.h"
+#include "board/records/host_config.h"
+#include "board/records/sysop_settings.h"
+#include "board/records/user_record.h"
 #include "doorif/records/invocation.h"
 #include "doorif/records/logout_lines.h"
-#include "doorif/records/sysop_settings.h"
-#include "doorif/records/user_record.h"
 #include "platform/host/clock.h"
 #include "platform/host/console.h"
 #include "platform/host/environment.h"

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "board/settings_record.h"
+#include "board/user_record_codec.h"
 #include "doorif/caller/call_state_builder.h"
-#include "doorif/caller/user_record_codec.h"
 #include "doorif/flow/host_config_loader.h"
-#include "doorif/settings/settings_file.h"
 #include "platform/host/clock.h"
 
 namespace binary_drop_fixture {

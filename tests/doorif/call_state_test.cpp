@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "board/settings_record.h"
 #include "doorif/caller/call_state_builder.h"
 #include "doorif/run.h"
-#include "doorif/settings/settings_file.h"
 #include "platform/host/run_ended.h"
 #include "support/test_run.h"
 

@@ -11,13 +11,13 @@
 #include <variant>
 #include <vector>
 
+#include "board/layout/layout_writer.h"
+#include "board/settings_layout.h"
+#include "board/settings_record.h"
+#include "board/user_ctl_layout.h"
+#include "board/user_record_codec.h"
 #include "common/text_rules.h"
-#include "doorif/caller/user_ctl_layout.h"
-#include "doorif/caller/user_record_codec.h"
-#include "doorif/dropfiles/layout_writer.h"
 #include "doorif/inspect/record_decoder.h"
-#include "doorif/settings/settings_layout.h"
-#include "doorif/settings/settings_file.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "doorif/screen/header_screen.h"
+#include "board/layout/real48.h"
+#include "board/settings_record.h"
 #include "doorif/flow/host_config_loader.h"
 #include "doorif/flow/main_flow.h"
 #include "doorif/run.h"
-#include "doorif/settings/real48.h"
-#include "doorif/settings/settings_file.h"
+#include "doorif/screen/header_screen.h"
 #include "platform/host/run_ended.h"
 #include "support/board/host_builder.h"
 #include "support/test_run.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "doorif/settings/real48.h"
+#include "board/layout/real48.h"
 #include "doorif/settings/settings_file.h"
 #include "platform/host/run_ended.h"
 #include "support/test_run.h"

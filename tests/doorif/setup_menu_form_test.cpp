@@ -10,11 +10,12 @@
 #include <functional>
 #include <string>
 
+#include "board/settings_record.h"
 #include "doorif/flow/host_config_loader.h"
 #include "doorif/run.h"
 #include "doorif/settings/menu_input.h"
-#include "doorif/settings/setup_menu.h"
 #include "doorif/settings/settings_file.h"
+#include "doorif/settings/setup_menu.h"
 #include "platform/host/mouse.h"
 #include "platform/host/run_ended.h"
 #include "platform/host/terminal_keyboard.h"

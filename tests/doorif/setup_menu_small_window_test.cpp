@@ -7,10 +7,11 @@
 #include <deque>
 #include <string>
 
+#include "board/settings_record.h"
 #include "doorif/flow/host_config_loader.h"
 #include "doorif/run.h"
-#include "doorif/settings/setup_menu.h"
 #include "doorif/settings/settings_file.h"
+#include "doorif/settings/setup_menu.h"
 #include "platform/host/run_ended.h"
 #include "platform/host/screen_window.h"
 #include "support/board/host_builder.h"

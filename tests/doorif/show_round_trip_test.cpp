@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/layout/layout_writer.h"
 #include "doorif/dropfiles/bbsdev_drp.h"
 #include "doorif/dropfiles/bbsinfo_oo.h"
 #include "doorif/dropfiles/callinfo.h"
@@ -19,7 +20,6 @@
 #include "doorif/dropfiles/exitinfo.h"
 #include "doorif/dropfiles/gateway_batch.h"
 #include "doorif/dropfiles/generic_sys.h"
-#include "doorif/dropfiles/layout_writer.h"
 #include "doorif/dropfiles/pcboard12.h"
 #include "doorif/dropfiles/pcboard14.h"
 #include "doorif/dropfiles/sfdoors_dat.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "doorif/settings/settings_file.h"
+#include "board/settings_record.h"
 #include "support/board/host_builder.h"
 #include "support/program_runner.h"
 #include "support/temp_dir.h"

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "doorif/caller/user_record_codec.h"
+#include "board/user_record_codec.h"
 #include "door_cycle_support.h"
 #include "support/temp_dir.h"
 #include "tmux_pane.h"

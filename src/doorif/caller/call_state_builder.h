@@ -1,8 +1,8 @@
 #pragma once
 // Building the call state from the caller file and the clock (the records are
-// in records/call_state.h).
+// in board/records/call_state.h).
 
-#include "doorif/records/call_state.h"
+#include "board/records/call_state.h"
 
 namespace hgears {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "board/user_record_codec.h"
 #include "doorif/caller/name_matcher.h"
 #include "doorif/caller/user_base.h"
-#include "doorif/caller/user_record_codec.h"
 #include "doorif/caller/user_record_reader.h"
 
 namespace hgears {

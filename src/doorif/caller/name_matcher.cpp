@@ -10,7 +10,7 @@
 #include <immintrin.h>
 #endif
 
-#include "doorif/caller/user_ctl_layout.h"
+#include "board/user_ctl_layout.h"
 
 namespace hgears {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "doorif/caller/user_record_codec.h"
+#include "board/user_record_codec.h"
 #include "platform/host/file_system.h"
 
 namespace hgears {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "doorif/caller/user_record_codec.h"
+#include "board/user_record_codec.h"
 
 namespace platform {
 class File;

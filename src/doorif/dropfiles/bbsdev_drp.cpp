@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "board/layout/layout_writer.h"
 #include "common/product.h"
 #include "common/text_rules.h"
 #include "doorif/dropfiles/drop_file.h"
-#include "doorif/dropfiles/layout_writer.h"
 #include "doorif/dropfiles/meanings.h"
 #include "doorif/dropfiles/values.h"
 #include "doorif/run.h"

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "doorif/dropfiles/layout.h"
-#include "doorif/records/call_state.h"
-#include "doorif/records/host_config.h"
+#include "board/layout/layout.h"
+#include "board/records/call_state.h"
+#include "board/records/host_config.h"
 
 namespace hgears {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "doorif/dropfiles/layout_writer.h"
+#include "board/layout/layout_writer.h"
 #include "doorif/dropfiles/meanings.h"
 #include "doorif/dropfiles/values.h"
 #include "doorif/run.h"

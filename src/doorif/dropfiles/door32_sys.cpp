@@ -1,6 +1,6 @@
 #include "doorif/dropfiles/door32_sys.h"
 
-#include "doorif/dropfiles/layout_writer.h"
+#include "board/layout/layout_writer.h"
 #include "doorif/dropfiles/meanings.h"
 #include "doorif/dropfiles/values.h"
 #include "doorif/run.h"

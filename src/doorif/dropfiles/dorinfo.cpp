@@ -1,7 +1,7 @@
 #include "doorif/dropfiles/dorinfo.h"
 
+#include "board/layout/layout_writer.h"
 #include "common/text_rules.h"
-#include "doorif/dropfiles/layout_writer.h"
 #include "doorif/dropfiles/meanings.h"
 #include "doorif/dropfiles/values.h"
 #include "doorif/run.h"

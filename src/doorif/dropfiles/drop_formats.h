@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "doorif/dropfiles/layout.h"
-#include "doorif/records/host_config.h"
+#include "board/layout/layout.h"
+#include "board/records/host_config.h"
 
 namespace hgears {
 

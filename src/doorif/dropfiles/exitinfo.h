@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <string>
 
-#include "doorif/dropfiles/layout.h"
+#include "board/layout/layout.h"
+#include "board/records/call_state.h"
+#include "board/records/sysop_settings.h"
+#include "board/records/user_record.h"
 #include "doorif/dropfiles/meanings.h"
-#include "doorif/records/call_state.h"
-#include "doorif/records/sysop_settings.h"
-#include "doorif/records/user_record.h"
 #include "platform/host/clock.h"
 
 namespace hgears {

@@ -5,7 +5,7 @@
 // layout as the boards' structure documents declare it; what those documents
 // leave open is shown as bytes.
 
-#include "doorif/dropfiles/layout.h"
+#include "board/layout/layout.h"
 
 namespace hgears {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "doorif/dropfiles/layout.h"
-#include "doorif/records/call_state.h"
+#include "board/layout/layout.h"
+#include "board/records/call_state.h"
 
 namespace hgears {
 

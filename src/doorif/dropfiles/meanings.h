@@ -1,22 +1,13 @@
 #pragma once
-// The meanings that many layouts share: the number types of the records,
-// speeds, the words doors take for yes and no, dates and times.
+// The meanings that many drop-file layouts share: speeds, the words doors
+// take for yes and no, dates and times. The plain cells' meanings, which the
+// host's own records use as well, come from the layout engine's.
 
-#include <cstdint>
-#include <limits>
-
-#include "doorif/dropfiles/layout.h"
+#include "board/layout/cell_meanings.h"
+#include "board/layout/layout.h"
 
 namespace hgears::layout {
 
-inline constexpr long long kInt16Low = std::numeric_limits<std::int16_t>::min();
-inline constexpr long long kInt16High = std::numeric_limits<std::int16_t>::max();
-inline constexpr long long kInt32Low = std::numeric_limits<std::int32_t>::min();
-inline constexpr long long kInt32High = std::numeric_limits<std::int32_t>::max();
-
-inline constexpr Meaning kText{};
-inline constexpr Meaning kInt16{Kind::kNumber, kInt16Low, kInt16High};
-inline constexpr Meaning kInt32{Kind::kNumber, kInt32Low, kInt32High};
 // A security level: a 16-bit number, which some boards keep unsigned (up to 65535).
 inline constexpr Meaning kSecurityLevel{Kind::kNumber, kInt16Low, 65535};
 inline constexpr Meaning kMinutesLeft{Kind::kNumber, kInt16Low, kInt16High, {}, true};
@@ -48,10 +39,5 @@ inline constexpr Meaning kTime{Kind::kTime};
 inline constexpr Meaning kClockTime{Kind::kClockTime};
 inline constexpr Meaning kSecondOfDay{Kind::kSecondOfDay, 0, 86399};
 inline constexpr Meaning kMinuteOfDay{Kind::kMinuteOfDay, 0, 1439};
-
-// A flag byte: 0 false, anything else true.
-inline constexpr Name kFlagByteNames[] = {{"0", "no"}, {"1", "yes"}};
-inline constexpr Meaning kFlagByte{Kind::kNumber, 0, 255, kFlagByteNames};
-inline constexpr Meaning kByte{Kind::kNumber, 0, 255};
 
 }  // namespace hgears::layout

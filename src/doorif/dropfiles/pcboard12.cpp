@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "doorif/dropfiles/layout_writer.h"
+#include "board/layout/layout_writer.h"
+#include "board/layout/record_builder.h"
 #include "doorif/dropfiles/meanings.h"
 #include "doorif/dropfiles/pcboard_common.h"
-#include "doorif/dropfiles/record_builder.h"
 #include "doorif/dropfiles/values.h"
 #include "doorif/run.h"
 

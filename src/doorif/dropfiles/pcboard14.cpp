@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "board/layout/layout_writer.h"
+#include "board/layout/record_builder.h"
 #include "common/integer_rule.h"
-#include "doorif/dropfiles/layout_writer.h"
 #include "doorif/dropfiles/meanings.h"
 #include "doorif/dropfiles/pcboard_common.h"
-#include "doorif/dropfiles/record_builder.h"
 #include "doorif/dropfiles/values.h"
 #include "doorif/run.h"
 

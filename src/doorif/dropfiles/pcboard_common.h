@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "board/layout/layout.h"
+#include "board/layout/layout_writer.h"
 #include "common/product.h"
-#include "doorif/dropfiles/layout.h"
-#include "doorif/dropfiles/layout_writer.h"
 #include "doorif/dropfiles/values.h"
 
 namespace hgears::pcboard {

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "doorif/dropfiles/layout.h"
-#include "doorif/records/call_state.h"
-#include "doorif/records/user_record.h"
-#include "doorif/records/host_config.h"
-#include "doorif/records/sysop_settings.h"
+#include "board/layout/layout.h"
+#include "board/records/call_state.h"
+#include "board/records/host_config.h"
+#include "board/records/sysop_settings.h"
+#include "board/records/user_record.h"
 #include "platform/host/clock.h"
 
 namespace hgears {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "board/layout/layout.h"
 #include "common/text_rules.h"
-#include "doorif/dropfiles/layout.h"
 
 namespace hgears::layout::values {
 

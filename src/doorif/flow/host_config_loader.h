@@ -1,7 +1,7 @@
 #pragma once
-// Loading the host's configuration (the record is in records/host_config.h).
+// Loading the host's configuration (the record is in board/records/host_config.h).
 
-#include "doorif/records/host_config.h"
+#include "board/records/host_config.h"
 
 namespace hgears {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "doorif/dropfiles/layout.h"
+#include "board/layout/layout.h"
 #include "doorif/inspect/finding.h"
 
 namespace hgears::inspect {

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "board/gtuser_bbs.h"
+#include "board/user_record_codec.h"
 #include "common/text_rules.h"
 #include "doorif/caller/user_base.h"
-#include "doorif/caller/user_record_codec.h"
 #include "doorif/inspect/shown_text.h"
 
 namespace hgears::inspect {

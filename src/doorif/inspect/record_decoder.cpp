@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "board/layout/real48.h"
 #include "doorif/inspect/shown_text.h"
-#include "doorif/settings/real48.h"
 
 namespace hgears::inspect {
 

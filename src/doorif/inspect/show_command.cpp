@@ -6,6 +6,7 @@
 
 #include "board/board_file_names.h"
 #include "board/gt_cnf.h"
+#include "board/settings_record.h"
 #include "doorif/inspect/directory_checks.h"
 #include "doorif/inspect/file_decoder.h"
 #include "doorif/inspect/host_file_decoder.h"
@@ -13,7 +14,6 @@
 #include "doorif/inspect/report_json.h"
 #include "doorif/inspect/report_text.h"
 #include "doorif/inspect/shown_text.h"
-#include "doorif/settings/settings_file.h"
 #include "platform/host/directory_listing.h"
 #include "platform/host/dos_path.h"
 #include "platform/host/file_system.h"

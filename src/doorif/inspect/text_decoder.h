@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "doorif/dropfiles/layout.h"
+#include "board/layout/layout.h"
 #include "doorif/inspect/file_report.h"
 
 namespace hgears::inspect {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "board/layout/real48.h"
 #include "common/integer_rule.h"
-#include "doorif/settings/real48.h"
 
 namespace hgears {
 

@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "board/board_file_names.h"
+#include "board/settings_record.h"
 #include "doorif/run.h"
 #include "doorif/settings/settings_file.h"
 #include "platform/host/file_system.h"

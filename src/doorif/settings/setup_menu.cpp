@@ -4,15 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "board/settings_record.h"
 #include "common/screen_ops.h"
-#include "doorif/screen/header_screen.h"
 #include "doorif/run.h"
+#include "doorif/screen/header_screen.h"
 #include "doorif/settings/menu_input.h"
 #include "doorif/settings/settings_file.h"
-#include "platform/pc/keyboard.h"
 #include "platform/host/mouse.h"
 #include "platform/host/run_ended.h"
 #include "platform/host/screen_window.h"
+#include "platform/pc/keyboard.h"
 
 namespace hgears {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board/board_files_writer.h"
-#include "doorif/caller/user_record_codec.h"
+#include "board/user_record_codec.h"
 
 namespace board {
 

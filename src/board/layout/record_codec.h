@@ -20,7 +20,7 @@
 #include <utility>
 #include <variant>
 
-#include "doorif/dropfiles/layout.h"
+#include "board/layout/layout.h"
 
 namespace hgears::layout {
 

@@ -1,7 +1,7 @@
 #pragma once
 // USER.CTL's 176-byte record as a layout of the layout engine, each field
 // bound to the UserRecord member that holds it: the one account of the
-// record that the codec (user_record.h) reads and writes by, the inspector
+// record that the codec (user_record_codec.h) reads and writes by, the inspector
 // (hgears --show) reads, and the layout writer writes from a UserRecord.
 // Texts are padded with zero bytes; the bytes hgears never reads are the
 // record's zeros in a new record and kept as they are in a rewritten one.
@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "doorif/dropfiles/record_codec.h"
+#include "board/layout/record_codec.h"
 
 namespace hgears {
 

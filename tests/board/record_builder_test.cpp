@@ -1,4 +1,4 @@
-#include "doorif/dropfiles/record_builder.h"
+#include "board/layout/record_builder.h"
 
 #include <gtest/gtest.h>
 

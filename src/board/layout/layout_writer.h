@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "doorif/dropfiles/layout.h"
+#include "board/layout/layout.h"
 
 namespace hgears::layout {
 

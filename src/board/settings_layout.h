@@ -1,7 +1,7 @@
 #pragma once
 // hgears.cnf's 330-byte settings record as a layout of the layout engine,
 // each field bound to the SysopSettings member that holds it: the one
-// account of the record that the codec (sysop_settings.h) loads and saves
+// account of the record that the codec (settings_record.h) loads and saves
 // by, the inspector (hgears --show) reads, and the layout writer writes. The
 // writer forms a new file's record (blanks, the reserved bytes as a new file
 // has them); saving a loaded record writes the bound fields over the loaded
@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "doorif/dropfiles/record_codec.h"
+#include "board/layout/record_codec.h"
 
 namespace hgears {
 

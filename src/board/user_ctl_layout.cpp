@@ -1,7 +1,7 @@
-#include "doorif/caller/user_ctl_layout.h"
+#include "board/user_ctl_layout.h"
 
-#include "doorif/dropfiles/meanings.h"
-#include "doorif/records/user_record.h"
+#include "board/layout/cell_meanings.h"
+#include "board/records/user_record.h"
 
 namespace hgears {
 

@@ -1,4 +1,4 @@
-#include "doorif/settings/real48.h"
+#include "board/layout/real48.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "doorif/dropfiles/layout.h"
+#include "board/layout/layout.h"
 
 namespace hgears::layout {
 

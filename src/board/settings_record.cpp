@@ -1,8 +1,9 @@
+#include "board/settings_record.h"
+
 #include <cstring>
 
-#include "doorif/dropfiles/layout_writer.h"
-#include "doorif/settings/settings_layout.h"
-#include "doorif/settings/settings_file.h"
+#include "board/layout/layout_writer.h"
+#include "board/settings_layout.h"
 
 namespace hgears {
 

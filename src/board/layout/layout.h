@@ -1,8 +1,9 @@
 #pragma once
-// One description of each drop file's layout, read in both directions: the
-// writer walks it to form the file's bytes, the inspector (hgears --show) walks
-// the same entries to decode a file, so the two cannot disagree about a
-// line's place, a field's offset and width, or what its value means.
+// One description of each file's layout, a door's drop file or one of the
+// host's own records, read in both directions: the writer walks it to form
+// the file's bytes, the inspector (hgears --show) walks the same entries to
+// decode a file, so the two cannot disagree about a line's place, a field's
+// offset and width, or what its value means.
 //
 // A text layout is a list of lines; a record layout is a list of fields at
 // offsets that tile the record. Every entry names the field as door authors
@@ -17,10 +18,10 @@
 #include <string>
 #include <string_view>
 
-#include "doorif/records/call_state.h"
-#include "doorif/records/host_config.h"
-#include "doorif/records/sysop_settings.h"
-#include "doorif/records/user_record.h"
+#include "board/records/call_state.h"
+#include "board/records/host_config.h"
+#include "board/records/sysop_settings.h"
+#include "board/records/user_record.h"
 #include "platform/host/clock.h"
 
 namespace hgears::layout {

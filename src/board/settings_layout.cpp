@@ -1,9 +1,9 @@
-#include "doorif/settings/settings_layout.h"
+#include "board/settings_layout.h"
 
 #include <cmath>
 
-#include "doorif/dropfiles/meanings.h"
-#include "doorif/records/sysop_settings.h"
+#include "board/layout/cell_meanings.h"
+#include "board/records/sysop_settings.h"
 
 namespace hgears {
 

@@ -1,11 +1,11 @@
-#include "doorif/dropfiles/layout_writer.h"
+#include "board/layout/layout_writer.h"
 
 #include <array>
 #include <charconv>
 #include <stdexcept>
 
-#include "doorif/dropfiles/record_builder.h"
-#include "doorif/settings/real48.h"
+#include "board/layout/real48.h"
+#include "board/layout/record_builder.h"
 
 namespace hgears::layout {
 

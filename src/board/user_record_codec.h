@@ -1,11 +1,11 @@
 #pragma once
-// The 176-byte form of a user record (the record is in records/user_record.h),
+// The 176-byte form of a user record (the record is in board/records/user_record.h),
 // read and written by its layout (user_ctl_layout.h).
 
 #include <array>
 #include <cstdint>
 
-#include "doorif/records/user_record.h"
+#include "board/records/user_record.h"
 
 namespace hgears {
 

@@ -1,8 +1,8 @@
-#include "doorif/dropfiles/record_codec.h"
+#include "board/layout/record_codec.h"
 
 #include <algorithm>
 
-#include "doorif/settings/real48.h"
+#include "board/layout/real48.h"
 
 namespace hgears::layout {
 

@@ -1,9 +1,9 @@
-#include "doorif/caller/user_record_codec.h"
+#include "board/user_record_codec.h"
 
 #include <cstring>
 
-#include "doorif/caller/user_ctl_layout.h"
-#include "doorif/dropfiles/layout_writer.h"
+#include "board/layout/layout_writer.h"
+#include "board/user_ctl_layout.h"
 
 namespace hgears {
 
