@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "board/user_record_codec.h"
+#include "board/user_record_reader.h"
 #include "doorif/caller/user_base.h"
-#include "doorif/caller/user_record_reader.h"
 #include "platform/host/file_system.h"
 #include "process_timing.h"
 

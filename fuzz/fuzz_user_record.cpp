@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "board/user_record_reader.h"
 #include "doorif/caller/name_matcher.h"
 #include "doorif/caller/user_base.h"
-#include "doorif/caller/user_record_reader.h"
 #include "doorif/dropfiles/door_sys.h"
 #include "platform/host/file_system.h"
 

@@ -1,7 +1,7 @@
 // hgears-user: the sysop's tool for the host's user base USER.CTL, the file
 // a node looks its callers up in: lists the users, adds one, sets a new
 // password, changes fields and removes a user, each change under the lock a
-// node's lookup takes (doorif/caller/user_base_editor.h).
+// node's lookup takes (board/user_base_editor.h).
 //
 //   hgears-user list
 //   hgears-user add 'JOHN DOE' city='ANYTOWN, USA'     (the password asked for)
@@ -25,12 +25,12 @@
 #include <vector>
 
 #include "board/settings_record.h"
+#include "board/user_base_editor.h"
 #include "board/user_record_codec.h"
 #include "common/gt_cnf_reader.h"
 #include "common/program_info.h"
 #include "common/text_rules.h"
 #include "doorif/caller/user_base.h"
-#include "doorif/caller/user_base_editor.h"
 #include "platform/host/dos_path.h"
 #include "platform/host/file_system.h"
 #include "platform/host/glyph_output.h"

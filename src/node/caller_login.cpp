@@ -3,9 +3,9 @@
 #include <ctime>
 #include <thread>
 
+#include "board/user_base_editor.h"
 #include "board/user_record_codec.h"
 #include "common/text_rules.h"
-#include "doorif/caller/user_base_editor.h"
 #include "node/sysop_log.h"
 
 namespace hgnode {

@@ -5,7 +5,7 @@
 #include "board/board_file_names.h"
 #include "board/gt_cnf.h"
 #include "board/settings_record.h"
-#include "doorif/caller/user_base_editor.h"
+#include "board/user_base_editor.h"
 #include "platform/host/dos_path.h"
 
 namespace hgnode {

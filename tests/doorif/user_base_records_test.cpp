@@ -3,10 +3,10 @@
 #include <cstring>
 #include <random>
 
+#include "board/user_record_reader.h"
 #include "common/text_rules.h"
 #include "doorif/caller/name_matcher.h"
 #include "doorif/caller/user_base.h"
-#include "doorif/caller/user_record_reader.h"
 #include "doorif/run.h"
 #include "support/board/host_builder.h"
 #include "support/test_run.h"

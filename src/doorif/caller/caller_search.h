@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "board/user_record_codec.h"
+#include "board/user_record_reader.h"
 #include "doorif/caller/name_matcher.h"
 #include "doorif/caller/user_base.h"
-#include "doorif/caller/user_record_reader.h"
 
 namespace hgears {
 

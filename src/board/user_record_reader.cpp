@@ -1,4 +1,4 @@
-#include "doorif/caller/user_record_reader.h"
+#include "board/user_record_reader.h"
 
 #include <cstring>
 #include <new>

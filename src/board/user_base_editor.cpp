@@ -1,10 +1,10 @@
-#include "doorif/caller/user_base_editor.h"
+#include "board/user_base_editor.h"
 
 #include <thread>
 
 #include "board/board_file_names.h"
+#include "board/user_record_reader.h"
 #include "common/text_rules.h"
-#include "doorif/caller/user_record_reader.h"
 #include "platform/host/file_permissions.h"
 
 namespace hgears {
