@@ -120,8 +120,7 @@ platform::ChildEnd Relay(CallerLine& line, platform::Child& run, platform::host:
       }
     }
     if (waits[2].found != 0 && !toCaller.empty()) {
-      const platform::Transfer sent =
-          platform::WriteSome(line.Out(), std::string_view(toCaller).substr(0, std::min(toCaller.size(), std::size_t{512})));
+      const platform::Transfer sent = platform::WriteSome(line.Out(), std::string_view(toCaller).substr(0, 512));
       if (sent.Moved() && sent.count > 0) {
         toCaller.erase(0, sent.count);
       } else if (!sent.Retry()) {

@@ -75,10 +75,8 @@ DoorOutcome SuperviseDoor(platform::Child& door, platform::ConnectionWatch& watc
       if (leaderEnd && !reason && lineWatched) {
         platform::DescriptorWait line{watch.PollDescriptor(), 0};
         const platform::WaitEnd looked = platform::WaitForDescriptor(line, std::chrono::milliseconds(0));
-        if (looked != platform::WaitEnd::kFailed && looked != platform::WaitEnd::kInterrupted &&
-            watch.HungUp(line.found)) {
-          endFor(SessionEnding::kHangup);
-        }
+        const bool seen = looked == platform::WaitEnd::kReady || looked == platform::WaitEnd::kTimedOut;
+        if (seen && watch.HungUp(line.found)) endFor(SessionEnding::kHangup);
       }
     }
     if (leaderEnd) {
@@ -94,7 +92,9 @@ DoorOutcome SuperviseDoor(platform::Child& door, platform::ConnectionWatch& watc
     int timeout = static_cast<int>(kLook.count());
     if (!leaderEnd && !reason && limited) timeout = std::min(timeout, MillisecondsUntil(deadline, now));
     if (auto due = escalation.Due()) timeout = std::min(timeout, MillisecondsUntil(*due, now));
-    if (escalation.LastSignal() == platform::kKillSignal) timeout = std::min(timeout, static_cast<int>(times.step.count()));
+    if (escalation.LastSignal() == platform::kKillSignal) {
+      timeout = std::min(timeout, static_cast<int>(times.step.count()));
+    }
 
     platform::DescriptorWait events[3] = {{leaderEnd ? -1 : door.EndDescriptor(), platform::kReadable},
                                           {stops.Descriptor(), platform::kReadable},
