@@ -1,10 +1,11 @@
 #pragma once
 // Child processes of a program that supervises another one (the door
-// runner, the node front end): started with posix_spawn, each in its own process group when
-// asked, with the descriptors and environment given, and every signal the
-// parent blocks or ignores back at its default; watched through a pidfd, so
-// that its end can wait in one poll with other events; ended by signals to
-// its whole process group.
+// runner, the node front end): started with posix_spawn, each in its own
+// process group when asked, with the descriptors and environment given, and
+// every signal the parent blocks or ignores back at its default (or by fork,
+// with an exec or as a run of the same program); watched through a pidfd,
+// so that its end can wait in one poll with other events; ended by signals
+// to it or to its whole process group.
 
 #include <signal.h>
 #include <sys/types.h>

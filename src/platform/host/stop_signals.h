@@ -30,10 +30,10 @@ class StopSignals {
 };
 
 // The other way, for a program that must have its waits cut short by a
-// stop signal (a poll or a read ends with kInterrupted) and that execs
-// programs which get the signals as they were: a handler that only notes
-// SIGTERM, SIGHUP and SIGINT (not restarting what they interrupt), to be
-// asked with StopNoted wherever the program waits.
+// stop signal (a poll or a read ends with kInterrupted) and whose children
+// get the signals unblocked (Child::Exec puts them back at their default):
+// a handler that only notes SIGTERM, SIGHUP and SIGINT, restarting nothing
+// they interrupt, to be asked with StopNoted wherever the program waits.
 void NoteStopSignals();
 // Whether a stop signal came since NoteStopSignals.
 bool StopNoted();
