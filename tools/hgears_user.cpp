@@ -7,10 +7,6 @@
 //   hgears-user add 'JOHN DOE' city='ANYTOWN, USA'     (the password asked for)
 //   hgears-user passwd 'JOHN DOE' < password-file
 
-#include <signal.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -36,6 +32,7 @@
 #include "platform/host/glyph_output.h"
 #include "platform/host/no_file_reason.h"
 #include "platform/host/run_ended.h"
+#include "platform/host/unechoed_input.h"
 
 namespace {
 
@@ -175,44 +172,30 @@ void SetField(hgears::UserRecord& user, std::string_view assignment) {
 
 // ---- The password -----------------------------------------------------
 
-termios gSavedModes{};
-volatile sig_atomic_t gEchoOff = 0;
-
-// A signal while echo is off gives the terminal its echo back first.
-void RestoreEchoAndDie(int signal) {
-  if (gEchoOff != 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);
+std::string WithoutCarriageReturn(std::string line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
 }
 
 std::optional<std::string> ReadLine(std::istream& in) {
   std::string line;
   if (!std::getline(in, line)) return std::nullopt;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+  return WithoutCarriageReturn(std::move(line));
 }
 
 std::string AskWithoutEcho(const std::string& prompt) {
   std::cerr << prompt << std::flush;
-  termios quiet = gSavedModes;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  gEchoOff = 1;
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-  const std::optional<std::string> line = ReadLine(std::cin);
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSavedModes);
-  gEchoOff = 0;
+  std::optional<std::string> line = platform::ReadUnechoedLine(std::cin);
   std::cerr << "\n";
   if (!line) throw Refusal("no password typed");
-  return *line;
+  return WithoutCarriageReturn(std::move(*line));
 }
 
 // On a terminal: asked twice without echo; otherwise the first line of
 // standard input. Never echoed, never shown.
 std::string ReadPassword(const std::string& name) {
   std::string password;
-  if (::isatty(STDIN_FILENO) != 0 && ::tcgetattr(STDIN_FILENO, &gSavedModes) == 0) {
-    // Ctrl-Z keeps its own way: the shell takes the terminal's modes back for the stop.
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, RestoreEchoAndDie);
+  if (platform::PrepareUnechoedInput()) {
     password = AskWithoutEcho("Password for " + name + ": ");
     if (AskWithoutEcho("The same again: ") != password) throw Refusal("the two passwords differ");
   } else {

@@ -1,17 +1,12 @@
 #include "node/caller_line.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include "platform/host/descriptor_transfers.h"
+#include "platform/host/descriptor_waits.h"
+#include "platform/host/stop_signals.h"
 
 namespace hgnode {
 
 namespace {
-
-volatile sig_atomic_t gStop = 0;
-void OnStop(int) { gStop = 1; }
 
 // A caller that takes none of our bytes for this long is gone.
 constexpr std::chrono::seconds kWriteDeadline{60};
@@ -19,21 +14,18 @@ constexpr std::size_t kReadBlock = 4096;
 // Small enough that a pipe with room for one page never blocks the write.
 constexpr std::size_t kWriteBlock = 512;
 
-int PollMillis(std::chrono::steady_clock::time_point deadline) {
+std::chrono::milliseconds PollMillis(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-  return left.count() < 0 ? 0 : static_cast<int>(std::min<long long>(left.count(), 1000));
+  return left.count() < 0 ? std::chrono::milliseconds(0) : std::min(left, std::chrono::milliseconds(1000));
 }
 
 }  // namespace
 
-bool StopRequested() { return gStop != 0; }
+bool StopRequested() { return platform::StopNoted(); }
 
 void InstallStopHandlers() {
-  struct sigaction action {};
-  action.sa_handler = OnStop;
-  sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(signal, &action, nullptr);
-  ::signal(SIGPIPE, SIG_IGN);
+  platform::NoteStopSignals();
+  platform::IgnoreBrokenPipes();
 }
 
 CallerLine::CallerLine(int in, int out, Protocol protocol) : in_(in), out_(out), protocol_(protocol) {
@@ -49,21 +41,22 @@ void CallerLine::Prepend(std::string bytes) { pending_.insert(next_, bytes); }
 bool CallerLine::SendRaw(std::string_view bytes) {
   const auto deadline = std::chrono::steady_clock::now() + kWriteDeadline;
   while (!bytes.empty() && !gone_) {
-    pollfd wait{out_, POLLOUT, 0};
-    const int ready = ::poll(&wait, 1, PollMillis(deadline));
-    if (ready < 0 && errno == EINTR && !StopRequested()) continue;
-    if (ready <= 0 || (wait.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
-      if (ready == 0 && std::chrono::steady_clock::now() < deadline) continue;
+    platform::DescriptorWait wait{out_, platform::kWritable};
+    const platform::WaitEnd ready = platform::WaitForDescriptor(wait, PollMillis(deadline));
+    if (ready == platform::WaitEnd::kInterrupted && !StopRequested()) continue;
+    if (ready != platform::WaitEnd::kReady ||
+        (wait.found & (platform::kFailed | platform::kHungUp | platform::kNotOpen)) != 0) {
+      if (ready == platform::WaitEnd::kTimedOut && std::chrono::steady_clock::now() < deadline) continue;
       gone_ = true;
       break;
     }
-    const ssize_t sent = ::write(out_, bytes.data(), std::min(bytes.size(), kWriteBlock));
-    if (sent < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
+    const platform::Transfer sent = platform::WriteSome(out_, bytes.substr(0, std::min(bytes.size(), kWriteBlock)));
+    if (!sent.Moved()) {
+      if (sent.Retry()) continue;
       gone_ = true;
       break;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(sent));
+    bytes.remove_prefix(sent.count);
   }
   return !gone_;
 }
@@ -94,13 +87,13 @@ bool CallerLine::Fill(std::chrono::milliseconds wait, Got& got) {
       got = Got::kTimeout;
       return false;
     }
-    pollfd ready{in_, POLLIN, 0};
-    const int count = ::poll(&ready, 1, PollMillis(deadline));
-    if (count < 0 && errno != EINTR) {
+    platform::DescriptorWait ready{in_, platform::kReadable};
+    const platform::WaitEnd waited = platform::WaitForDescriptor(ready, PollMillis(deadline));
+    if (waited == platform::WaitEnd::kFailed) {
       gone_ = true;
       continue;
     }
-    if (count <= 0) {
+    if (waited != platform::WaitEnd::kReady) {
       if (std::chrono::steady_clock::now() >= deadline) {
         got = Got::kTimeout;
         return false;
@@ -108,18 +101,18 @@ bool CallerLine::Fill(std::chrono::milliseconds wait, Got& got) {
       continue;
     }
     char block[kReadBlock];
-    const ssize_t size = ::read(in_, block, sizeof block);
-    if (size < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (size <= 0) {
+    const platform::Transfer got = platform::ReadSome(in_, block);
+    if (got.Retry()) continue;
+    if (!got.Moved()) {
       gone_ = true;
       continue;
     }
     if (telnet_) {
-      telnet_->Receive(std::string_view(block, static_cast<std::size_t>(size)), pending_);
+      telnet_->Receive(std::string_view(block, got.count), pending_);
       const std::string answer = telnet_->TakeOutput();
       if (!answer.empty()) SendRaw(answer);
     } else {
-      pending_.assign(block, static_cast<std::size_t>(size));
+      pending_.assign(block, got.count);
     }
   }
   return true;

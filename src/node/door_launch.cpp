@@ -1,16 +1,14 @@
 #include "node/door_launch.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
+#include <optional>
+#include <string_view>
 #include <vector>
+
+#include "platform/host/child_process.h"
+#include "platform/host/descriptor_transfers.h"
+#include "platform/host/descriptor_waits.h"
+#include "platform/host/descriptor_writes.h"
+#include "platform/host/running_program.h"
 
 namespace hgnode {
 
@@ -23,46 +21,62 @@ constexpr std::size_t kBlock = 4096;
 // reads again).
 constexpr std::size_t kHeldForDoor = 16 * kBlock;
 
-int OpenPidFd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+bool IsComLineVariable(std::string_view entry) {
+  constexpr std::string_view kCom = "HGEARS_COM";
+  return entry.size() > kCom.size() + 1 && entry.substr(0, kCom.size()) == kCom && entry[kCom.size()] >= '1' &&
+         entry[kCom.size()] <= '4' && entry[kCom.size() + 1] == '=';
+}
 
-[[noreturn]] void ExecRun(const std::string& hgears, const DoorSetting& door, const std::string& hostDirectory,
-                          int comPort, int lineFd) {
-  if (lineFd != kDoorDescriptor) {
-    ::dup2(lineFd, kDoorDescriptor);
-  } else {
-    ::fcntl(kDoorDescriptor, F_SETFD, 0);
+// This process's environment with GTPATH the node's host directory (in its
+// place when it is set) and the caller's line the only COM line, at
+// descriptor 3.
+std::vector<std::string> RunEnvironment(const std::string& hostDirectory, int comPort) {
+  const std::string gtpath = "GTPATH=" + hostDirectory;
+  std::vector<std::string> environment;
+  bool placed = false;
+  for (std::string& entry : platform::ProcessEnvironment()) {
+    if (IsComLineVariable(entry)) continue;
+    if (!placed && entry.rfind("GTPATH=", 0) == 0) {
+      entry = gtpath;
+      placed = true;
+    }
+    environment.push_back(std::move(entry));
   }
-  const int none = ::open("/dev/null", O_RDONLY);
-  ::dup2(none, STDIN_FILENO);
-  // hgears's console lines are the sysop's, never the caller's.
-  ::dup2(STDERR_FILENO, STDOUT_FILENO);
-  ::close_range(kDoorDescriptor + 1, ~0U, 0);
-  ::setenv("GTPATH", hostDirectory.c_str(), 1);
-  for (int port = 1; port <= 4; ++port) ::unsetenv(("HGEARS_COM" + std::to_string(port)).c_str());
-  ::setenv(("HGEARS_COM" + std::to_string(comPort)).c_str(), ("fd:" + std::to_string(kDoorDescriptor)).c_str(), 1);
-  std::vector<std::string> arguments = {hgears, door.type, door.directory, "--door", std::to_string(door.number), "--"};
-  arguments.insert(arguments.end(), door.command.begin(), door.command.end());
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGPIPE}) ::signal(signal, SIG_DFL);
-  ::execvp(hgears.c_str(), argv.data());
-  ::_exit(127);
+  if (!placed) environment.push_back(gtpath);
+  environment.push_back("HGEARS_COM" + std::to_string(comPort) + "=fd:" + std::to_string(kDoorDescriptor));
+  return environment;
 }
 
-int ExitCodeOf(int status) {
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return 1;
+std::optional<platform::Child> StartRun(const std::string& hgears, const DoorSetting& door,
+                                        const std::string& hostDirectory, int comPort, int lineFd) {
+  platform::ExecSpec spec;
+  spec.program = hgears;
+  spec.argv = {hgears, door.type, door.directory, "--door", std::to_string(door.number), "--"};
+  spec.argv.insert(spec.argv.end(), door.command.begin(), door.command.end());
+  spec.environment = RunEnvironment(hostDirectory, comPort);
+  spec.descriptors = {{lineFd, kDoorDescriptor},
+                      {platform::ExecSpec::kNullDevice, platform::kStandardInput},
+                      // hgears's console lines are the sysop's, never the caller's.
+                      {platform::kStandardError, platform::kStandardOutput}};
+  spec.closeFrom = kDoorDescriptor + 1;
+  int error = 0;
+  return platform::Child::Exec(spec, &error);
 }
 
-// Passes bytes both ways until the run ends; returns its wait status.
-int Relay(CallerLine& line, pid_t pid, int pidFd, int pair, bool& callerGone) {
+// The run's exit code, 128 + N for a run that signal N ended.
+int ExitCodeOf(const platform::ChildEnd& end) {
+  if (end.status) return *end.status;
+  if (end.signal) return 128 + *end.signal;
+  return 0;  // no end was had (the wait failed)
+}
+
+// Passes bytes both ways until the run ends; returns how it ended. `pair`
+// is closed on the way as soon as the caller is gone.
+platform::ChildEnd Relay(CallerLine& line, platform::Child& run, platform::host::Descriptor& pair, bool& callerGone) {
   // What the caller typed ahead at the menu goes to the door first, in its
   // order, before anything read from now on.
   std::string toDoor = line.TakeBuffered();
   std::string toCaller;
-  bool pairOpen = true;
   bool stopSent = false;
   TelnetCodec* telnet = line.Telnet();
   const auto fromCaller = [&](std::string_view bytes) {
@@ -75,99 +89,89 @@ int Relay(CallerLine& line, pid_t pid, int pidFd, int pair, bool& callerGone) {
     telnet->Send(bytes);
     toCaller += telnet->TakeOutput();
   };
-  int status = 0;
-  bool ended = false;
+  std::optional<platform::ChildEnd> end;
   for (;;) {
-    if (::waitpid(pid, &status, WNOHANG) == pid) {
-      ended = true;
-      break;
-    }
+    end = run.EndIfOver();
+    if (end) break;
     if (StopRequested() && !stopSent) {
-      ::kill(pid, SIGTERM);
+      run.Signal(platform::kEndSignal);
       stopSent = true;
     }
     // A side is polled only for what can move now, so that a hang-up seen
     // while the other side is slow never makes the loop spin.
     const int caller = callerGone ? -1 : line.In();
-    const short pairEvents = static_cast<short>((toCaller.empty() ? POLLIN : 0) | (toDoor.empty() ? 0 : POLLOUT));
-    std::vector<pollfd> waits = {{pidFd, POLLIN, 0}};
-    waits.push_back({toDoor.size() < kHeldForDoor ? caller : -1, POLLIN, 0});
-    waits.push_back({callerGone || toCaller.empty() ? -1 : line.Out(), POLLOUT, 0});
-    waits.push_back({pairOpen && pairEvents != 0 ? pair : -1, pairEvents, 0});
-    if (::poll(waits.data(), waits.size(), 200) < 0 && errno != EINTR) break;
+    const short pairEvents =
+        static_cast<short>((toCaller.empty() ? platform::kReadable : 0) | (toDoor.empty() ? 0 : platform::kWritable));
+    platform::DescriptorWait waits[] = {
+        {run.EndDescriptor(), platform::kReadable},
+        {toDoor.size() < kHeldForDoor ? caller : -1, platform::kReadable},
+        {callerGone || toCaller.empty() ? -1 : line.Out(), platform::kWritable},
+        {pair && pairEvents != 0 ? pair.Get() : -1, pairEvents}};
+    if (platform::WaitForDescriptors(waits, std::chrono::milliseconds(200)) == platform::WaitEnd::kFailed) break;
     char block[kBlock];
-    if (waits[1].revents != 0) {
-      const ssize_t size = ::read(caller, block, sizeof block);
-      if (size <= 0 && !(size < 0 && (errno == EINTR || errno == EAGAIN))) {
+    if (waits[1].found != 0) {
+      const platform::Transfer got = platform::ReadSome(caller, block);
+      if (got.Moved()) {
+        fromCaller(std::string_view(block, got.count));
+      } else if (!got.Retry()) {
         callerGone = true;
         // The hang-up, as the runner sees it on its line.
-        if (pairOpen) ::close(pair);
-        pairOpen = false;
-      } else if (size > 0) {
-        fromCaller(std::string_view(block, static_cast<std::size_t>(size)));
+        pair.Close();
       }
     }
-    if (waits[2].revents != 0 && !toCaller.empty()) {
-      const ssize_t sent = ::write(line.Out(), toCaller.data(), std::min(toCaller.size(), std::size_t{512}));
-      if (sent > 0) {
-        toCaller.erase(0, static_cast<std::size_t>(sent));
-      } else if (!(sent < 0 && (errno == EINTR || errno == EAGAIN))) {
+    if (waits[2].found != 0 && !toCaller.empty()) {
+      const platform::Transfer sent = platform::WriteSome(line.Out(), std::string_view(toCaller).substr(0, 512));
+      if (sent.Moved() && sent.count > 0) {
+        toCaller.erase(0, sent.count);
+      } else if (!sent.Retry()) {
         callerGone = true;
         toCaller.clear();
-        if (pairOpen) ::close(pair);
-        pairOpen = false;
+        pair.Close();
       }
     }
-    if (pairOpen && (waits[3].revents & POLLOUT) != 0 && !toDoor.empty()) {
-      const ssize_t sent = ::send(pair, toDoor.data(), toDoor.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-      if (sent > 0) toDoor.erase(0, static_cast<std::size_t>(sent));
+    if (pair && (waits[3].found & platform::kWritable) != 0 && !toDoor.empty()) {
+      const platform::Transfer sent = platform::SendWithoutWaiting(pair.Get(), toDoor);
+      if (sent.Moved()) toDoor.erase(0, sent.count);
     }
-    if (pairOpen && (waits[3].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && toCaller.empty()) {
-      const ssize_t size = ::recv(pair, block, sizeof block, MSG_DONTWAIT);
-      if (size > 0) {
-        fromDoor(std::string_view(block, static_cast<std::size_t>(size)));
-      } else if (size == 0 || (errno != EINTR && errno != EAGAIN)) {
-        ::close(pair);
-        pairOpen = false;
+    if (pair && (waits[3].found & (platform::kReadable | platform::kHungUp | platform::kFailed)) != 0 &&
+        toCaller.empty()) {
+      const platform::Transfer got = platform::ReceiveWithoutWaiting(pair.Get(), block);
+      if (got.Moved()) {
+        fromDoor(std::string_view(block, got.count));
+      } else if (!got.Retry()) {
+        pair.Close();
       }
     }
     if (callerGone) toDoor.clear();
   }
-  if (pairOpen) ::close(pair);
-  while (!ended && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  pair.Close();
+  if (!end) end = run.Wait();
   // What the door sent last still goes to the caller.
-  if (!callerGone && !toCaller.empty()) {
-    const ssize_t ignored = ::write(line.Out(), toCaller.data(), toCaller.size());
-    (void)ignored;
-  }
-  return status;
+  if (!callerGone && !toCaller.empty()) platform::WriteSome(line.Out(), toCaller);
+  return *end;
 }
 
-int WaitForRun(pid_t pid, int pidFd) {
+platform::ChildEnd WaitForRun(platform::Child& run) {
   bool stopSent = false;
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) != pid) {
+  std::optional<platform::ChildEnd> end;
+  while (!(end = run.EndIfOver())) {
     if (StopRequested() && !stopSent) {
-      ::kill(pid, SIGTERM);
+      run.Signal(platform::kEndSignal);
       stopSent = true;
     }
-    pollfd wait{pidFd, POLLIN, 0};
-    ::poll(&wait, 1, 200);
+    platform::DescriptorWait wait{run.EndDescriptor(), platform::kReadable};
+    platform::WaitForDescriptor(wait, std::chrono::milliseconds(200));
   }
-  return status;
+  return *end;
 }
 
 }  // namespace
 
 std::string HgearsProgram(const NodeSettings& settings) {
   if (!settings.hgears.empty()) return settings.hgears;
-  char self[4096];
-  const ssize_t size = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (size > 0) {
-    std::string beside(self, static_cast<std::size_t>(size));
-    beside = beside.substr(0, beside.rfind('/') + 1) + "hgears";
-    if (::access(beside.c_str(), X_OK) == 0) return beside;
+  if (const std::optional<std::string> self = platform::OwnProgramPath()) {
+    const std::string beside = self->substr(0, self->rfind('/') + 1) + "hgears";
+    if (platform::MayExecute(beside)) return beside;
   }
   return "hgears";
 }
@@ -176,28 +180,25 @@ DoorOutcome RunDoor(CallerLine& line, const std::string& hgears, const DoorSetti
                     const std::string& nodeHostDirectory, int comPort, bool connectionIsSocket) {
   DoorOutcome outcome;
   const bool direct = connectionIsSocket && (line.Telnet() == nullptr || door.type == "DOOR32");
-  int pair[2] = {-1, -1};
-  if (!direct && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+  std::optional<platform::DescriptorPair> pair;
+  if (!direct && !(pair = platform::OpenSocketPair())) {
     outcome.exitCode = 1;
     return outcome;
   }
-  const pid_t pid = ::fork();
-  if (pid == 0) ExecRun(hgears, door, nodeHostDirectory, comPort, direct ? line.In() : pair[1]);
-  if (!direct) ::close(pair[1]);
-  if (pid < 0) {
-    if (!direct) ::close(pair[0]);
+  std::optional<platform::Child> run =
+      StartRun(hgears, door, nodeHostDirectory, comPort, direct ? line.In() : pair->theirs.Get());
+  if (pair) pair->theirs.Close();
+  if (!run) {
     outcome.exitCode = 1;
     return outcome;
   }
-  const int pidFd = OpenPidFd(pid);
   // A door on the caller's socket itself reads only what is still in the
   // kernel: the keys the caller typed ahead at the menu, already read into
   // the line, cannot be put back on the socket and are lost (dropped here,
   // so that they do not act on the menu after the door instead).
   if (direct) line.TakeBuffered();
-  const int status = direct ? WaitForRun(pid, pidFd) : Relay(line, pid, pidFd, pair[0], outcome.callerGone);
-  if (pidFd >= 0) ::close(pidFd);
-  outcome.exitCode = ExitCodeOf(status);
+  const platform::ChildEnd end = direct ? WaitForRun(*run) : Relay(line, *run, pair->ours, outcome.callerGone);
+  outcome.exitCode = ExitCodeOf(end);
   return outcome;
 }
 

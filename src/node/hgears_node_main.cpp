@@ -5,8 +5,6 @@
 //
 //   hgears-node [--telnet | --rlogin] [--settings FILE] [--allow-root]
 
-#include <unistd.h>
-
 #include <exception>
 #include <iostream>
 #include <string>
@@ -22,6 +20,7 @@
 #include "platform/host/environment.h"
 #include "platform/host/file_system.h"
 #include "platform/host/run_ended.h"
+#include "platform/host/running_program.h"
 
 namespace {
 
@@ -76,7 +75,7 @@ int main(int argc, char** argv) {
       return Usage("unknown option \"" + std::string(option) + "\"");
     }
   }
-  if (::geteuid() == 0 && !allowRoot) {
+  if (platform::RunsAsRoot() && !allowRoot) {
     std::cerr << kProgram << ": refuses to run as root; run it as the board's user (or give --allow-root)\n";
     return 1;
   }

@@ -1,11 +1,11 @@
 #include "node/sysop_log.h"
 
-#include <unistd.h>
-
 #include <ctime>
 #include <string>
 
 #include "common/text_rules.h"
+#include "platform/host/descriptor_transfers.h"
+#include "platform/host/descriptor_writes.h"
 
 namespace hgnode {
 
@@ -19,9 +19,9 @@ void LogEvent(int node, std::string_view address, std::string_view text) {
                      common::BlankControls(address) + ": " + common::BlankControls(text) + "\n";
   std::string_view rest = line;
   while (!rest.empty()) {
-    const ssize_t written = ::write(STDERR_FILENO, rest.data(), rest.size());
-    if (written <= 0) break;
-    rest.remove_prefix(static_cast<std::size_t>(written));
+    const platform::Transfer written = platform::WriteSome(platform::kStandardError, rest);
+    if (!written.Moved() || written.count == 0) break;
+    rest.remove_prefix(written.count);
   }
 }
 

@@ -5,7 +5,9 @@
 // terminal and a pipe are never watched.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -94,6 +96,75 @@ TEST(ConnectionWatch, ADeviceThatIsNoTerminalAndAPipeAreNotWatched) {
   close(pipeEnds[1]);
   EXPECT_FALSE(pipeWatch.HungUp(POLLHUP));
   close(pipeEnds[0]);
+}
+
+// A TCP connection on the loopback, accepted from a listener of `family`
+// and reached at `address`; every descriptor -1 when the host has no such
+// loopback.
+struct TcpConnection {
+  TcpConnection(int family, const char* address) {
+    sockaddr_storage where{};
+    socklen_t length = 0;
+    if (family == AF_INET) {
+      auto& in4 = reinterpret_cast<sockaddr_in&>(where);
+      in4.sin_family = AF_INET;
+      inet_pton(AF_INET, address, &in4.sin_addr);
+      length = sizeof in4;
+    } else {
+      auto& in6 = reinterpret_cast<sockaddr_in6&>(where);
+      in6.sin6_family = AF_INET6;
+      inet_pton(AF_INET6, address, &in6.sin6_addr);
+      length = sizeof in6;
+    }
+    listener = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&where), length) != 0 || listen(listener, 1) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&where), &length) != 0) {
+      return;
+    }
+    caller = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(caller, reinterpret_cast<sockaddr*>(&where), length) != 0) return;
+    accepted = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  }
+  ~TcpConnection() {
+    for (const int fd : {listener, caller, accepted}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  int listener = -1;
+  int caller = -1;
+  int accepted = -1;
+};
+
+TEST(ConnectionWatch, AConnectedSocketIsToldFromAListenerAPipeAndAClosedDescriptor) {
+  TcpConnection tcp(AF_INET, "127.0.0.1");
+  ASSERT_GE(tcp.accepted, 0);
+  EXPECT_TRUE(platform::IsConnectedSocket(tcp.accepted));
+  EXPECT_FALSE(platform::IsConnectedSocket(tcp.listener));
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  EXPECT_TRUE(platform::IsConnectedSocket(pair[0]));
+  EXPECT_EQ(platform::PeerAddressText(pair[0]), std::nullopt);  // no IP socket
+  close(pair[0]);
+  close(pair[1]);
+  int pipeEnds[2];
+  ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+  EXPECT_FALSE(platform::IsConnectedSocket(pipeEnds[0]));
+  close(pipeEnds[0]);
+  close(pipeEnds[1]);
+  EXPECT_FALSE(platform::IsConnectedSocket(pipeEnds[0]));
+}
+
+TEST(ConnectionWatch, ThePeersAddressIsItsNumericTextAMappedIpv4OneInItsIpv4Form) {
+  TcpConnection v4(AF_INET, "127.0.0.1");
+  ASSERT_GE(v4.accepted, 0);
+  EXPECT_EQ(platform::PeerAddressText(v4.accepted), "127.0.0.1");
+
+  TcpConnection v6(AF_INET6, "::1");
+  if (v6.accepted < 0) GTEST_SKIP() << "no IPv6 loopback here";
+  EXPECT_EQ(platform::PeerAddressText(v6.accepted), "::1");
+  TcpConnection mapped(AF_INET6, "::ffff:127.0.0.1");
+  ASSERT_GE(mapped.accepted, 0);
+  EXPECT_EQ(platform::PeerAddressText(mapped.accepted), "127.0.0.1");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // A name's kind as it is itself: a link at the name is a link, even one
 // leading nowhere, and only a name nothing has is nothing.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +45,24 @@ TEST(FileFacts, KindAndSizeOfWhatTheNameIsItself) {
     if (c.kind != FileKind::kDirectory && c.kind != FileKind::kSymbolicLink) {
       EXPECT_EQ(facts.size, c.size);
     }
+  }
+}
+
+TEST(FileFacts, ADescriptorIsAPipeOnlyWhenItIsOneAndOpenUntilClosed) {
+  int pipeEnds[2], pair[2];
+  ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  const int file = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(file, 0);
+  EXPECT_TRUE(platform::IsPipe(pipeEnds[0]));
+  EXPECT_TRUE(platform::IsPipe(pipeEnds[1]));
+  EXPECT_FALSE(platform::IsPipe(pair[0]));
+  EXPECT_FALSE(platform::IsPipe(file));
+  for (const int fd : {pipeEnds[0], pipeEnds[1], pair[0], pair[1], file}) {
+    EXPECT_TRUE(platform::IsOpenDescriptor(fd));
+    close(fd);
+    EXPECT_FALSE(platform::IsOpenDescriptor(fd));
+    EXPECT_FALSE(platform::IsPipe(fd));
   }
 }
 

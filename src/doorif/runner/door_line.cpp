@@ -1,15 +1,12 @@
 #include "doorif/runner/door_line.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "platform/host/com_lines.h"
 #include "platform/host/connection_watch.h"
+#include "platform/host/descriptor_transfers.h"
+#include "platform/host/descriptor_writes.h"
+#include "platform/host/file_facts.h"
 
 namespace hgears {
 
@@ -19,7 +16,7 @@ std::optional<DoorLine> OpenDoorLine(const std::string& setting, std::string& er
   if (setting.empty()) return line;
   if (platform::NamesDescriptor(setting)) {
     const std::optional<int> fd = platform::InheritedDescriptor(setting);
-    if (!fd || fcntl(*fd, F_GETFD) < 0) {
+    if (!fd || !platform::IsOpenDescriptor(*fd)) {
       error = "the caller's line " + setting + " is no open descriptor";
       return std::nullopt;
     }
@@ -29,28 +26,22 @@ std::optional<DoorLine> OpenDoorLine(const std::string& setting, std::string& er
   }
   // A device the door start opened and closed again with DTR kept up: the
   // door gets it as its standard input and output, blocking as a door expects.
-  const int fd = open(setting.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = "the caller's line " + setting + " cannot be opened: " + std::strerror(errno);
+  int openError = 0;
+  const std::optional<int> fd = platform::OpenLineDevice(setting, &openError);
+  if (!fd) {
+    error = "the caller's line " + setting + " cannot be opened: " + std::strerror(openError);
     return std::nullopt;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  line.fd = fd;
+  line.fd = *fd;
   line.kind = DoorLine::Kind::kDevice;
   return line;
 }
 
 void TellCaller(const DoorLine& line, std::string_view text) {
-  const int fd = line.kind == DoorLine::Kind::kLocal ? STDOUT_FILENO : line.fd;
-  pollfd ready{fd, POLLOUT, 0};
+  const int fd = line.kind == DoorLine::Kind::kLocal ? platform::kStandardOutput : line.fd;
   // A second at most for the line to take it; a caller who reads nothing
   // cannot hold the logout back.
-  if (poll(&ready, 1, 1000) != 1 || (ready.revents & POLLOUT) == 0) return;
-  if (line.kind == DoorLine::Kind::kSocket) {
-    [[maybe_unused]] ssize_t sent = send(fd, text.data(), text.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-  } else {
-    [[maybe_unused]] ssize_t sent = write(fd, text.data(), text.size());
-  }
+  platform::OfferBytes(fd, text, std::chrono::milliseconds(1000), line.kind == DoorLine::Kind::kSocket);
 }
 
 }  // namespace hgears

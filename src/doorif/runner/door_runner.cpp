@@ -1,9 +1,7 @@
 #include "doorif/runner/door_runner.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 
@@ -13,9 +11,11 @@
 #include "doorif/runner/hgears_child_runs.h"
 #include "doorif/runner/runner_options.h"
 #include "doorif/runner/session_record.h"
+#include "platform/host/descriptor_writes.h"
 #include "platform/host/environment.h"
 #include "platform/host/file_system.h"
 #include "platform/host/run_ended.h"
+#include "platform/host/stop_signals.h"
 
 namespace hgears {
 
@@ -47,7 +47,7 @@ std::string EndingText(const DoorOutcome& outcome) {
           platform::SignalName(*outcome.lastSignal) + ")";
   } else if (outcome.lastSignal) {
     how = " (" + platform::SignalName(*outcome.lastSignal) +
-          (*outcome.lastSignal == SIGHUP ? " was enough)" : " was needed)");
+          (*outcome.lastSignal == platform::kHangUpSignal ? " was enough)" : " was needed)");
   }
   switch (outcome.ended) {
     case SessionEnding::kExited:
@@ -83,9 +83,9 @@ int ExitCodeOf(const DoorOutcome& outcome) {
 // Where the door's standard error goes: the runner's own output, the
 // sysop's log, unless that is the caller's line.
 int SysopOutput(const DoorLine& line) {
-  if (line.kind == DoorLine::Kind::kLocal) return STDERR_FILENO;
-  if (!platform::SameFile(STDOUT_FILENO, line.fd)) return STDOUT_FILENO;
-  if (!platform::SameFile(STDERR_FILENO, line.fd)) return STDERR_FILENO;
+  if (line.kind == DoorLine::Kind::kLocal) return platform::kStandardError;
+  if (!platform::SameFile(platform::kStandardOutput, line.fd)) return platform::kStandardOutput;
+  if (!platform::SameFile(platform::kStandardError, line.fd)) return platform::kStandardError;
   return -1;
 }
 
@@ -160,7 +160,7 @@ int RunDoorSession(const std::vector<std::string>& parameters, platform::Program
   // Taken as events from here on: a stop during the door start is seen once
   // it has ended, and the door is then not started but logged out.
   platform::StopSignals stops;
-  signal(SIGPIPE, SIG_IGN);
+  platform::IgnoreBrokenPipes();
   platform::BecomeSubreaper();
 
   Session session{self, std::move(*options), {}, std::time(nullptr)};
@@ -217,10 +217,10 @@ int RunStartedDoor(Session& session, const platform::Environment& environment, p
                                           : std::vector<std::string>{});
   // Standard error first: it may be taken from standard output, which the
   // line then replaces.
-  if (const int sysop = SysopOutput(door); sysop >= 0) spec.descriptors.push_back({sysop, STDERR_FILENO});
+  if (const int sysop = SysopOutput(door); sysop >= 0) spec.descriptors.push_back({sysop, platform::kStandardError});
   if (door.kind != DoorLine::Kind::kLocal) {
-    spec.descriptors.push_back({door.fd, STDIN_FILENO});
-    spec.descriptors.push_back({door.fd, STDOUT_FILENO});
+    spec.descriptors.push_back({door.fd, platform::kStandardInput});
+    spec.descriptors.push_back({door.fd, platform::kStandardOutput});
     if (door.kind == DoorLine::Kind::kSocket) spec.descriptors.push_back({door.fd, door.fd});
   }
 
@@ -240,9 +240,9 @@ int RunStartedDoor(Session& session, const platform::Environment& environment, p
     times.timeLeft = minute * std::max(1L, minutesLeft);
     // On a local call the door has the keyboard, as a shell's job would.
     const pid_t terminal =
-        door.kind == DoorLine::Kind::kLocal ? platform::GiveTerminal(STDIN_FILENO, child->Pid()) : -1;
+        door.kind == DoorLine::Kind::kLocal ? platform::GiveTerminal(platform::kStandardInput, child->Pid()) : -1;
     outcome = SuperviseDoor(*child, watch, stops, times);
-    platform::TakeTerminalBack(STDIN_FILENO, terminal);
+    platform::TakeTerminalBack(platform::kStandardInput, terminal);
   }
   if (outcome.groupLeft) {
     Say("hgears: a process of the door's group " + std::to_string(outcome.group) +

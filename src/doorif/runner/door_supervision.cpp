@@ -1,9 +1,6 @@
 #include "doorif/runner/door_supervision.h"
 
-#include <poll.h>
-#include <signal.h>
-
-#include <cerrno>
+#include "platform/host/descriptor_waits.h"
 
 namespace hgears {
 
@@ -11,7 +8,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kEscalation[] = {SIGHUP, SIGTERM, SIGKILL};
+constexpr int kEscalation[] = {platform::kHangUpSignal, platform::kEndSignal, platform::kKillSignal};
 // How often the carrier of a modem line and a group left behind by its
 // leader are looked at.
 constexpr std::chrono::milliseconds kLook{200};
@@ -76,8 +73,10 @@ DoorOutcome SuperviseDoor(platform::Child& door, platform::ConnectionWatch& watc
       // A door that ended on its own as the caller went (SIGPIPE on the
       // dead line, its read's end of input) ended by the hang-up.
       if (leaderEnd && !reason && lineWatched) {
-        pollfd line{watch.PollDescriptor(), 0, 0};
-        if (poll(&line, 1, 0) >= 0 && watch.HungUp(line.revents)) endFor(SessionEnding::kHangup);
+        platform::DescriptorWait line{watch.PollDescriptor(), 0};
+        const platform::WaitEnd looked = platform::WaitForDescriptor(line, std::chrono::milliseconds(0));
+        const bool seen = looked == platform::WaitEnd::kReady || looked == platform::WaitEnd::kTimedOut;
+        if (seen && watch.HungUp(line.found)) endFor(SessionEnding::kHangup);
       }
     }
     if (leaderEnd) {
@@ -93,16 +92,17 @@ DoorOutcome SuperviseDoor(platform::Child& door, platform::ConnectionWatch& watc
     int timeout = static_cast<int>(kLook.count());
     if (!leaderEnd && !reason && limited) timeout = std::min(timeout, MillisecondsUntil(deadline, now));
     if (auto due = escalation.Due()) timeout = std::min(timeout, MillisecondsUntil(*due, now));
-    if (escalation.LastSignal() == SIGKILL) timeout = std::min(timeout, static_cast<int>(times.step.count()));
+    if (escalation.LastSignal() == platform::kKillSignal) {
+      timeout = std::min(timeout, static_cast<int>(times.step.count()));
+    }
 
-    pollfd events[3] = {{leaderEnd ? -1 : door.EndDescriptor(), POLLIN, 0},
-                        {stops.Descriptor(), POLLIN, 0},
-                        {lineWatched ? watch.PollDescriptor() : -1, 0, 0}};
-    const int ready = poll(events, 3, timeout);
-    if (ready < 0 && errno != EINTR) break;
+    platform::DescriptorWait events[3] = {{leaderEnd ? -1 : door.EndDescriptor(), platform::kReadable},
+                                          {stops.Descriptor(), platform::kReadable},
+                                          {lineWatched ? watch.PollDescriptor() : -1, 0}};
+    if (platform::WaitForDescriptors(events, std::chrono::milliseconds(timeout)) == platform::WaitEnd::kFailed) break;
     now = Clock::now();
-    if ((events[1].revents & POLLIN) != 0 && stops.Take()) endFor(SessionEnding::kStopped);
-    if (lineWatched && watch.HungUp(events[2].revents)) {
+    if ((events[1].found & platform::kReadable) != 0 && stops.Take()) endFor(SessionEnding::kStopped);
+    if (lineWatched && watch.HungUp(events[2].found)) {
       lineWatched = false;  // a hang-up stays reported: it is not polled again
       // A front end that signals the runner as its caller goes (socat's
       // SIGTERM to its EXEC child, after it closed the line) stopped it

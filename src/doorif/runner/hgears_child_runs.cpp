@@ -1,12 +1,9 @@
 #include "doorif/runner/hgears_child_runs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "doorif/runner/door_runner.h"
 #include "platform/host/child_process.h"
+#include "platform/host/descriptor_transfers.h"
+#include "platform/host/running_program.h"
 
 namespace hgears {
 
@@ -16,12 +13,8 @@ namespace {
 // the journal name the child hgears, or /proc/self/exe when that path has
 // gone (the program replaced by an upgrade while the door ran).
 std::string SelfPath() {
-  constexpr const char* kSelf = "/proc/self/exe";
-  char path[4096];
-  const ssize_t length = readlink(kSelf, path, sizeof path - 1);
-  if (length <= 0) return kSelf;
-  path[length] = '\0';
-  return access(path, X_OK) == 0 ? std::string(path) : std::string(kSelf);
+  const std::optional<std::string> path = platform::OwnProgramPath();
+  return path && platform::MayExecute(*path) ? *path : std::string(platform::kOwnProgramLink);
 }
 
 bool NamesVariable(const std::string& entry, std::string_view name) {
@@ -45,38 +38,31 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& extra)
 
 ChildRunResult RunHgearsChild(const std::vector<std::string>& parameters, platform::ProgramEntry entry) {
   ChildRunResult result;
-  int pipeEnds[2];
-  if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+  std::optional<platform::DescriptorPair> pipe = platform::OpenPipe();
+  if (!pipe) {
     result.exitCode = kExitNotRun;
     return result;
   }
+  const int reportEnd = pipe->theirs.Get();
   platform::ChildSpec spec;
   spec.program = SelfPath();
   spec.argv.push_back("hgears");
   spec.argv.insert(spec.argv.end(), parameters.begin(), parameters.end());
-  spec.environment = ChildEnvironment({std::string(kRunnerReportVariable) + "=fd:" + std::to_string(pipeEnds[1])});
-  spec.descriptors.push_back({pipeEnds[1], pipeEnds[1]});
+  spec.environment = ChildEnvironment({std::string(kRunnerReportVariable) + "=fd:" + std::to_string(reportEnd)});
+  spec.descriptors.push_back({reportEnd, reportEnd});
   int error = 0;
   std::optional<platform::Child> child = [&] {
     std::optional<platform::Child> forked = platform::Child::Fork(spec, entry, &error);
     return forked ? std::move(forked) : platform::Child::Spawn(spec, &error);
   }();
-  close(pipeEnds[1]);
+  pipe->theirs.Close();
   if (!child) {
-    close(pipeEnds[0]);
     result.exitCode = kExitNotRun;
     return result;
   }
   // Read to its end before the wait, so a child never waits on a full pipe.
-  std::string bytes;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(pipeEnds[0]);
+  const std::string bytes = platform::ReadToEnd(pipe->ours.Get());
+  pipe->ours.Close();
   const platform::ChildEnd end = child->Wait();
   result.exitCode = end.status ? *end.status : 128 + end.signal.value_or(0);
   result.report = ParseRunnerReport(bytes);

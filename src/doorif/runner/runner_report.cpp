@@ -1,14 +1,11 @@
 #include "doorif/runner/runner_report.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-
 #include "common/text_rules.h"
 #include "doorif/run.h"
 #include "platform/host/com_lines.h"
+#include "platform/host/descriptor_writes.h"
+#include "platform/host/file_facts.h"
+#include "platform/host/running_program.h"
 
 namespace hgears {
 
@@ -21,21 +18,15 @@ int ReportDescriptor(const platform::Environment& environment) {
   const std::optional<std::string> where = environment.Get(kRunnerReportVariable);
   if (!where) return -1;
   const std::optional<int> fd = platform::InheritedDescriptor(*where);
-  struct stat status {};
-  if (!fd || fstat(*fd, &status) != 0 || !S_ISFIFO(status.st_mode)) return -1;
+  if (!fd || !platform::IsPipe(*fd)) return -1;
   return *fd;
 }
 
 void Send(int fd, const RunnerReport& fields) {
   std::string bytes;
   for (const auto& [name, value] : fields) bytes.append(name).append("=").append(value).push_back('\0');
-  std::string_view rest = bytes;
-  while (!rest.empty()) {
-    const ssize_t sent = write(fd, rest.data(), rest.size());
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return;  // the runner has gone: nobody is left to tell
-    rest.remove_prefix(static_cast<std::size_t>(sent));
-  }
+  // A runner that has gone has nobody left to tell: what is not taken is dropped.
+  platform::WriteAllTo(fd, bytes);
 }
 
 }  // namespace
@@ -43,9 +34,9 @@ void Send(int fd, const RunnerReport& fields) {
 std::string AbsoluteHostPath(const platform::FileSystem& files, std::string_view pathText) {
   std::string path = files.Resolve(pathText.empty() ? std::string_view(".") : pathText).hostPath;
   if (!path.empty() && path.front() == '/') return path;
-  char working[PATH_MAX];
-  if (getcwd(working, sizeof working) == nullptr) return path;
-  std::string absolute(working);
+  const std::optional<std::string> working = platform::WorkingDirectory();
+  if (!working) return path;
+  std::string absolute = *working;
   if (!path.empty() && path != ".") absolute.append("/").append(path);
   return absolute;
 }

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +63,27 @@ struct FileActions {
   ~FileActions() { posix_spawn_file_actions_destroy(&actions); }
 };
 
+// Child::Exec's child: nothing is made here. Whatever it needs (the
+// argument and environment vectors) was built before the fork, and only
+// async-signal-safe calls are made, so that a lock another thread held at
+// the fork, or the allocator's state, can never stall it. A descriptor that
+// cannot be set up is left as it is: the program still runs, and says what
+// it lacks.
+[[noreturn]] void BecomeProgram(const ExecSpec& spec, char* const* argv, char* const* envp) {
+  for (const ChildSpec::Dup& dup : spec.descriptors) {
+    if (dup.from == dup.to) {
+      fcntl(dup.from, F_SETFD, 0);
+    } else {
+      dup2(dup.from == ExecSpec::kNullDevice ? open("/dev/null", O_RDONLY) : dup.from, dup.to);
+    }
+  }
+  if (spec.closeFrom >= 0) close_range(static_cast<unsigned>(spec.closeFrom), ~0U, 0);
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGPIPE}) ::signal(signal, SIG_DFL);
+  // execvpe looks a name up on this process's PATH, in a buffer on the stack.
+  execvpe(spec.program.c_str(), argv, envp);
+  _exit(127);
+}
+
 }  // namespace
 
 std::optional<Child> Child::Spawn(const ChildSpec& spec, int* error) {
@@ -86,6 +108,18 @@ std::optional<Child> Child::Spawn(const ChildSpec& spec, int* error) {
     *error = result;
     return std::nullopt;
   }
+  return Watched(pid);
+}
+
+std::optional<Child> Child::Exec(const ExecSpec& spec, int* error) {
+  const std::vector<char*> argv = Pointers(spec.argv);
+  const std::vector<char*> envp = Pointers(spec.environment);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    *error = errno;
+    return std::nullopt;
+  }
+  if (pid == 0) BecomeProgram(spec, argv.data(), envp.data());
   return Watched(pid);
 }
 
@@ -121,6 +155,20 @@ ChildEnd Child::Wait() {
   } while (got < 0 && errno == EINTR);
   end_ = got == pid_ ? EndOf(status) : ChildEnd{};
   return *end_;
+}
+
+bool Child::Signal(int signal) { return pid_ > 0 && !end_ && kill(pid_, signal) == 0; }
+
+std::optional<DescriptorPair> OpenPipe() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
+  return DescriptorPair{host::Descriptor(ends[0]), host::Descriptor(ends[1])};
+}
+
+std::optional<DescriptorPair> OpenSocketPair() {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return std::nullopt;
+  return DescriptorPair{host::Descriptor(ends[0]), host::Descriptor(ends[1])};
 }
 
 bool SignalProcessGroup(pid_t group, int signal) { return group > 0 && kill(-group, signal) == 0; }

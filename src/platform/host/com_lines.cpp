@@ -1,7 +1,9 @@
 #include "platform/host/com_lines.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <charconv>
 #include <string_view>
 
@@ -46,6 +48,16 @@ std::optional<int> InheritedSocket(const std::string& where) {
   const std::optional<int> fd = InheritedDescriptor(where);
   struct stat status {};
   if (!fd || fstat(*fd, &status) != 0 || !S_ISSOCK(status.st_mode)) return std::nullopt;
+  return fd;
+}
+
+std::optional<int> OpenLineDevice(const std::string& path, int* error) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *error = errno;
+    return std::nullopt;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 

@@ -27,6 +27,13 @@ std::optional<int> InheritedDescriptor(const std::string& where);
 // one that does not parse is a bad descriptor, never a file named "fd:...".
 bool NamesDescriptor(const std::string& where);
 
+// The device of a line (a serial device, a pty) opened for a program that
+// hands it on: read and write, blocking as a door expects, never this
+// process's controlling terminal, closed at an exec. The open itself does
+// not wait for a carrier. nullopt with `error` (an errno) when it does not
+// open.
+std::optional<int> OpenLineDevice(const std::string& path, int* error);
+
 // N when `where` is "fd:N" and descriptor N is an open socket.
 std::optional<int> InheritedSocket(const std::string& where);
 

@@ -1,6 +1,9 @@
 #include "platform/host/connection_watch.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -44,6 +47,37 @@ bool ConnectionWatch::HungUp(short revents) {
 bool IsSocket(int fd) {
   struct stat status {};
   return fd >= 0 && fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+bool IsConnectedSocket(int fd) {
+  if (!IsSocket(fd)) return false;
+  sockaddr_storage peer{};
+  socklen_t length = sizeof peer;
+  return ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0;
+}
+
+static_assert(kAddressTextRoom == INET6_ADDRSTRLEN);
+
+std::optional<std::string> PeerAddressText(int fd) {
+  sockaddr_storage peer{};
+  socklen_t length = sizeof peer;
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return std::nullopt;
+  char text[INET6_ADDRSTRLEN] = {};
+  if (peer.ss_family == AF_INET) {
+    const auto& in4 = reinterpret_cast<const sockaddr_in&>(peer);
+    if (::inet_ntop(AF_INET, &in4.sin_addr, text, sizeof text) == nullptr) return std::nullopt;
+    return std::string(text);
+  }
+  if (peer.ss_family == AF_INET6) {
+    const auto& in6 = reinterpret_cast<const sockaddr_in6&>(peer);
+    if (IN6_IS_ADDR_V4MAPPED(&in6.sin6_addr)) {
+      if (::inet_ntop(AF_INET, &in6.sin6_addr.s6_addr[12], text, sizeof text) == nullptr) return std::nullopt;
+    } else if (::inet_ntop(AF_INET6, &in6.sin6_addr, text, sizeof text) == nullptr) {
+      return std::nullopt;
+    }
+    return std::string(text);
+  }
+  return std::nullopt;
 }
 
 bool SameFile(int a, int b) {

@@ -14,7 +14,9 @@
 // watch was made), and on a device with modem lines the carrier (DCD)
 // dropping. A pipe or anything else: never.
 
+#include <cstddef>
 #include <optional>
+#include <string>
 
 namespace platform {
 
@@ -38,6 +40,15 @@ class ConnectionWatch {
 
 // Whether descriptor `fd` is an open socket.
 bool IsSocket(int fd);
+// Whether descriptor `fd` is a socket connected to a peer (an accepted
+// connection, not a listener).
+bool IsConnectedSocket(int fd);
+
+// The room a numeric address text takes, its ending NUL included.
+inline constexpr std::size_t kAddressTextRoom = 46;
+// The numeric text of a socket peer's address, an IPv4 address mapped into
+// IPv6 given in its IPv4 form; nullopt when the descriptor is no IP socket.
+std::optional<std::string> PeerAddressText(int fd);
 // Whether descriptors a and b are the same open file (device and inode).
 bool SameFile(int a, int b);
 

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-static_assert(kStandardOutput == STDOUT_FILENO && kStandardError == STDERR_FILENO);
+static_assert(kStandardInput == STDIN_FILENO && kStandardOutput == STDOUT_FILENO && kStandardError == STDERR_FILENO);
 
 int WriteAllTo(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {

@@ -29,4 +29,6 @@ void Environment::Set(std::string name, std::string value) {
   variables_[std::move(name)] = std::move(value);
 }
 
+void RemoveFromProcessEnvironment(const std::string& name) { ::unsetenv(name.c_str()); }
+
 }  // namespace platform

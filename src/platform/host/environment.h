@@ -24,4 +24,8 @@ class Environment {
   std::map<std::string, std::string> variables_;
 };
 
+// Removes the variable from this process's own environment, so that no
+// program it starts sees it.
+void RemoveFromProcessEnvironment(const std::string& name);
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/host/file_facts.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -23,6 +24,13 @@ FileFacts FactsOf(const std::string& hostPath) {
     return {errno == ENOENT || errno == ENOTDIR ? FileKind::kNothing : FileKind::kUnknown, 0};
   }
   return {KindOf(status.st_mode), static_cast<std::uint64_t>(status.st_size)};
+}
+
+bool IsOpenDescriptor(int fd) { return ::fcntl(fd, F_GETFD) >= 0; }
+
+bool IsPipe(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // What a host path names itself, a symbolic link at the name not followed:
-// the kind of file and its size, as the host's lstat reports them.
+// the kind of file and its size, as the host's lstat reports them; and what
+// an open descriptor is.
 
 #include <cstdint>
 #include <string>
@@ -22,5 +23,10 @@ struct FileFacts {
 };
 
 FileFacts FactsOf(const std::string& hostPath);
+
+// Whether descriptor `fd` is open in this process.
+bool IsOpenDescriptor(int fd);
+// Whether descriptor `fd` is an open pipe (or FIFO).
+bool IsPipe(int fd);
 
 }  // namespace platform

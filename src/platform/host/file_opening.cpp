@@ -28,6 +28,12 @@ Descriptor::~Descriptor() {
 
 int Descriptor::Release() { return std::exchange(fd_, -1); }
 
+void Descriptor::Close() {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+}
+
+void CloseDescriptor(int fd) { ::close(fd); }
+
 std::string RefusedLink::Note() const {
   return " (a symbolic link owned by uid " + std::to_string(owner) +
          "; only links of this user or of the directory's owner are followed)";

@@ -30,11 +30,16 @@ class Descriptor {
 
   int Get() const { return fd_; }
   int Release();
+  // Closes it now (nothing when it is empty).
+  void Close();
   explicit operator bool() const { return fd_ >= 0; }
 
  private:
   int fd_ = -1;
 };
+
+// Closes a descriptor that no Descriptor holds.
+void CloseDescriptor(int fd);
 
 // A link the rule does not follow: where it lies and whose it is.
 struct RefusedLink {

@@ -5,6 +5,13 @@
 
 namespace platform {
 
+namespace {
+
+volatile sig_atomic_t stopNoted = 0;
+void NoteStop(int) { stopNoted = 1; }
+
+}  // namespace
+
 StopSignals::StopSignals() {
   sigset_t stops;
   sigemptyset(&stops);
@@ -25,5 +32,16 @@ std::optional<int> StopSignals::Take() {
   if (fd_ < 0 || read(fd_, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) return std::nullopt;
   return static_cast<int>(info.ssi_signo);
 }
+
+void NoteStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = NoteStop;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(signal, &action, nullptr);
+}
+
+bool StopNoted() { return stopNoted != 0; }
+
+void IgnoreBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace platform
