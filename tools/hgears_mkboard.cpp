@@ -23,6 +23,7 @@
 #include "board/settings_record.h"
 #include "board/user_record_codec.h"
 #include "common/program_info.h"
+#include "platform/host/local_time.h"
 
 namespace {
 
@@ -67,11 +68,9 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 
 // The caller logged on ten minutes ago, by the local clock.
 std::string LogonTimeTenMinutesAgo() {
-  const std::time_t then = std::time(nullptr) - 10 * 60;
-  std::tm local{};
-  localtime_r(&then, &local);
+  const platform::DateTime local = platform::LocalTimeOf(std::time(nullptr) - 10 * 60);
   char text[8];
-  std::snprintf(text, sizeof text, "%d:%02d", local.tm_hour, local.tm_min);
+  std::snprintf(text, sizeof text, "%d:%02d", local.hour, local.minute);
   return text;
 }
 

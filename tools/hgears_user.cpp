@@ -30,6 +30,7 @@
 #include "platform/host/dos_path.h"
 #include "platform/host/file_system.h"
 #include "platform/host/glyph_output.h"
+#include "platform/host/local_time.h"
 #include "platform/host/no_file_reason.h"
 #include "platform/host/run_ended.h"
 #include "platform/host/unechoed_input.h"
@@ -303,12 +304,7 @@ int List(hgears::UserBaseEditor& base) {
 }
 
 std::string Today(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, format, &local);
-  return text;
+  return platform::FormatLocalTime(std::time(nullptr), format);
 }
 
 int Add(hgears::UserBaseEditor& base, const std::vector<std::string>& arguments) {

@@ -7,6 +7,7 @@
 #include "board/user_record_codec.h"
 #include "common/text_rules.h"
 #include "node/sysop_log.h"
+#include "platform/host/local_time.h"
 
 namespace hgnode {
 
@@ -25,12 +26,7 @@ constexpr std::chrono::seconds kUserBasePatience{30};
 std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 std::string Today(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, format, &local);
-  return text;
+  return platform::FormatLocalTime(std::time(nullptr), format);
 }
 
 Caller CallerOf(const hgears::UserRecord& user, std::int64_t number, const NodeSettings& settings) {

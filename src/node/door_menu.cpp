@@ -10,6 +10,7 @@
 #include "node/door_launch.h"
 #include "node/slot_lock.h"
 #include "node/sysop_log.h"
+#include "platform/host/local_time.h"
 
 namespace hgnode {
 
@@ -18,10 +19,8 @@ namespace {
 constexpr std::size_t kMenuKeyLength = 4;
 
 int MinuteOfDay() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_hour * 60 + local.tm_min;
+  const platform::DateTime local = platform::LocalTimeOf(std::time(nullptr));
+  return local.hour * 60 + local.minute;
 }
 
 // The door list's lines, as hgearlog counts them.

@@ -15,6 +15,7 @@
 #include "node/sysop_log.h"
 #include "node/user_base_place.h"
 #include "platform/host/directory_making.h"
+#include "platform/host/local_time.h"
 
 namespace hgnode {
 
@@ -23,10 +24,8 @@ namespace {
 constexpr std::chrono::seconds kHandshakeWait{30};
 
 int MinuteOfDayNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_hour * 60 + local.tm_min;
+  const platform::DateTime local = platform::LocalTimeOf(std::time(nullptr));
+  return local.hour * 60 + local.minute;
 }
 
 // The handshake's fields, or nullopt when it broke or did not come.

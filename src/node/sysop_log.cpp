@@ -6,16 +6,12 @@
 #include "common/text_rules.h"
 #include "platform/host/descriptor_transfers.h"
 #include "platform/host/descriptor_writes.h"
+#include "platform/host/local_time.h"
 
 namespace hgnode {
 
 void LogEvent(int node, std::string_view address, std::string_view text) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-  std::string line = std::string(stamp) + " node " + (node > 0 ? std::to_string(node) : std::string("-")) + " " +
+  std::string line = platform::FormatLocalTime(std::time(nullptr), "%Y-%m-%d %H:%M:%S") + " node " + (node > 0 ? std::to_string(node) : std::string("-")) + " " +
                      common::BlankControls(address) + ": " + common::BlankControls(text) + "\n";
   std::string_view rest = line;
   while (!rest.empty()) {

@@ -3,9 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "common/text_rules.h"
-#include "platform/host/cp437.h"
 #include "platform/host/child_process.h"
+#include "platform/host/cp437.h"
 #include "platform/host/file_system.h"
+#include "platform/host/local_time.h"
 
 namespace hgears {
 
@@ -15,11 +16,7 @@ std::string_view SessionEndingKeyword(SessionEnding ending) {
 }
 
 std::string IsoLocalTime(std::time_t when) {
-  std::tm local {};
-  localtime_r(&when, &local);
-  char text[40];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-  std::string iso(text);
+  std::string iso = platform::FormatLocalTime(when, "%Y-%m-%dT%H:%M:%S%z");
   // %z gives +0100; ISO 8601's extended form, which the readers take, +01:00.
   if (iso.size() >= 5) iso.insert(iso.size() - 2, ":");
   return iso;
