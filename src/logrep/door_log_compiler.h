@@ -21,15 +21,25 @@ namespace hgearlog {
 // characters and the rest of a longer line is skipped.
 inline constexpr std::size_t kMaxLogLineLength = 255;
 
+// A logout record among the lines the quick reading finds, read with its
+// time, for a reader of several logs.
+struct FoundRecord {
+  std::uint64_t time;  // TimeKeyOf its time (kNoTimeKey outside the usual ranges)
+  std::int32_t door;
+  std::uint16_t minutes;
+  std::uint16_t offset;  // of its line, from the place Records is given
+};
+
 // Told of every line as it is read, besides the tally: the lines read one
-// at a time, and those the quick reading finds, a window of them at once in
-// the order of the log (only lines that do not begin with I; each has its
-// first kMaxLogLineLength bytes readable from its start).
+// at a time, and the logout records among those the quick reading finds, a
+// window of them at once in the order of the log (each line has its first
+// kMaxLogLineLength bytes readable from its start). A door start is never
+// among the records.
 class LogLineSink {
  public:
   virtual ~LogLineSink() = default;
   virtual void Line(std::string_view line) = 0;
-  virtual void Lines(const char* at, const std::uint16_t* offsets, std::size_t count) = 0;
+  virtual void Records(const char* at, const FoundRecord* records, std::size_t count) = 0;
 };
 
 // What the lines read so far add up to.

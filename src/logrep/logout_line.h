@@ -161,6 +161,9 @@ namespace logout_line {
 struct Placing {
   alignas(32) std::array<std::uint8_t, 16> shuffle;
   std::uint64_t windowEnd;
+  // Where the month begins: for a line of no shape past the 32 bytes, so
+  // that no blank is found after it.
+  std::uint8_t monthAt;
 };
 // The shape numbers and the placings side by side, so that one register
 // holds where both are.
@@ -181,8 +184,11 @@ inline constexpr QuickTables kQuickTables = [] {
         placing.shuffle[7 - j] = static_cast<std::uint8_t>(door + minutes - j);
     }
   }
-  for (unsigned shape = 0; shape <= kNoShape; ++shape)
+  for (unsigned shape = 0; shape <= kNoShape; ++shape) {
     placings[shape].windowEnd = std::uint64_t{1} << kNumberWindows[shape];
+    placings[shape].monthAt = static_cast<std::uint8_t>(
+        shape == kNoShape ? 31 : kShapes[shape].doorLength + kShapes[shape].minutesLength + 2u);
+  }
   return tables;
 }();
 

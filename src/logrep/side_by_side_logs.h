@@ -1,10 +1,10 @@
 #pragma once
 // Several door logs read the quick way at once, a block of one and then of
-// another, always of the log whose records have got least far in time. Each
-// record's time and a hash of its text go into a table of the times the logs
-// have just passed, so that a record two logs may both hold is found where
-// it lies; when there is none, every record counts and the totals of the
-// quick reading are the merge's own.
+// another, always of the log whose records have got least far in time. The
+// quick reading gives each record's time; the records of the times the logs
+// have just passed are kept in a table, so that a record two logs both hold
+// is found where it lies; when there is none, every record counts and the
+// totals of the quick reading are the merge's own.
 
 #include <cstddef>
 #include <optional>
