@@ -104,7 +104,7 @@ inline constexpr std::uint64_t kMultiplier = [] {
 inline constexpr auto kTimeShapes = [] {
   std::array<TimeShape, 1u << kSlotBits> shapes{};
   for (TimeShape& shape : shapes) {
-    shape.blanks = 0;  // no pattern has none
+    shape.blanks = ~0u;  // no line's pattern: the month starts past its fourth byte
     shape.fromFirst.fill(0x80);
     shape.fromSecond.fill(0x80);
   }

@@ -41,10 +41,10 @@ class RecentRecords {
   // is left to take them.
   bool Forget(std::uint64_t before, std::size_t count) {
     std::size_t kept = 0;
+    // Mostly few are kept: those are moved, the others left.
     for (std::size_t i = 0; i < used_; ++i) {
       slots_[entries_[i].slot] = 0;
-      entries_[kept] = entries_[i];
-      kept += entries_[i].time >= before ? 1 : 0;
+      if (entries_[i].time >= before) entries_[kept++] = entries_[i];
     }
     used_ = kept;
     // Four times what is kept and the new ones, so that the table fills no

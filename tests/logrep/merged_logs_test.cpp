@@ -95,11 +95,16 @@ TEST_F(MergedLogs, ARecordThatTwoLogsHoldCountsOnce) {
       {"twice in one log", {a2 + a2, a2}, 0, 40, 2, 1},
   };
   for (const Case& c : cases) {
-    const LogFigures figures = Merge(c.logs);
-    EXPECT_EQ(figures.minutes[1], c.door1Minutes) << c.what;
-    EXPECT_EQ(figures.minutes[2], c.door2Minutes) << c.what;
-    EXPECT_EQ(figures.opens[2], c.door2Opens) << c.what;
-    EXPECT_EQ(figures.repeated, c.repeated) << c.what;
+    // The merge record by record, and the readings side by side for the
+    // page and for the bulletins.
+    const LogFigures merged = Merge(c.logs);
+    std::vector<LogSource> again = Reopened(c.logs.size()), more = Reopened(c.logs.size());
+    for (const LogFigures& figures : {merged, ReadDoorLogFigures(again), ReadDoorLogTotals(more)}) {
+      EXPECT_EQ(figures.minutes[1], c.door1Minutes) << c.what;
+      EXPECT_EQ(figures.minutes[2], c.door2Minutes) << c.what;
+      EXPECT_EQ(figures.opens[2], c.door2Opens) << c.what;
+      EXPECT_EQ(figures.repeated, c.repeated) << c.what;
+    }
   }
 }
 
@@ -147,6 +152,8 @@ TEST_F(MergedLogs, TheTotalsReadQuicklyAreThoseOfTheMerge) {
                               : dealing == 1 ? i * logs.size() / std::max<std::size_t>(records.size(), 1)  // rotated
                                              : 0;
       logs[log] += records[i];
+      // Now and then the same record in another log too, where it lies in time.
+      if (random() % 20 == 0 && logs.size() > 1) logs[(log + 1) % logs.size()] += records[i];
     }
     if (random() % 2 == 0) logs.push_back(logs[random() % logs.size()].substr(0, random() % 200));  // a copy, cut anywhere
     if (random() % 6 == 0) {  // a first line, no record, of a time later than the records
@@ -174,9 +181,9 @@ TEST_F(MergedLogs, TheTotalsReadQuicklyAreThoseOfTheMerge) {
 
 // The logs read side by side give every figure of the merge (days, the start
 // date, records counted once) whatever their order: nodes' logs meeting in
-// the same seconds, rotated logs, copies, a clock set back, times outside
-// the usual ranges, a Ctrl-Z; now and then enough records that the times
-// passed are forgotten many times over.
+// the same seconds, rotated logs, copies, a record in two nodes' logs, a
+// clock set back, times outside the usual ranges, a Ctrl-Z; now and then
+// enough records that the times passed are forgotten many times over.
 TEST_F(MergedLogs, TheFiguresReadSideBySideAreThoseOfTheMerge) {
   std::mt19937 random(32);
   auto record = [&random](int second, int callers) {
@@ -206,6 +213,7 @@ TEST_F(MergedLogs, TheFiguresReadSideBySideAreThoseOfTheMerge) {
                               : dealing == 1 ? static_cast<std::size_t>(i) * logs.size() / static_cast<std::size_t>(count)
                                              : 0;
       logs[log] += line;
+      if (random() % 30 == 0 && logs.size() > 1) logs[(log + 1) % logs.size()] += line;
     }
     if (random() % 3 == 0) {  // a copy, cut anywhere
       const std::string& copied = logs[random() % logs.size()];
