@@ -177,8 +177,7 @@ __attribute__((noinline)) std::size_t ReadOtherLine(DoorLogTally& tally, const c
   tally.AddWordsOf(text);
   LogoutRecord read;
   if (!ReadLogoutRecordInBlock(text, read)) return 0;
-  const RecordTime& t = read.time;
-  record.time = TimeKeyOf(t.year, t.month, t.day, t.hour, t.minute, t.second);
+  record.time = TimeKeyOf(read.time);
   record.door = read.door;
   record.minutes = read.minutes;
   ++others;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "logrep/log_source.h"
+#include "logrep/logout_time.h"
 
 namespace hgearlog {
 
@@ -40,6 +41,16 @@ struct RecordTime {
     return (a.packed | b.packed) >= 0 ? a.packed < b.packed : a.Fields() < b.Fields();
   }
 };
+
+// The time as TimeKeyOf gives it, and back (for a key other than kNoTimeKey).
+inline std::uint64_t TimeKeyOf(const RecordTime& t) {
+  return TimeKeyOf(t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
+inline RecordTime RecordTimeOfKey(std::uint64_t key) {
+  RecordTime time{YearOfKey(key), MonthOfKey(key), DayOfKey(key), HourOfKey(key), MinuteOfKey(key), SecondOfKey(key)};
+  time.Pack();
+  return time;
+}
 
 // What a logout record counts for: the numbers of its first nine words.
 struct LogoutRecord {

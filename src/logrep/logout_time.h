@@ -33,6 +33,9 @@ inline std::int32_t YearOfKey(std::uint64_t key) {
 }
 inline std::int32_t MonthOfKey(std::uint64_t key) { return static_cast<std::int32_t>(key >> 32 & 0xFF); }
 inline std::int32_t DayOfKey(std::uint64_t key) { return static_cast<std::int32_t>(key >> 24 & 0xFF); }
+inline std::int32_t HourOfKey(std::uint64_t key) { return static_cast<std::int32_t>(key >> 16 & 0xFF); }
+inline std::int32_t MinuteOfKey(std::uint64_t key) { return static_cast<std::int32_t>(key >> 8 & 0xFF); }
+inline std::int32_t SecondOfKey(std::uint64_t key) { return static_cast<std::int32_t>(key & 0xFF); }
 
 #if HG_X86
 namespace logout_time {

@@ -192,21 +192,21 @@ LogFigures ReadQuicklyElseMerge(const std::vector<LogSource*>& logs, std::size_t
   return std::move(reading.figures);
 }
 
-// A log as ReadDoorLogTotals finds it: its first and last bytes, the times
-// they span, and its totals once it has been read the quick way.
-struct QuickLog {
-  DoorLogReader reader;
-  bool read = false;      // reader holds the whole log
-  bool cutShort = false;  // a Ctrl-Z ended it before its last byte
-  std::string head;       // its first bytes
-  std::string tail;       // its last bytes
+// A log as the quick readings find it first: a plain one's first and last
+// bytes and the times its records span by them; a compressed one read
+// through alone, which gives its figures and the times its records span.
+struct LogEnds {
+  std::string head;  // its first bytes
+  std::string tail;  // its last bytes
   std::uint64_t bytes = 0;
   bool ranged = false;  // first and last hold its records' times
   RecordTime first, last;
+  std::optional<SideBySideReading> alone;  // a compressed log's reading
 
   // Whether it has a line at all.
-  bool HasLines() const { return !head.empty() && head[0] != kLogEnd; }
+  bool HasLines() const { return alone ? alone->firstLines.front().has_value() : !head.empty() && head[0] != kLogEnd; }
   std::string_view FirstLine() const {
+    if (alone) return *alone->firstLines.front();
     const char* end = FindLineEnd(head.data(), head.data() + head.size());
     return std::string_view(head.data(), std::min(static_cast<std::size_t>(end - head.data()), kMaxLogLineLength));
   }
@@ -233,13 +233,15 @@ bool FirstRecordTime(std::string_view bytes, bool whole, RecordTime& time) {
   return false;
 }
 
-// The times a log's records span, from its first logout record's and the
-// latest of its last lines' (a door start or any other line has no say: the
-// merge goes by the records alone); none when a Ctrl-Z may have left bytes
-// after the log's end, or its ends hold no record.
-void FindSpan(QuickLog& log) {
+// The times a plain log's records span by its ends, from its first logout
+// record's and the latest of its last lines' (a door start or any other
+// line has no say: the merge goes by the records alone); none when a Ctrl-Z
+// may have left bytes after the log's end, or its ends hold no record. The
+// records between are only taken to lie in the span: a reading of the log
+// checks that they do.
+void FindSpan(LogEnds& log) {
   log.ranged = false;
-  if (log.cutShort || log.head.find(kLogEnd) != std::string::npos || log.tail.find(kLogEnd) != std::string::npos ||
+  if (log.head.find(kLogEnd) != std::string::npos || log.tail.find(kLogEnd) != std::string::npos ||
       !FirstRecordTime(log.head, log.bytes <= log.head.size(), log.first))
     return;
   std::string_view tail(log.tail);
@@ -262,53 +264,27 @@ void FindSpan(QuickLog& log) {
   if (log.ranged && log.last < log.first) log.ranged = false;
 }
 
-// A plain log's span from its ends, read where they lie; false, with
-// nothing read, for a compressed one.
-bool SpanFromEnds(LogSource& source, QuickLog& log) {
-  if (!source.ReadEnds(log.head, log.tail, log.bytes, kEndBytes, kEndBytes)) return false;
-  FindSpan(log);
-  return true;
+// A plain log's span from its ends, read where they lie; a compressed one
+// read through alone, its span that of its records.
+void FindEnds(LogSource& source, std::size_t blockSize, bool withDays, LogEnds& log) {
+  if (source.ReadEnds(log.head, log.tail, log.bytes, kEndBytes, kEndBytes)) {
+    FindSpan(log);
+    return;
+  }
+  log.alone.emplace();
+  ReadSideBySide({&source}, blockSize, withDays, *log.alone);
+  const std::optional<TimeSpan>& span = log.alone->recordSpans.front();
+  log.ranged = span.has_value();
+  if (span) {
+    log.first = span->first;
+    log.last = span->last;
+  }
 }
-
-// Reads the log the quick way, keeping its first and last bytes.
-void ReadQuickly(LogSource& source, std::size_t blockSize, QuickLog& log) {
-  log.head.clear();
-  log.tail.clear();
-  log.bytes = 0;
-  ReadBlocks([&source](char* buffer, std::size_t size) { return source.Read(buffer, size); },
-             LogReading{blockSize},
-             [&log](std::string_view bytes) {
-               if (log.head.size() < kEndBytes) log.head.append(bytes.substr(0, kEndBytes - log.head.size()));
-               if (bytes.size() >= kEndBytes) {
-                 log.tail.assign(bytes.substr(bytes.size() - kEndBytes));
-               } else {
-                 log.tail.append(bytes);
-                 if (log.tail.size() > kEndBytes) log.tail.erase(0, log.tail.size() - kEndBytes);
-               }
-               log.bytes += bytes.size();
-               log.reader.Feed(bytes);
-             },
-             [&log] { return log.reader.Ended(); });
-  log.cutShort = log.reader.Ended();
-  log.reader.FeedEnd();
-  log.read = true;
-  FindSpan(log);
-}
-
-}  // namespace
-
-LogFigures MergeDoorLogs(std::vector<LogSource>& logs, std::size_t blockSize) {
-  std::vector<LogSource*> sources;
-  for (LogSource& log : logs) sources.push_back(&log);
-  return MergeSources(sources, blockSize);
-}
-
-namespace {
 
 // Which logs' spans meet another's: those may hold the same records. A log
 // without lines holds none.
-std::vector<bool> LogsThatMeet(const std::vector<std::unique_ptr<QuickLog>>& logs) {
-  auto meet = [](const QuickLog& a, const QuickLog& b) {
+std::vector<bool> LogsThatMeet(const std::vector<std::unique_ptr<LogEnds>>& logs) {
+  auto meet = [](const LogEnds& a, const LogEnds& b) {
     return a.HasLines() && b.HasLines() && (!a.ranged || !b.ranged || !(a.last < b.first || b.last < a.first));
   };
   std::vector<bool> meeting(logs.size(), false);
@@ -332,63 +308,53 @@ void AddFigures(const LogFigures& part, LogFigures& figures) {
   figures.repeated += part.repeated;
 }
 
-}  // namespace
-
-LogFigures ReadDoorLogFigures(std::vector<LogSource>& logs, std::size_t blockSize) {
-  // A plain log's span from its ends, read where they lie; a compressed
-  // one's first bytes by reading, and no span.
-  std::vector<std::unique_ptr<QuickLog>> ends;
+// The figures at the speed of reading each log alone: a log whose span
+// meets no other's read alone (a compressed one already is), the others
+// together. That holds while every record lies in its log's span, which
+// the reading checks: else all are read together.
+LogFigures ReadLogs(std::vector<LogSource>& logs, std::size_t blockSize, bool withDays) {
+  std::vector<std::unique_ptr<LogEnds>> ends;
   for (LogSource& source : logs) {
-    ends.push_back(std::make_unique<QuickLog>());
-    QuickLog& log = *ends.back();
-    if (SpanFromEnds(source, log)) continue;
-    log.head.resize(kMaxLogLineLength + 1);
-    std::size_t got = 0;
-    while (got < log.head.size()) {
-      const std::size_t more = source.Read(log.head.data() + got, log.head.size() - got);
-      if (more == 0) break;
-      got += more;
-    }
-    log.head.resize(got);
-    source.Rewind();
+    ends.push_back(std::make_unique<LogEnds>());
+    FindEnds(source, blockSize, withDays, *ends.back());
   }
-  // The logs whose spans meet read together, each other one alone. That
-  // holds while every record lies in its log's span (in time order, as a
-  // log is written): else all are read together.
   const std::vector<bool> meeting = LogsThatMeet(ends);
-  auto allTogether = [&logs, blockSize] {
+  auto allTogether = [&logs, blockSize, withDays] {
     std::vector<LogSource*> all;
     for (LogSource& log : logs) {
       log.Rewind();
       all.push_back(&log);
     }
-    return ReadQuicklyElseMerge(all, blockSize, true);
+    return ReadQuicklyElseMerge(all, blockSize, withDays);
   };
   std::vector<LogSource*> together;
   std::vector<std::optional<TimeSpan>> spans;
   bool anyAlone = false;
   LogFigures figures;
   for (std::size_t i = 0; i < logs.size(); ++i) {
-    const QuickLog& log = *ends[i];
+    LogEnds& log = *ends[i];
     const std::optional<TimeSpan> span =
         log.ranged ? std::optional<TimeSpan>(TimeSpan{log.first, log.last}) : std::nullopt;
     if (meeting[i]) {
+      if (log.alone) logs[i].Rewind();
       together.push_back(&logs[i]);
       spans.push_back(span);
       continue;
     }
     anyAlone = anyAlone || log.HasLines();
-    SideBySideReading alone;
-    ReadSideBySide({&logs[i]}, blockSize, true, alone, {span});
-    if (alone.outsideSpan) return allTogether();
-    AddFigures(alone.figures, figures);
+    if (!log.alone) {
+      log.alone.emplace();
+      ReadSideBySide({&logs[i]}, blockSize, withDays, *log.alone, {span});
+      if (log.alone->outsideSpan) return allTogether();
+    }
+    AddFigures(log.alone->figures, figures);
   }
   if (!together.empty()) {
     if (!anyAlone) {
-      AddFigures(ReadQuicklyElseMerge(together, blockSize, true), figures);
+      AddFigures(ReadQuicklyElseMerge(together, blockSize, withDays), figures);
     } else {
       SideBySideReading reading;
-      if (!ReadSideBySide(together, blockSize, true, reading, spans) || reading.outsideSpan) return allTogether();
+      if (!ReadSideBySide(together, blockSize, withDays, reading, spans) || reading.outsideSpan) return allTogether();
       AddFigures(reading.figures, figures);
     }
   }
@@ -398,58 +364,20 @@ LogFigures ReadDoorLogFigures(std::vector<LogSource>& logs, std::size_t blockSiz
   return figures;
 }
 
-LogFigures ReadDoorLogTotals(std::vector<LogSource>& logs, std::size_t blockSize) {
-  // Each log's span: a plain log's from its ends, read where they lie; a
-  // compressed one's by reading it through, which gives its totals too.
-  std::vector<std::unique_ptr<QuickLog>> quick;
-  for (LogSource& source : logs) {
-    quick.push_back(std::make_unique<QuickLog>());
-    QuickLog& log = *quick.back();
-    if (!SpanFromEnds(source, log)) ReadQuickly(source, blockSize, log);
-  }
-  // Two logs whose spans meet may hold the same records: those are merged
-  // record by record, the others read the quick way. A log without lines
-  // holds none.
-  const std::vector<bool> merged = LogsThatMeet(quick);
-  for (std::size_t i = 0; i < logs.size(); ++i) {
-    if (merged[i] || quick[i]->read) continue;
-    ReadQuickly(logs[i], blockSize, *quick[i]);
-    // A Ctrl-Z inside the log: the span its ends gave may be wrong, so every
-    // log is merged record by record.
-    if (quick[i]->cutShort) {
-      for (LogSource& log : logs) log.Rewind();
-      return MergeDoorLogs(logs, blockSize);
-    }
-  }
+}  // namespace
 
-  LogFigures figures;
-  FirstLineChoice firstLine;
-  std::vector<LogSource*> again;
-  for (std::size_t i = 0; i < logs.size(); ++i) {
-    const QuickLog& log = *quick[i];
-    if (log.HasLines()) firstLine.Consider(log.FirstLine(), figures);
-    if (merged[i]) {
-      logs[i].Rewind();
-      again.push_back(&logs[i]);
-      continue;
-    }
-    const DoorLogTally& tally = log.reader.Tally();
-    figures.lineCount += tally.lineCount;
-    for (std::size_t door = 1; door <= kMaxDoors; ++door) {
-      figures.minutes[door] += tally.minutes[door];
-      figures.opens[door] += tally.opens[door];
-    }
-  }
-  if (!again.empty()) {
-    const LogFigures records = ReadQuicklyElseMerge(again, blockSize, false);
-    for (std::size_t door = 1; door <= kMaxDoors; ++door) {
-      figures.minutes[door] += records.minutes[door];
-      figures.opens[door] += records.opens[door];
-    }
-    figures.lineCount += records.lineCount;
-    figures.repeated = records.repeated;
-  }
-  return figures;
+LogFigures MergeDoorLogs(std::vector<LogSource>& logs, std::size_t blockSize) {
+  std::vector<LogSource*> sources;
+  for (LogSource& log : logs) sources.push_back(&log);
+  return MergeSources(sources, blockSize);
+}
+
+LogFigures ReadDoorLogFigures(std::vector<LogSource>& logs, std::size_t blockSize) {
+  return ReadLogs(logs, blockSize, true);
+}
+
+LogFigures ReadDoorLogTotals(std::vector<LogSource>& logs, std::size_t blockSize) {
+  return ReadLogs(logs, blockSize, false);
 }
 
 void PutIntoTable(const LogFigures& figures, DoorTable& table) {

@@ -168,6 +168,7 @@ struct SideLog : LogLineSink {
   bool spanned = false;  // its records are to lie between first and last
   std::uint64_t first = 0, last = 0;
   std::uint64_t latest = 0;  // the time of its last record read
+  std::uint64_t lowest = kNoTimeKey, highest = 0;  // of its records read
   bool done = false;
   std::optional<std::string> firstLine;
   Block blocks[2];
@@ -183,17 +184,19 @@ class Reading {
       : several_(logCount > 1), withDays_(withDays), figures_(figures), day_(figures.days.end()) {}
 
   bool Failed() const { return failed_; }
-  bool OutsideSpan() const { return outsideSpan_; }
   void SetLogs(std::vector<std::unique_ptr<SideLog>>* logs) { logs_ = logs; }
 
   void Records(SideLog& log, const char* at, const FoundRecord* records, std::size_t count) {
     if (failed_) return;
-    if (log.spanned) {
-      for (std::size_t k = 0; k < count; ++k) {
-        const std::uint64_t time = records[k].time;
-        outsideSpan_ = outsideSpan_ || time == kNoTimeKey || time < log.first || log.last < time;
-      }
+    // A time outside the usual ranges is the highest of all: the log then
+    // tells no span of its records.
+    std::uint64_t lowest = log.lowest, highest = log.highest;
+    for (std::size_t k = 0; k < count; ++k) {
+      lowest = std::min(lowest, records[k].time);
+      highest = std::max(highest, records[k].time);
     }
+    log.lowest = lowest;
+    log.highest = highest;
     if (withDays_) {
       for (std::size_t k = 0; k < count; ++k) CountDay(records[k], at);
     }
@@ -237,7 +240,7 @@ class Reading {
   std::map<std::int32_t, DayFigures>::iterator day_;
   std::vector<std::unique_ptr<SideLog>>* logs_ = nullptr;
   RecentRecords recent_;
-  bool failed_ = false, outsideSpan_ = false;
+  bool failed_ = false;
 };
 
 void SideLog::Line(std::string_view line) {
@@ -248,8 +251,7 @@ void SideLog::Line(std::string_view line) {
   std::string& copy = kept[fed & 1].emplace_back(line);
   copy += '\n';
   copy.resize(std::max<std::size_t>(copy.size(), kMaxLogLineLength + 1), '\0');
-  const RecordTime& t = read.time;
-  const FoundRecord record{TimeKeyOf(t.year, t.month, t.day, t.hour, t.minute, t.second), read.door, read.minutes, 0};
+  const FoundRecord record{TimeKeyOf(read.time), read.door, read.minutes, 0};
   reading.Records(*this, copy.data(), &record, 1);
 }
 
@@ -275,8 +277,8 @@ bool ReadSideBySide(const std::vector<LogSource*>& sources, std::size_t blockSiz
       const RecordTime& first = spans[i]->first;
       const RecordTime& last = spans[i]->last;
       log.spanned = true;
-      log.first = TimeKeyOf(first.year, first.month, first.day, first.hour, first.minute, first.second);
-      log.last = TimeKeyOf(last.year, last.month, last.day, last.hour, last.minute, last.second);
+      log.first = TimeKeyOf(first);
+      log.last = TimeKeyOf(last);
       // A span outside the usual ranges holds no record that can be told
       // to lie in it.
       if (log.first == kNoTimeKey || log.last == kNoTimeKey) {
@@ -300,9 +302,15 @@ bool ReadSideBySide(const std::vector<LogSource*>& sources, std::size_t blockSiz
     }
     if (reading.Failed()) return false;
   }
-  result.outsideSpan = reading.OutsideSpan();
   LogFigures& figures = result.figures;
   for (const auto& log : logs) {
+    const bool any = log->lowest <= log->highest;
+    const bool usual = any && log->highest != kNoTimeKey;
+    if (log->spanned && any && (!usual || log->lowest < log->first || log->last < log->highest))
+      result.outsideSpan = true;
+    result.recordSpans.push_back(usual ? std::optional<TimeSpan>(TimeSpan{RecordTimeOfKey(log->lowest),
+                                                                          RecordTimeOfKey(log->highest)})
+                                       : std::nullopt);
     const DoorLogTally& tally = log->reader.Tally();
     figures.lineCount += tally.lineCount;
     for (std::size_t door = 1; door <= kMaxDoors; ++door) {

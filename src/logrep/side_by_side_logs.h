@@ -30,6 +30,9 @@ struct SideBySideReading {
   // Each log's first line as it is looked at; none for a log without lines.
   std::vector<std::optional<std::string>> firstLines;
   bool outsideSpan = false;  // a log has a record outside the span it was given
+  // Each log's span of its records, by their times whatever their order;
+  // none for a log without records or with a time outside the usual ranges.
+  std::vector<std::optional<TimeSpan>> recordSpans;
 };
 
 // Reads the logs from where they stand to their ends. False, with the logs

@@ -436,9 +436,8 @@ struct RecordsSeen : LogLineSink {
   void Take(std::string_view line) {
     LogoutRecord read;
     if (!ReadLogoutRecord(line, read)) return;
-    const RecordTime& t = read.time;
-    records.push_back(
-        {std::string(line), TimeKeyOf(t.year, t.month, t.day, t.hour, t.minute, t.second), read.door, read.minutes});
+      records.push_back(
+        {std::string(line), TimeKeyOf(read.time), read.door, read.minutes});
   }
   struct Seen {
     std::string line;
