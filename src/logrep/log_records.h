@@ -76,6 +76,8 @@ class LogLineReader {
   // The next line, valid until the next call; false at the log's end.
   bool Next(std::string_view& line);
   long long LinesRead() const { return lines_; }
+  // Where in the text the line Next gave last begins.
+  std::uint64_t LineStart() const { return lineStart_; }
 
  private:
   bool Refill();
@@ -83,6 +85,8 @@ class LogLineReader {
   LogSource& source_;
   std::vector<char> block_;
   std::size_t at_ = 0, size_ = 0;
+  std::uint64_t blockStart_ = 0;  // where in the text the block begins
+  std::uint64_t lineStart_ = 0;
   std::string carry_;          // a line that runs past the block, as far as it is looked at
   bool skipLineFeed_ = false;  // a CR ended the last block: a LF next belongs to it
   bool ended_ = false;

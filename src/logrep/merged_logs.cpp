@@ -14,22 +14,35 @@
 namespace hgearlog {
 namespace {
 
-// One log's place in the merge: its next logout record.
+// A log's place in the merge, or the place of a stretch of it in which the
+// times do not go back: its next logout record.
 struct Cursor {
+  std::unique_ptr<LogSource> stretch;  // the stretch's own reading of the log
   std::unique_ptr<LogLineReader> reader;
+  std::size_t log = 0;
   bool live = false;
   LogoutRecord record;
   std::string_view line;  // the record's line, valid until the cursor moves on
+  // Where a record of an earlier time than the one before it begins, each
+  // time one does, when the cursor is to note it.
+  std::vector<std::uint64_t>* setBack = nullptr;
+  std::optional<RecordTime> before;
 
+  // Takes the line if it is a logout record.
+  bool Take(std::string_view next) {
+    if (!ReadLogoutRecord(next, record)) return false;
+    if (setBack != nullptr) {
+      if (before && record.time < *before) setBack->push_back(reader->LineStart());
+      before = record.time;
+    }
+    line = next;
+    return live = true;
+  }
   // Moves to the next logout record; false at the log's end.
   bool Advance() {
     std::string_view next;
-    while (reader->Next(next)) {
-      if (ReadLogoutRecord(next, record)) {
-        line = next;
-        return live = true;
-      }
-    }
+    while (reader->Next(next))
+      if (Take(next)) return true;
     return live = false;
   }
 };
@@ -117,28 +130,13 @@ std::int32_t DayKey(std::int32_t year, std::int32_t month, std::int32_t day) {
 
 namespace {
 
-LogFigures MergeSources(const std::vector<LogSource*>& logs, std::size_t blockSize) {
-  LogFigures figures;
+// Counts the records of the cursors in time order, a line that several logs
+// hold as often as the log that holds it most often.
+void MergeCursors(std::vector<Cursor>& cursors, LogFigures& figures) {
   Tally tally(figures);
-  std::vector<Cursor> cursors(logs.size());
-  FirstLineChoice firstLine;
-  for (std::size_t i = 0; i < logs.size(); ++i) {
-    Cursor& cursor = cursors[i];
-    cursor.reader = std::make_unique<LogLineReader>(*logs[i], blockSize);
-    std::string_view first;
-    if (!cursor.reader->Next(first)) continue;
-    firstLine.Consider(first, figures);
-    if (ReadLogoutRecord(first, cursor.record)) {
-      cursor.line = first;
-      cursor.live = true;
-    } else {
-      cursor.Advance();
-    }
-  }
-
   std::vector<GroupRecord> group;
   for (;;) {
-    // The log with the earliest next record, and how many have one of that time.
+    // The cursor with the earliest next record, and how many have one of that time.
     Cursor* earliest = nullptr;
     std::size_t live = 0, holders = 0;
     for (Cursor& cursor : cursors) {
@@ -153,29 +151,80 @@ LogFigures MergeSources(const std::vector<LogSource*>& logs, std::size_t blockSi
     }
     if (earliest == nullptr) break;
     if (live == 1) {
-      // The other logs have ended: nothing left to meet twice.
+      // The others have ended: nothing left to meet twice.
       do tally.Count(earliest->record);
       while (earliest->Advance());
       break;
     }
     const RecordTime time = earliest->record.time;
     if (holders == 1) {
-      // No other log has a record of this time: it counts as it is.
+      // No other cursor has a record of this time: it counts as it is.
       do tally.Count(earliest->record);
       while (earliest->Advance() && earliest->record.time == time);
       continue;
     }
-    for (std::size_t i = 0; i < cursors.size(); ++i) {
-      Cursor& cursor = cursors[i];
+    for (Cursor& cursor : cursors) {
       while (cursor.live && cursor.record.time == time) {
-        group.push_back({std::string(cursor.line), i, cursor.record});
+        group.push_back({std::string(cursor.line), cursor.log, cursor.record});
         cursor.Advance();
       }
     }
     CountGroup(group, tally, figures);
   }
+}
+
+// The smallest block of a stretch's reading: a few lines.
+constexpr std::size_t kLeastStretchBlock = 4096;
+
+LogFigures MergeSources(const std::vector<LogSource*>& logs, std::size_t blockSize) {
+  LogFigures figures;
+  std::vector<Cursor> cursors(logs.size());
+  std::vector<std::vector<std::uint64_t>> setBack(logs.size());
+  FirstLineChoice firstLine;
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    Cursor& cursor = cursors[i];
+    cursor.reader = std::make_unique<LogLineReader>(*logs[i], blockSize);
+    cursor.log = i;
+    cursor.setBack = &setBack[i];
+    std::string_view first;
+    if (!cursor.reader->Next(first)) continue;
+    firstLine.Consider(first, figures);
+    if (!cursor.Take(first)) cursor.Advance();
+  }
+  MergeCursors(cursors, figures);
   for (const Cursor& cursor : cursors) figures.lineCount += cursor.reader->LinesRead();
-  return figures;
+  std::size_t stretches = 0;
+  for (const auto& starts : setBack) stretches += starts.size() + 1;
+  // One log alone counts every record whatever its order.
+  if (logs.size() == 1 || stretches == logs.size()) return figures;
+
+  // A clock set back: a record may meet its twin in another log only
+  // after the merge has passed its time. Each stretch in which the times
+  // do not go back is merged as a log of its own, and the records of one
+  // log count as that log's, so that a line counts once if and only if
+  // another log holds it too.
+  LogFigures counted;
+  counted.fromDate = figures.fromDate;
+  counted.fromYear = figures.fromYear;
+  counted.fromMonth = figures.fromMonth;
+  counted.fromDay = figures.fromDay;
+  counted.lineCount = figures.lineCount;
+  const std::size_t stretchBlock = std::max(kLeastStretchBlock, blockSize / stretches);
+  std::vector<Cursor> stretchCursors;
+  stretchCursors.reserve(stretches);
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    for (std::size_t k = 0; k <= setBack[i].size(); ++k) {
+      Cursor& cursor = stretchCursors.emplace_back();
+      const std::uint64_t from = k == 0 ? 0 : setBack[i][k - 1];
+      const std::uint64_t to = k < setBack[i].size() ? setBack[i][k] : ~std::uint64_t{0};
+      cursor.stretch = std::make_unique<LogSource>(*logs[i], from, to);
+      cursor.reader = std::make_unique<LogLineReader>(*cursor.stretch, stretchBlock);
+      cursor.log = i;
+      cursor.Advance();
+    }
+  }
+  MergeCursors(stretchCursors, counted);
+  return counted;
 }
 
 // The logs read side by side the quick way, else merged record by record;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -122,6 +125,36 @@ TEST_F(MergedLogs, TheStartIsTheEarliestFirstLineAndDaysAddUp) {
   EXPECT_EQ(figures.lineCount, 6);
 }
 
+// What the logs count for, record by record in no order: each line that is
+// a logout record counts as often as the log that holds it most often.
+LogFigures CountedOnceByLine(std::vector<LogSource>& logs) {
+  std::map<std::string, std::vector<int>> held;  // per line, how often each log holds it
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    LogLineReader reader(logs[i], 64);
+    std::string_view line;
+    LogoutRecord record;
+    while (reader.Next(line)) {
+      if (!ReadLogoutRecord(line, record)) continue;
+      std::vector<int>& counts = held[std::string(line)];
+      counts.resize(logs.size());
+      ++counts[i];
+    }
+  }
+  LogFigures figures;
+  for (const auto& [line, counts] : held) {
+    LogoutRecord record;
+    ReadLogoutRecord(line, record);
+    const int most = *std::max_element(counts.begin(), counts.end());
+    int all = 0;
+    for (int n : counts) all += n;
+    figures.repeated += all - most;
+    if (record.door < 1 || record.door > kMaxDoors) continue;
+    figures.opens[static_cast<std::size_t>(record.door)] += static_cast<std::uint64_t>(most);
+    figures.minutes[static_cast<std::size_t>(record.door)] += static_cast<std::uint64_t>(most) * record.minutes;
+  }
+  return figures;
+}
+
 // The quick reading of each log, with only the logs whose times meet merged
 // again, gives the totals of the merge of them all: rotated logs, copies,
 // nodes in the same seconds, logs without a span, in time order each.
@@ -230,6 +263,11 @@ TEST_F(MergedLogs, TheFiguresReadSideBySideAreThoseOfTheMerge) {
     const LogFigures merged = Merge(logs, block);
     std::vector<LogSource> sources = Reopened(logs.size());
     const LogFigures read = ReadDoorLogFigures(sources, block);
+    std::vector<LogSource> again = Reopened(logs.size());
+    const LogFigures byLine = CountedOnceByLine(again);
+    ASSERT_EQ(merged.minutes, byLine.minutes) << round;
+    ASSERT_EQ(merged.opens, byLine.opens) << round;
+    ASSERT_EQ(merged.repeated, byLine.repeated) << round;
     ASSERT_EQ(read.minutes, merged.minutes) << round;
     ASSERT_EQ(read.opens, merged.opens) << round;
     ASSERT_EQ(read.lineCount, merged.lineCount) << round;
@@ -277,6 +315,52 @@ TEST_F(MergedLogs, AFirstLineLaterThanTheRecordsLeavesNoRecordCountedTwice) {
     EXPECT_EQ(figures.opens[1], 1u) << withDays;
     EXPECT_EQ(figures.repeated, 1) << withDays;
     EXPECT_EQ(figures.fromDate, "Mar 15, 1991") << withDays;
+  }
+}
+
+// A log whose clock was set back in its middle: a record of the stretch
+// after the set-back that another log holds too counts once, whether the
+// other log's times meet the first stretch's or lie before all of them,
+// and a record no other log holds always counts.
+TEST_F(MergedLogs, AClockSetBackInALogLeavesEveryRecordCountedOnce) {
+  auto at = [](int hour, int minute, int door, const char* caller) {
+    return std::to_string(door) + " 5 3 16 1991 6 " + std::to_string(hour) + " " + std::to_string(minute) + " 0 " +
+           caller + " M\r\n";
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> logs;
+    std::uint64_t opens;  // of doors 1 to 4
+    long long repeated;
+  } cases[] = {
+      {"the copy meets the first stretch",
+       {at(10, 0, 1, "A") + at(11, 0, 2, "B") + at(10, 30, 3, "C") + at(12, 0, 4, "D"), at(10, 30, 3, "C") + at(12, 0, 4, "D")},
+       4, 2},
+      {"the copy lies before the log's first record",
+       {at(10, 0, 1, "A") + at(12, 0, 2, "B") + at(8, 0, 3, "C") + at(8, 30, 4, "D") + at(13, 0, 1, "E"),
+        at(8, 0, 3, "C") + at(8, 30, 4, "D")},
+       5, 2},
+      {"another node's record of the same time is its own",
+       {at(10, 0, 1, "A") + at(11, 0, 2, "B") + at(10, 30, 3, "C"), at(10, 30, 3, "X")}, 4, 0},
+      {"set back twice, both logs",
+       {at(9, 0, 1, "A") + at(8, 0, 2, "B") + at(7, 0, 3, "C") + at(9, 30, 4, "D"),
+        at(8, 0, 2, "B") + at(6, 0, 1, "F") + at(7, 0, 3, "C")},
+       5, 2},
+  };
+  for (const Case& c : cases) {
+    // The log set back also gzip-compressed, whose stretches are inflated anew.
+    for (const bool compressed : {false, true}) {
+      std::vector<std::string> logs = c.logs;
+      if (compressed) logs[0] = Gzipped(logs[0]);
+      const LogFigures merged = Merge(logs, 16);
+      std::vector<LogSource> again = Reopened(logs.size()), more = Reopened(logs.size());
+      for (const LogFigures& figures : {merged, ReadDoorLogFigures(again, 16), ReadDoorLogTotals(more, 16)}) {
+        EXPECT_EQ(figures.opens[1] + figures.opens[2] + figures.opens[3] + figures.opens[4], c.opens)
+            << c.what << compressed;
+        EXPECT_EQ(figures.repeated, c.repeated) << c.what << compressed;
+        EXPECT_EQ(figures.lineCount, merged.lineCount) << c.what << compressed;
+      }
+    }
   }
 }
 
