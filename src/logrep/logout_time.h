@@ -142,27 +142,13 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) inline bool ReadTimedLogoutLine(
                                                                                 std::uint64_t& time) {
   using namespace logout_line;
   using namespace logout_time;
-  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-  const __m256i values = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
-  const auto blanks =
-      static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' '))));
-  const auto notDigits =
-      static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_adds_epu8(values, _mm256_set1_epi8(118))));
-  const unsigned shapeNumber = kQuickTables.shapeNumbers[blanks & (kQuickTables.shapeNumbers.size() - 1)];
-  const Placing& placing = kQuickTables.placings[shapeNumber];
-  const __m128i placed = _mm_shuffle_epi8(
-      _mm256_castsi256_si128(values), _mm_load_si128(reinterpret_cast<const __m128i*>(placing.shuffle.data())));
-  const __m128i pairs = _mm_maddubs_epi16(placed, _mm_set1_epi16(0x010A));
-  const auto numbers = static_cast<std::uint64_t>(
-      _mm_cvtsi128_si64(_mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064))));
-  door = static_cast<std::int32_t>(numbers & 0xFFFF);
-  minutes = static_cast<std::uint16_t>(numbers >> 32);
+  const auto [blanks, notDigits, placing] = ShuffleDoorAndMinutes(s, door, minutes);
   // The blanks before the first byte that cannot be in the nine numbers are
   // those of the numbers alone when the line is a usual record: from the
   // month's first byte they are one of the time patterns.
   const std::uint32_t wrong = (notDigits & ~blanks) | (blanks & ((notDigits << 1) | 1));
-  const auto limit = static_cast<unsigned>(_tzcnt_u64(wrong | placing.windowEnd));
-  const unsigned monthAt = placing.monthAt;
+  const auto limit = static_cast<unsigned>(_tzcnt_u64(wrong | placing->windowEnd));
+  const unsigned monthAt = placing->monthAt;
   const std::uint32_t pattern = _bzhi_u32(blanks, limit) >> monthAt;
   const TimeShape& shape = kTimeShapes[SlotOf(pattern, kMultiplier)];
   if (shape.blanks != pattern) return false;
