@@ -211,6 +211,31 @@ inline __attribute__((always_inline)) void ReadTimedLines(DoorLogTally& tally, c
   window.count = 0;
 }
 
+// ReadTimedLines for a sink that wants only the span of the records' times.
+template <bool (*ReadTimed)(const char*, std::int32_t&, std::uint16_t&, std::uint64_t&)>
+inline __attribute__((always_inline)) void ReadSpanOfLines(DoorLogTally& tally, const char* at, Window& window) {
+  const std::uint16_t* const found = window.found.data();
+  const std::size_t count = window.count;
+  std::uint64_t* const recent = tally.recent.data();
+  std::uint64_t lowest = tally.lowest, highest = tally.highest;
+  std::size_t atAGlance = 0, others = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    FoundRecord record;
+    if (__builtin_expect(ReadTimed(at + found[k], record.door, record.minutes, record.time), 1)) {
+      recent[record.door] += DoorLogTally::kOneUse | record.minutes;
+      ++atAGlance;
+    } else if (ReadOtherLine(tally, at + found[k], record, others) == 0) {
+      continue;
+    }
+    lowest = std::min(lowest, record.time);
+    highest = std::max(highest, record.time);
+  }
+  tally.lowest = lowest;
+  tally.highest = highest;
+  tally.Added(atAGlance);
+  window.count = 0;
+}
+
 // Without the wide instructions every line takes the general rule.
 inline bool NoTimedReading(const char*, std::int32_t&, std::uint16_t&, std::uint64_t&) { return false; }
 
@@ -232,6 +257,7 @@ struct QuickSteps {
   void (*findExactly)(const char* at, std::size_t size, bool lineStart, Window& window);
   void (*read)(DoorLogTally& tally, const char* at, Window& window);
   void (*readTimed)(DoorLogTally& tally, const char* at, Window& window);  // for a sink
+  void (*readSpan)(DoorLogTally& tally, const char* at, Window& window);   // for a sink of spans
 };
 
 // Reads the lines of [p, end) that start where kQuickMargin bytes are left;
@@ -245,7 +271,7 @@ struct QuickSteps {
 QuickStop FeedLinesWith(const QuickSteps& steps, DoorLogTally& tally, const char* p,
                         const char* end) {
   Window window;
-  const auto read = tally.sink != nullptr ? steps.readTimed : steps.read;
+  const auto read = tally.sink == nullptr ? steps.read : tally.spanOnly ? steps.readSpan : steps.readTimed;
   const std::size_t head = kChunkSize - reinterpret_cast<std::uintptr_t>(p) % kChunkSize;
   steps.findExactly(p, head, true, window);
   read(tally, p, window);
@@ -279,7 +305,12 @@ QuickStop FeedLinesWith(const QuickSteps& steps, DoorLogTally& tally, const char
                                                         Window& window) {                        \
     ReadTimedLines<ReadWithTime>(tally, at, window);                                             \
   }                                                                                              \
-  constexpr QuickSteps k##Name##Steps{FindQuickly##Name, FindExactly##Name, Read##Name, ReadTimed##Name};
+  Target __attribute__((noinline)) void ReadSpan##Name(DoorLogTally& tally, const char* at,      \
+                                                       Window& window) {                         \
+    ReadSpanOfLines<ReadWithTime>(tally, at, window);                                            \
+  }                                                                                              \
+  constexpr QuickSteps k##Name##Steps{FindQuickly##Name, FindExactly##Name, Read##Name, ReadTimed##Name, \
+                                      ReadSpan##Name};
 
 HG_QUICK_STEPS(Portable, , QuickLinesPortable, ChunkMasksPortable, ReadLogoutLine, NoTimedReading)
 #if HG_X86

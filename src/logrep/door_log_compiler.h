@@ -61,6 +61,11 @@ struct DoorLogTally {
   std::string fromDate;
   bool dated = false;  // the log's first line has been read and gave fromDate
   LogLineSink* sink = nullptr;
+  // Instead of telling the sink of the records the quick reading finds,
+  // only the lowest and highest of their times are kept (a time outside the
+  // usual ranges is the highest of all).
+  bool spanOnly = false;
+  std::uint64_t lowest = ~std::uint64_t{0}, highest = 0;
 
   // A door below kQuickDoors; the caller counts the logout with Added.
   void AddRecent(std::uint32_t door, std::uint32_t doorMinutes) {
@@ -100,8 +105,13 @@ class DoorLogReader {
 
   bool Ended() const { return ended_; }
   const DoorLogTally& Tally() const { return tally_; }
-  // Tells `sink` of every line fed from now on.
-  void TellLinesTo(LogLineSink* sink) { tally_.sink = sink; }
+  // Tells `sink` of every line fed from now on; with `spanOnly`, of the
+  // records the quick reading finds only the span of their times, which
+  // Tally gives.
+  void TellLinesTo(LogLineSink* sink, bool spanOnly = false) {
+    tally_.sink = sink;
+    tally_.spanOnly = spanOnly;
+  }
 
  private:
   // Where the next byte fed stands.

@@ -272,6 +272,8 @@ bool ReadSideBySide(const std::vector<LogSource*>& sources, std::size_t blockSiz
   std::vector<std::unique_ptr<SideLog>> logs;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     logs.push_back(std::make_unique<SideLog>(reading, static_cast<std::uint32_t>(i), *sources[i], blockSize));
+    // One log alone, without the days: of its records only their span.
+    if (sources.size() == 1 && !withDays) logs.back()->reader.TellLinesTo(logs.back().get(), true);
     if (i < spans.size() && spans[i]) {
       SideLog& log = *logs.back();
       const RecordTime& first = spans[i]->first;
@@ -304,6 +306,8 @@ bool ReadSideBySide(const std::vector<LogSource*>& sources, std::size_t blockSiz
   }
   LogFigures& figures = result.figures;
   for (const auto& log : logs) {
+    log->lowest = std::min(log->lowest, log->reader.Tally().lowest);
+    log->highest = std::max(log->highest, log->reader.Tally().highest);
     const bool any = log->lowest <= log->highest;
     const bool usual = any && log->highest != kNoTimeKey;
     if (log->spanned && any && (!usual || log->lowest < log->first || log->last < log->highest))
