@@ -66,8 +66,12 @@ class RecentRecords {
   bool Add(const FoundRecord* records, std::size_t count, const char* at, std::uint64_t latest, std::uint32_t log,
            std::uint32_t block, const LogBlock& blockOf) {
     const std::uint32_t logAndBlock = log | block << kLogBits;
+    // Held apart from the members, which the entries written might alias.
+    std::uint32_t* const slots = slots_.data();
     const std::size_t mask = slots_.size() - 1;
-    Entry* const first = entries_.data() + used_;
+    const unsigned shift = shift_;
+    Entry* const first = entries_.get() + used_;
+    const auto firstNumber = static_cast<std::uint32_t>(used_ + 1);
     std::uint64_t back = 0;
     for (std::size_t k = 0; k < count; ++k) {
       const FoundRecord& record = records[k];
@@ -77,12 +81,12 @@ class RecentRecords {
                                 ((std::uint64_t{static_cast<std::uint32_t>(record.door)} << 16 | record.minutes) *
                                  0xC2B2AE3D27D4EB4Fu);
       const char* const line = at + record.offset;
-      std::size_t slot = Home(key);
-      for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
-        const Entry& other = entries_[slots_[slot] - 1];
+      std::size_t slot = static_cast<std::size_t>(key >> shift);
+      for (; slots[slot] != 0; slot = (slot + 1) & mask) {
+        const Entry& other = entries_[slots[slot] - 1];
         if (__builtin_expect(other.key == key, 0) && !Apart(other, record.time, line, log, blockOf)) return false;
       }
-      slots_[slot] = static_cast<std::uint32_t>(used_ + k + 1);
+      slots[slot] = firstNumber + static_cast<std::uint32_t>(k);
       first[k] = {key, record.time, line, static_cast<std::uint32_t>(slot), logAndBlock};
     }
     used_ += count;
@@ -117,16 +121,19 @@ class RecentRecords {
     const std::uint32_t blocksSince = (blockOf(other) - (entry.logAndBlock >> kLogBits)) & (~0u >> kLogBits);
     return blocksSince <= 1 && LineAt(entry.line) != LineAt(line);
   }
-  // Room for `most` entries in a table eight times as large.
+  // Room for `most` entries in a table eight times as large; the entries
+  // in use are kept (only they are ever read).
   void Resize(std::size_t most) {
+    std::unique_ptr<Entry[]> entries(new Entry[most]);
+    std::copy(entries_.get(), entries_.get() + used_, entries.get());
+    entries_ = std::move(entries);
     most_ = most;
     slots_.assign(8 * most, 0);
     shift_ = static_cast<unsigned>(64 - std::countr_zero(slots_.size()));
-    entries_.resize(most);
   }
 
   std::vector<std::uint32_t> slots_;  // an entry's number and 1, or 0 for none
-  std::vector<Entry> entries_;
+  std::unique_ptr<Entry[]> entries_;
   std::size_t used_ = 0, most_ = 0;
   unsigned shift_ = 0;
 };
