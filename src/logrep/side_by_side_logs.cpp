@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <deque>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -164,8 +164,19 @@ struct SideLog : LogLineSink {
   // The block to read into next.
   char* NextBlock() {
     ++fed;
-    kept[fed & 1].clear();
+    keptCount[fed & 1] = 0;
     return blocks[fed & 1].get();
+  }
+  // A line read one at a time kept for as long as the block's are, with a
+  // line end and room after it, as a line of the block.
+  const char* Keep(std::string_view line) {
+    std::vector<std::unique_ptr<char[]>>& lines = kept[fed & 1];
+    std::size_t& count = keptCount[fed & 1];
+    if (count == lines.size()) lines.push_back(std::make_unique<char[]>(kMaxLogLineLength + 1));
+    char* const copy = lines[count++].get();
+    std::memcpy(copy, line.data(), line.size());
+    std::memset(copy + line.size(), '\n', kMaxLogLineLength + 1 - line.size());
+    return copy;
   }
 
   Reading& reading;
@@ -182,7 +193,8 @@ struct SideLog : LogLineSink {
   std::uint32_t fed = 0;  // the blocks read
   // The lines read one at a time from each block, as the blocks' lines can
   // be read: kMaxLogLineLength bytes from the start.
-  std::deque<std::string> kept[2];
+  std::vector<std::unique_ptr<char[]>> kept[2];
+  std::size_t keptCount[2] = {0, 0};
 };
 
 class Reading {
@@ -195,15 +207,18 @@ class Reading {
 
   void Records(SideLog& log, const char* at, const FoundRecord* records, std::size_t count) {
     if (failed_) return;
-    // A time outside the usual ranges is the highest of all: the log then
-    // tells no span of its records.
-    std::uint64_t lowest = log.lowest, highest = log.highest;
-    for (std::size_t k = 0; k < count; ++k) {
-      lowest = std::min(lowest, records[k].time);
-      highest = std::max(highest, records[k].time);
+    // The span of a log's records, for its own span's check or, alone, for
+    // its reader. A time outside the usual ranges is the highest of all:
+    // the log then tells no span of its records.
+    if (log.spanned || !several_) {
+      std::uint64_t lowest = log.lowest, highest = log.highest;
+      for (std::size_t k = 0; k < count; ++k) {
+        lowest = std::min(lowest, records[k].time);
+        highest = std::max(highest, records[k].time);
+      }
+      log.lowest = lowest;
+      log.highest = highest;
     }
-    log.lowest = lowest;
-    log.highest = highest;
     if (withDays_) {
       for (std::size_t k = 0; k < count; ++k) CountDay(records[k], at);
     }
@@ -254,12 +269,9 @@ void SideLog::Line(std::string_view line) {
   if (!firstLine) firstLine.emplace(line);
   LogoutRecord read;
   if (!ReadLogoutRecord(line, read)) return;
-  // Kept with a line end and room after it, as a line of the block.
-  std::string& copy = kept[fed & 1].emplace_back(line);
-  copy += '\n';
-  copy.resize(std::max<std::size_t>(copy.size(), kMaxLogLineLength + 1), '\0');
+  const char* const copy = Keep(line);
   const FoundRecord record{TimeKeyOf(read.time), read.door, read.minutes, 0};
-  reading.Records(*this, copy.data(), &record, 1);
+  reading.Records(*this, copy, &record, 1);
 }
 
 void SideLog::Records(const char* at, const FoundRecord* records, std::size_t count) {

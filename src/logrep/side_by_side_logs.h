@@ -30,8 +30,9 @@ struct SideBySideReading {
   // Each log's first line as it is looked at; none for a log without lines.
   std::vector<std::optional<std::string>> firstLines;
   bool outsideSpan = false;  // a log has a record outside the span it was given
-  // Each log's span of its records, by their times whatever their order;
-  // none for a log without records or with a time outside the usual ranges.
+  // The span of the records of a log read alone or given a span, by their
+  // times whatever their order; none for another log, a log without
+  // records, or one with a time outside the usual ranges.
   std::vector<std::optional<TimeSpan>> recordSpans;
 };
 
