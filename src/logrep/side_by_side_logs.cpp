@@ -23,6 +23,10 @@ std::string_view LineAt(const char* line) {
   return std::string_view(line, static_cast<std::size_t>(FindLineEnd(line, line + kMaxLogLineLength) - line));
 }
 
+inline std::uint32_t DoorAndMinutesOf(const FoundRecord& record) {
+  return static_cast<std::uint32_t>(record.door) << 16 | record.minutes;
+}
+
 // The records of the times the logs are passing, so that one that two logs
 // both hold is found where it lies. A record is looked up by its time,
 // door and minutes, and where another log's record has the same, their
@@ -77,9 +81,9 @@ class RecentRecords {
       const FoundRecord& record = records[k];
       back |= record.time < latest ? 1 : 0;
       latest = record.time;
-      const std::uint64_t key = (record.time * 0x9E3779B97F4A7C15u) ^
-                                ((std::uint64_t{static_cast<std::uint32_t>(record.door)} << 16 | record.minutes) *
-                                 0xC2B2AE3D27D4EB4Fu);
+      // The door and minutes over the year and month, which the times
+      // passed mostly share; one multiplication spreads them all.
+      const std::uint64_t key = (record.time ^ std::uint64_t{DoorAndMinutesOf(record)} << 32) * 0x9E3779B97F4A7C15u;
       const char* const line = at + record.offset;
       std::size_t slot = static_cast<std::size_t>(key >> shift);
       for (; slots[slot] != 0; slot = (slot + 1) & mask) {
