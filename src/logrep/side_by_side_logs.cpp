@@ -86,9 +86,12 @@ class RecentRecords {
       const std::uint64_t key = (record.time ^ std::uint64_t{DoorAndMinutesOf(record)} << 32) * 0x9E3779B97F4A7C15u;
       const char* const line = at + record.offset;
       std::size_t slot = static_cast<std::size_t>(key >> shift);
-      for (; slots[slot] != 0; slot = (slot + 1) & mask) {
+      for (std::size_t probes = 0; slots[slot] != 0; slot = (slot + 1) & mask) {
         const Entry& other = entries_[slots[slot] - 1];
         if (__builtin_expect(other.key == key, 0) && !Apart(other, record.time, line, log, blockOf)) return false;
+        // Many records alike but for the caller (a clock stuck at one
+        // second) are left to the merge record by record, which sorts them.
+        if (__builtin_expect(++probes > kLongestProbe, 0)) return false;
       }
       slots[slot] = firstNumber + static_cast<std::uint32_t>(k);
       first[k] = {key, record.time, line, static_cast<std::uint32_t>(slot), logAndBlock};
@@ -99,6 +102,7 @@ class RecentRecords {
 
  private:
   static constexpr std::size_t kFirstSize = 4096;
+  static constexpr std::size_t kLongestProbe = 64;
   static constexpr std::size_t kMostEntries = std::size_t{1} << 24;
   static constexpr unsigned kLogBits = 4;
   struct Entry {

@@ -364,6 +364,22 @@ TEST_F(MergedLogs, AClockSetBackInALogLeavesEveryRecordCountedOnce) {
   }
 }
 
+// A clock stuck at one second on two nodes: every record has the same time,
+// door and minutes, and each caller's counts once however many there are.
+TEST_F(MergedLogs, AClockStuckAtOneSecondCountsEachRecord) {
+  std::vector<std::string> logs(2);
+  for (int caller = 0; caller < 40000; ++caller)
+    logs[static_cast<std::size_t>(caller % 2)] += "1 5 1 1 1980 2 0 0 0 CALLER " + std::to_string(caller) + " M\r\n";
+  logs[1] += "1 5 1 1 1980 2 0 0 0 CALLER 0 M\r\n";  // one copied from the other node
+  for (std::size_t i = 0; i < logs.size(); ++i) WriteFile(dir / ("log" + std::to_string(i)), logs[i]);
+  std::vector<LogSource> sources = Reopened(logs.size()), more = Reopened(logs.size());
+  for (const LogFigures& figures : {ReadDoorLogTotals(sources), ReadDoorLogFigures(more)}) {
+    EXPECT_EQ(figures.opens[1], 40000u);
+    EXPECT_EQ(figures.minutes[1], 200000u);
+    EXPECT_EQ(figures.repeated, 1);
+  }
+}
+
 // A record read in a block, where the bytes after the line can be read,
 // has the numbers it has on its own: numbers of every length, blanks,
 // signs, line ends and the next line's bytes just after it.
