@@ -85,14 +85,15 @@ class RecentRecords {
       // passed mostly share; one multiplication spreads them all.
       const std::uint64_t key = (record.time ^ std::uint64_t{DoorAndMinutesOf(record)} << 32) * 0x9E3779B97F4A7C15u;
       const char* const line = at + record.offset;
-      std::size_t slot = static_cast<std::size_t>(key >> shift);
-      for (std::size_t probes = 0; slots[slot] != 0; slot = (slot + 1) & mask) {
+      const auto home = static_cast<std::size_t>(key >> shift);
+      std::size_t slot = home;
+      for (; slots[slot] != 0; slot = (slot + 1) & mask) {
         const Entry& other = entries_[slots[slot] - 1];
         if (__builtin_expect(other.key == key, 0) && !Apart(other, record.time, line, log, blockOf)) return false;
-        // Many records alike but for the caller (a clock stuck at one
-        // second) are left to the merge record by record, which sorts them.
-        if (__builtin_expect(++probes > kLongestProbe, 0)) return false;
       }
+      // Many records alike but for the caller (a clock stuck at one second)
+      // are left to the merge record by record, which sorts them.
+      if (__builtin_expect(((slot - home) & mask) > kLongestProbe, 0)) return false;
       slots[slot] = firstNumber + static_cast<std::uint32_t>(k);
       first[k] = {key, record.time, line, static_cast<std::uint32_t>(slot), logAndBlock};
     }
