@@ -3,7 +3,8 @@
 // bytes are (so damaged gzip streams reach the reader too). Never a crash or
 // a hang; a damaged stream is DamagedLog. One log merged with itself counts
 // each record once, giving what the log alone gives; the logs read side by
-// side give every figure the merge gives.
+// side give every figure the merge gives, and the bulletins' reading its
+// totals.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -27,12 +28,16 @@ platform::File MemoryFile(const std::string& bytes) {
   return platform::File(fd, "HGEARDOR.LOG");
 }
 
+enum class Reading { kMerge, kFigures, kTotals };
+
 bool Merge(const std::vector<std::string>& logs, std::size_t blockSize, hgearlog::LogFigures& figures,
-           bool sideBySide = false) {
+           Reading reading = Reading::kMerge) {
   std::vector<hgearlog::LogSource> sources;
   for (const std::string& log : logs) sources.emplace_back(MemoryFile(log));
   try {
-    figures = sideBySide ? hgearlog::ReadDoorLogFigures(sources, blockSize) : hgearlog::MergeDoorLogs(sources, blockSize);
+    figures = reading == Reading::kFigures  ? hgearlog::ReadDoorLogFigures(sources, blockSize)
+              : reading == Reading::kTotals ? hgearlog::ReadDoorLogTotals(sources, blockSize)
+                                            : hgearlog::MergeDoorLogs(sources, blockSize);
     return true;
   } catch (const hgearlog::DamagedLog&) {
     return false;
@@ -53,9 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (twice.minutes != alone.minutes || twice.opens != alone.opens || twice.fromDate != alone.fromDate)
       __builtin_trap();
   }
-  hgearlog::LogFigures merged, read;
-  if (Merge({first, second, second.substr(second.size() / 2)}, blockSize, merged) &&
-      Merge({first, second, second.substr(second.size() / 2)}, blockSize, read, true)) {
+  hgearlog::LogFigures merged, read, totals;
+  const std::vector<std::string> three = {first, second, second.substr(second.size() / 2)};
+  if (Merge(three, blockSize, merged) && Merge(three, blockSize, totals, Reading::kTotals)) {
+    if (totals.minutes != merged.minutes || totals.opens != merged.opens || totals.lineCount != merged.lineCount ||
+        totals.repeated != merged.repeated || totals.fromDate != merged.fromDate)
+      __builtin_trap();
+  }
+  if (Merge(three, blockSize, merged) && Merge(three, blockSize, read, Reading::kFigures)) {
     if (read.minutes != merged.minutes || read.opens != merged.opens || read.lineCount != merged.lineCount ||
         read.repeated != merged.repeated || read.fromDate != merged.fromDate || read.fromDay != merged.fromDay)
       __builtin_trap();

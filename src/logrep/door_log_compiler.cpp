@@ -9,7 +9,9 @@
 #include "common/words.h"
 #include "logrep/line_breaks.h"
 #include "logrep/log_blocks.h"
+#include "logrep/log_records.h"
 #include "logrep/logout_line.h"
+#include "logrep/logout_time.h"
 #include "logrep/month_names.h"
 
 namespace hgearlog {
@@ -63,6 +65,10 @@ struct Window {
   // it holds, so room for one more.
   std::array<std::uint16_t, kWindowChunks * kChunkSize + 1> found;
   std::size_t count = 0;
+  // The records among them, for a sink: a record's line, with its line
+  // end, takes at least 18 bytes ("1 1 1 1 1 1 1 1 1" and one), and only
+  // the last may run past the window.
+  std::array<FoundRecord, kWindowChunks * kChunkSize / 18 + 1> records;
   std::size_t size = 0;  // how many of the window's bytes belong to the log
   long long lines = 0;   // of the log, in all windows so far
   bool ended = false;    // a Ctrl-Z ended the log
@@ -161,6 +167,78 @@ inline __attribute__((always_inline)) void ReadLines(DoorLogTally& tally, const 
   window.count = 0;
 }
 
+// A line the quick reading of records with their times does not take at a
+// glance: counted by the general rule, and its record, if it is one, put
+// into `record`; 1 for a record, else 0, which is also added to `others`.
+__attribute__((noinline)) std::size_t ReadOtherLine(DoorLogTally& tally, const char* line, FoundRecord& record,
+                                                    std::size_t& others) {
+  const char* lineEnd = FindLineEnd(line, line + kMaxLogLineLength);
+  const std::string_view text(line, static_cast<std::size_t>(lineEnd - line));
+  tally.AddWordsOf(text);
+  LogoutRecord read;
+  if (!ReadLogoutRecordInBlock(text, read)) return 0;
+  record.time = TimeKeyOf(read.time);
+  record.door = read.door;
+  record.minutes = read.minutes;
+  ++others;
+  return 1;
+}
+
+// ReadLines for a sink that takes the records with their times: the usual
+// record read at a glance with its time, any other line by the general
+// rule, in the order of the log.
+template <bool (*ReadTimed)(const char*, std::int32_t&, std::uint16_t&, std::uint64_t&)>
+inline __attribute__((always_inline)) void ReadTimedLines(DoorLogTally& tally, const char* at, Window& window) {
+  const std::uint16_t* const found = window.found.data();
+  const std::uint16_t* const foundEnd = found + window.count;
+  FoundRecord* const records = window.records.data();
+  FoundRecord* record = records;
+  std::uint64_t* const recent = tally.recent.data();
+  std::size_t others = 0;  // records the general rule took, which it has counted
+  for (const std::uint16_t* next = found; next != foundEnd; ++next) {
+    const std::uint16_t offset = *next;
+    record->offset = offset;
+    if (__builtin_expect(ReadTimed(at + offset, record->door, record->minutes, record->time), 1)) {
+      recent[record->door] += DoorLogTally::kOneUse | record->minutes;
+      ++record;
+    } else {
+      record += ReadOtherLine(tally, at + offset, *record, others);
+    }
+  }
+  const auto taken = static_cast<std::size_t>(record - records);
+  tally.Added(taken - others);
+  if (taken != 0) tally.sink->Records(at, records, taken);
+  window.count = 0;
+}
+
+// ReadTimedLines for a sink that wants only the span of the records' times.
+template <bool (*ReadTimed)(const char*, std::int32_t&, std::uint16_t&, std::uint64_t&)>
+inline __attribute__((always_inline)) void ReadSpanOfLines(DoorLogTally& tally, const char* at, Window& window) {
+  const std::uint16_t* const found = window.found.data();
+  const std::size_t count = window.count;
+  std::uint64_t* const recent = tally.recent.data();
+  std::uint64_t lowest = tally.lowest, highest = tally.highest;
+  std::size_t atAGlance = 0, others = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    FoundRecord record;
+    if (__builtin_expect(ReadTimed(at + found[k], record.door, record.minutes, record.time), 1)) {
+      recent[record.door] += DoorLogTally::kOneUse | record.minutes;
+      ++atAGlance;
+    } else if (ReadOtherLine(tally, at + found[k], record, others) == 0) {
+      continue;
+    }
+    lowest = std::min(lowest, record.time);
+    highest = std::max(highest, record.time);
+  }
+  tally.lowest = lowest;
+  tally.highest = highest;
+  tally.Added(atAGlance);
+  window.count = 0;
+}
+
+// Without the wide instructions every line takes the general rule.
+inline bool NoTimedReading(const char*, std::int32_t&, std::uint16_t&, std::uint64_t&) { return false; }
+
 struct QuickStop {
   const char* next;  // where the quick reading stopped
   bool atLineStart;  // next begins a line (else it lies in one already counted)
@@ -178,6 +256,8 @@ struct QuickSteps {
   bool (*findQuickly)(const char* at, std::size_t chunks, Window& window);
   void (*findExactly)(const char* at, std::size_t size, bool lineStart, Window& window);
   void (*read)(DoorLogTally& tally, const char* at, Window& window);
+  void (*readTimed)(DoorLogTally& tally, const char* at, Window& window);  // for a sink
+  void (*readSpan)(DoorLogTally& tally, const char* at, Window& window);   // for a sink of spans
 };
 
 // Reads the lines of [p, end) that start where kQuickMargin bytes are left;
@@ -191,25 +271,24 @@ struct QuickSteps {
 QuickStop FeedLinesWith(const QuickSteps& steps, DoorLogTally& tally, const char* p,
                         const char* end) {
   Window window;
+  const auto read = tally.sink == nullptr ? steps.read : tally.spanOnly ? steps.readSpan : steps.readTimed;
   const std::size_t head = kChunkSize - reinterpret_cast<std::uintptr_t>(p) % kChunkSize;
   steps.findExactly(p, head, true, window);
-  if (tally.sink != nullptr) tally.sink->Lines(p, window.found.data(), window.count);
-  steps.read(tally, p, window);
+  read(tally, p, window);
   p += window.size;
   while (!window.ended && static_cast<std::size_t>(end - p) >= kQuickMargin) {
     const std::size_t chunks = std::min(
         kWindowChunks, (static_cast<std::size_t>(end - p) - kQuickMargin) / kChunkSize + 1);
     if (!steps.findQuickly(p, chunks, window))
       steps.findExactly(p, chunks * kChunkSize, BeginsLine(p), window);
-    if (tally.sink != nullptr) tally.sink->Lines(p, window.found.data(), window.count);
-    steps.read(tally, p, window);
+    read(tally, p, window);
     p += window.size;
   }
   tally.lineCount += window.lines;
   return {p, !window.ended && BeginsLine(p), window.ended};
 }
 
-#define HG_QUICK_STEPS(Name, Target, QuickLines, MasksOf, ReadLogout)                          \
+#define HG_QUICK_STEPS(Name, Target, QuickLines, MasksOf, ReadLogout, ReadWithTime)             \
   Target __attribute__((noinline)) bool FindQuickly##Name(const char* at, std::size_t chunks,    \
                                                           Window& window) {                      \
     return FindLinesQuickly<QuickLines>(at, chunks, window);                                     \
@@ -222,14 +301,23 @@ QuickStop FeedLinesWith(const QuickSteps& steps, DoorLogTally& tally, const char
                                                    Window& window) {                             \
     ReadLines<ReadLogout>(tally, at, window);                                                    \
   }                                                                                              \
-  constexpr QuickSteps k##Name##Steps{FindQuickly##Name, FindExactly##Name, Read##Name};
+  Target __attribute__((noinline)) void ReadTimed##Name(DoorLogTally& tally, const char* at,     \
+                                                        Window& window) {                        \
+    ReadTimedLines<ReadWithTime>(tally, at, window);                                             \
+  }                                                                                              \
+  Target __attribute__((noinline)) void ReadSpan##Name(DoorLogTally& tally, const char* at,      \
+                                                       Window& window) {                         \
+    ReadSpanOfLines<ReadWithTime>(tally, at, window);                                            \
+  }                                                                                              \
+  constexpr QuickSteps k##Name##Steps{FindQuickly##Name, FindExactly##Name, Read##Name, ReadTimed##Name, \
+                                      ReadSpan##Name};
 
-HG_QUICK_STEPS(Portable, , QuickLinesPortable, ChunkMasksPortable, ReadLogoutLine)
+HG_QUICK_STEPS(Portable, , QuickLinesPortable, ChunkMasksPortable, ReadLogoutLine, NoTimedReading)
 #if HG_X86
 HG_QUICK_STEPS(Avx2, __attribute__((target("avx2,bmi,bmi2,popcnt"))), QuickLinesAvx2,
-               ChunkMasksAvx2, ReadLogoutLineShuffled)
+               ChunkMasksAvx2, ReadLogoutLineShuffled, ReadTimedLogoutLine)
 HG_QUICK_STEPS(Avx512, __attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt"))),
-               QuickLinesAvx512, ChunkMasksAvx512, ReadLogoutLineShuffled)
+               QuickLinesAvx512, ChunkMasksAvx512, ReadLogoutLineShuffled, ReadTimedLogoutLine)
 #endif
 #undef HG_QUICK_STEPS
 

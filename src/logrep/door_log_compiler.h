@@ -21,15 +21,25 @@ namespace hgearlog {
 // characters and the rest of a longer line is skipped.
 inline constexpr std::size_t kMaxLogLineLength = 255;
 
+// A logout record among the lines the quick reading finds, read with its
+// time, for a reader of several logs.
+struct FoundRecord {
+  std::uint64_t time;  // TimeKeyOf its time (kNoTimeKey outside the usual ranges)
+  std::int32_t door;
+  std::uint16_t minutes;
+  std::uint16_t offset;  // of its line, from the place Records is given
+};
+
 // Told of every line as it is read, besides the tally: the lines read one
-// at a time, and those the quick reading finds, a window of them at once in
-// the order of the log (only lines that do not begin with I; each has its
-// first kMaxLogLineLength bytes readable from its start).
+// at a time, and the logout records among those the quick reading finds, a
+// window of them at once in the order of the log (each line has its first
+// kMaxLogLineLength bytes readable from its start). A door start is never
+// among the records.
 class LogLineSink {
  public:
   virtual ~LogLineSink() = default;
   virtual void Line(std::string_view line) = 0;
-  virtual void Lines(const char* at, const std::uint16_t* offsets, std::size_t count) = 0;
+  virtual void Records(const char* at, const FoundRecord* records, std::size_t count) = 0;
 };
 
 // What the lines read so far add up to.
@@ -51,6 +61,11 @@ struct DoorLogTally {
   std::string fromDate;
   bool dated = false;  // the log's first line has been read and gave fromDate
   LogLineSink* sink = nullptr;
+  // Instead of telling the sink of the records the quick reading finds,
+  // only the lowest and highest of their times are kept (a time outside the
+  // usual ranges is the highest of all).
+  bool spanOnly = false;
+  std::uint64_t lowest = ~std::uint64_t{0}, highest = 0;
 
   // A door below kQuickDoors; the caller counts the logout with Added.
   void AddRecent(std::uint32_t door, std::uint32_t doorMinutes) {
@@ -90,8 +105,13 @@ class DoorLogReader {
 
   bool Ended() const { return ended_; }
   const DoorLogTally& Tally() const { return tally_; }
-  // Tells `sink` of every line fed from now on.
-  void TellLinesTo(LogLineSink* sink) { tally_.sink = sink; }
+  // Tells `sink` of every line fed from now on; with `spanOnly`, of the
+  // records the quick reading finds only the span of their times, which
+  // Tally gives.
+  void TellLinesTo(LogLineSink* sink, bool spanOnly = false) {
+    tally_.sink = sink;
+    tally_.spanOnly = spanOnly;
+  }
 
  private:
   // Where the next byte fed stands.

@@ -180,6 +180,7 @@ LogLineReader::LogLineReader(LogSource& source, std::size_t blockSize)
 }
 
 bool LogLineReader::Refill() {
+  blockStart_ += size_;
   at_ = 0;
   size_ = source_.Read(block_.data(), block_.size());
   return size_ > 0;
@@ -203,6 +204,7 @@ bool LogLineReader::Next(std::string_view& line) {
     }
     const char* const p = block_.data() + at_;
     const char* const end = block_.data() + size_;
+    if (!carrying) lineStart_ = blockStart_ + at_;
     const char* const lineEnd = FindLineEnd(p, end);
     const auto length = static_cast<std::size_t>(lineEnd - p);
     if (lineEnd == end) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "logrep/log_source.h"
+#include "logrep/logout_time.h"
 
 namespace hgearlog {
 
@@ -41,6 +42,16 @@ struct RecordTime {
   }
 };
 
+// The time as TimeKeyOf gives it, and back (for a key other than kNoTimeKey).
+inline std::uint64_t TimeKeyOf(const RecordTime& t) {
+  return TimeKeyOf(t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
+inline RecordTime RecordTimeOfKey(std::uint64_t key) {
+  RecordTime time{YearOfKey(key), MonthOfKey(key), DayOfKey(key), HourOfKey(key), MinuteOfKey(key), SecondOfKey(key)};
+  time.Pack();
+  return time;
+}
+
 // What a logout record counts for: the numbers of its first nine words.
 struct LogoutRecord {
   std::int32_t door = 0;
@@ -65,6 +76,8 @@ class LogLineReader {
   // The next line, valid until the next call; false at the log's end.
   bool Next(std::string_view& line);
   long long LinesRead() const { return lines_; }
+  // Where in the text the line Next gave last begins.
+  std::uint64_t LineStart() const { return lineStart_; }
 
  private:
   bool Refill();
@@ -72,6 +85,8 @@ class LogLineReader {
   LogSource& source_;
   std::vector<char> block_;
   std::size_t at_ = 0, size_ = 0;
+  std::uint64_t blockStart_ = 0;  // where in the text the block begins
+  std::uint64_t lineStart_ = 0;
   std::string carry_;          // a line that runs past the block, as far as it is looked at
   bool skipLineFeed_ = false;  // a CR ended the last block: a LF next belongs to it
   bool ended_ = false;

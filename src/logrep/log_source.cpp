@@ -29,6 +29,22 @@ struct LogSource::Inflater {
 };
 
 LogSource::LogSource(platform::File file) : file_(std::move(file)) {}
+
+LogSource::LogSource(LogSource& whole, std::uint64_t from, std::uint64_t to)
+    : file_(-1, whole.PathText()), whole_(&whole), textFrom_(from), textTo_(to) {
+  if (!whole.Compressed()) {
+    // The text is the file's bytes: the slice starts where its text does.
+    told_ = true;
+    inputAt_ = textAt_ = from;
+  }
+}
+
+std::size_t LogSource::ReadInput(void* buffer, std::size_t size) {
+  if (whole_ == nullptr) return file_.Read(buffer, size);
+  const std::size_t got = whole_->file_.ReadAt(buffer, size, inputAt_);
+  inputAt_ += got;
+  return got;
+}
 LogSource::~LogSource() = default;
 LogSource::LogSource(LogSource&&) noexcept = default;
 
@@ -49,6 +65,7 @@ bool LogSource::ReadEnds(std::string& head, std::string& tail, std::uint64_t& si
 
 void LogSource::Rewind() {
   file_.Seek(0);
+  textAt_ = 0;
   inflater_.reset();
   head_.clear();
   headAt_ = 0;
@@ -56,10 +73,27 @@ void LogSource::Rewind() {
 }
 
 std::size_t LogSource::Read(char* buffer, std::size_t size) {
+  // A slice of a compressed log goes through the text before it.
+  if (textAt_ < textFrom_) {
+    std::vector<char> skipped(kInputBlock);
+    while (textAt_ < textFrom_) {
+      const std::size_t got =
+          ReadText(skipped.data(), static_cast<std::size_t>(std::min<std::uint64_t>(kInputBlock, textFrom_ - textAt_)));
+      if (got == 0) return 0;
+      textAt_ += got;
+    }
+  }
+  const std::size_t got = ReadText(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(size, textTo_ - textAt_)));
+  textAt_ += got;
+  return got;
+}
+
+std::size_t LogSource::ReadText(char* buffer, std::size_t size) {
+  if (size == 0) return 0;
   if (!told_) {
     told_ = true;
     head_.resize(kInputBlock);
-    head_.resize(file_.Read(head_.data(), head_.size()));
+    head_.resize(ReadInput(head_.data(), head_.size()));
     if (head_.size() >= 2 && std::memcmp(head_.data(), kGzipMagic, 2) == 0) {
       inflater_ = std::make_unique<Inflater>();
       std::memcpy(inflater_->input.data(), head_.data(), head_.size());
@@ -76,7 +110,7 @@ std::size_t LogSource::Read(char* buffer, std::size_t size) {
       if (headAt_ == head_.size()) std::string().swap(head_);
       return n;
     }
-    return file_.Read(buffer, size);
+    return ReadInput(buffer, size);
   }
   Inflater& z = *inflater_;
   z_stream& s = z.stream;
@@ -84,7 +118,7 @@ std::size_t LogSource::Read(char* buffer, std::size_t size) {
   s.avail_out = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
   while (s.avail_out > 0 && !z.finished) {
     if (s.avail_in == 0 && !z.inputEnded) {
-      const std::size_t got = file_.Read(z.input.data(), z.input.size());
+      const std::size_t got = ReadInput(z.input.data(), z.input.size());
       z.inputEnded = got == 0;
       s.next_in = z.input.data();
       s.avail_in = static_cast<uInt>(got);

@@ -24,6 +24,10 @@ struct DamagedLog : std::runtime_error {
 class LogSource {
  public:
   explicit LogSource(platform::File file);
+  // The bytes of the text of `whole` from `from` up to `to`, read apart from
+  // it and from any other slice of it (a compressed log is inflated again
+  // from its start); `whole` is to outlive it.
+  LogSource(LogSource& whole, std::uint64_t from, std::uint64_t to);
   ~LogSource();
   LogSource(LogSource&&) noexcept;
   LogSource& operator=(LogSource&&) = delete;
@@ -46,7 +50,14 @@ class LogSource {
 
  private:
   struct Inflater;
+  // Up to `size` bytes of the file: a slice reads them where it has got to.
+  std::size_t ReadInput(void* buffer, std::size_t size);
+  std::size_t ReadText(char* buffer, std::size_t size);
+
   platform::File file_;
+  LogSource* whole_ = nullptr;  // for a slice, whose file it reads
+  std::uint64_t inputAt_ = 0;   // for a slice, where in the file it has got to
+  std::uint64_t textAt_ = 0, textFrom_ = 0, textTo_ = ~std::uint64_t{0};
   std::unique_ptr<Inflater> inflater_;  // for a compressed log
   std::string head_;                     // the bytes read to tell which kind, not yet handed out
   std::size_t headAt_ = 0;

@@ -161,6 +161,9 @@ namespace logout_line {
 struct Placing {
   alignas(32) std::array<std::uint8_t, 16> shuffle;
   std::uint64_t windowEnd;
+  // Where the month begins: for a line of no shape past the 32 bytes, so
+  // that no blank is found after it.
+  std::uint8_t monthAt;
 };
 // The shape numbers and the placings side by side, so that one register
 // holds where both are.
@@ -181,8 +184,11 @@ inline constexpr QuickTables kQuickTables = [] {
         placing.shuffle[7 - j] = static_cast<std::uint8_t>(door + minutes - j);
     }
   }
-  for (unsigned shape = 0; shape <= kNoShape; ++shape)
+  for (unsigned shape = 0; shape <= kNoShape; ++shape) {
     placings[shape].windowEnd = std::uint64_t{1} << kNumberWindows[shape];
+    placings[shape].monthAt = static_cast<std::uint8_t>(
+        shape == kNoShape ? 31 : kShapes[shape].doorLength + kShapes[shape].minutesLength + 2u);
+  }
   return tables;
 }();
 
@@ -198,12 +204,21 @@ __attribute__((target("bmi,bmi2,popcnt"))) inline bool NineNumbersBmi(std::uint3
 
 }  // namespace logout_line
 
-// The same reading with the 32-byte registers, a byte shuffle and
+namespace logout_line {
+
+// The 32 bytes at a line's start as the wide readings find them: the masks
+// of their blanks and of the bytes that are no digit, and the placing of
+// the line's shape.
+struct ShuffledLine {
+  std::uint32_t blanks, notDigits;
+  const Placing* placing;
+};
+
+// The door and minutes with the 32-byte registers, a byte shuffle and
 // multiply-adds: both masks of the 32 bytes from one load, and both numbers
-// at once.
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) inline bool ReadLogoutLineShuffled(
-    const char* s, std::int32_t& door, std::uint16_t& minutes) {
-  using namespace logout_line;
+// at once. Only for a line that the masks then show to be a record.
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) inline __attribute__((always_inline)) ShuffledLine
+ShuffleDoorAndMinutes(const char* s, std::int32_t& door, std::uint16_t& minutes) {
   const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
   const __m256i values = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
   const auto blanks =
@@ -222,7 +237,17 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) inline bool ReadLogoutLineShuffl
       _mm_cvtsi128_si64(_mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064))));
   door = static_cast<std::int32_t>(numbers & 0xFFFF);
   minutes = static_cast<std::uint16_t>(numbers >> 32);
-  return NineNumbersBmi(blanks, notDigits, placing.windowEnd);
+  return {blanks, notDigits, &placing};
+}
+
+}  // namespace logout_line
+
+// The reading with the wide instructions.
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) inline bool ReadLogoutLineShuffled(
+    const char* s, std::int32_t& door, std::uint16_t& minutes) {
+  using namespace logout_line;
+  const ShuffledLine line = ShuffleDoorAndMinutes(s, door, minutes);
+  return NineNumbersBmi(line.blanks, line.notDigits, line.placing->windowEnd);
 }
 #endif
 

@@ -14,22 +14,35 @@
 namespace hgearlog {
 namespace {
 
-// One log's place in the merge: its next logout record.
+// A log's place in the merge, or the place of a stretch of it in which the
+// times do not go back: its next logout record.
 struct Cursor {
+  std::unique_ptr<LogSource> stretch;  // the stretch's own reading of the log
   std::unique_ptr<LogLineReader> reader;
+  std::size_t log = 0;
   bool live = false;
   LogoutRecord record;
   std::string_view line;  // the record's line, valid until the cursor moves on
+  // Where a record of an earlier time than the one before it begins, each
+  // time one does, when the cursor is to note it.
+  std::vector<std::uint64_t>* setBack = nullptr;
+  std::optional<RecordTime> before;
 
+  // Takes the line if it is a logout record.
+  bool Take(std::string_view next) {
+    if (!ReadLogoutRecord(next, record)) return false;
+    if (setBack != nullptr) {
+      if (before && record.time < *before) setBack->push_back(reader->LineStart());
+      before = record.time;
+    }
+    line = next;
+    return live = true;
+  }
   // Moves to the next logout record; false at the log's end.
   bool Advance() {
     std::string_view next;
-    while (reader->Next(next)) {
-      if (ReadLogoutRecord(next, record)) {
-        line = next;
-        return live = true;
-      }
-    }
+    while (reader->Next(next))
+      if (Take(next)) return true;
     return live = false;
   }
 };
@@ -117,28 +130,13 @@ std::int32_t DayKey(std::int32_t year, std::int32_t month, std::int32_t day) {
 
 namespace {
 
-LogFigures MergeSources(const std::vector<LogSource*>& logs, std::size_t blockSize) {
-  LogFigures figures;
+// Counts the records of the cursors in time order, a line that several logs
+// hold as often as the log that holds it most often.
+void MergeCursors(std::vector<Cursor>& cursors, LogFigures& figures) {
   Tally tally(figures);
-  std::vector<Cursor> cursors(logs.size());
-  FirstLineChoice firstLine;
-  for (std::size_t i = 0; i < logs.size(); ++i) {
-    Cursor& cursor = cursors[i];
-    cursor.reader = std::make_unique<LogLineReader>(*logs[i], blockSize);
-    std::string_view first;
-    if (!cursor.reader->Next(first)) continue;
-    firstLine.Consider(first, figures);
-    if (ReadLogoutRecord(first, cursor.record)) {
-      cursor.line = first;
-      cursor.live = true;
-    } else {
-      cursor.Advance();
-    }
-  }
-
   std::vector<GroupRecord> group;
   for (;;) {
-    // The log with the earliest next record, and how many have one of that time.
+    // The cursor with the earliest next record, and how many have one of that time.
     Cursor* earliest = nullptr;
     std::size_t live = 0, holders = 0;
     for (Cursor& cursor : cursors) {
@@ -153,29 +151,80 @@ LogFigures MergeSources(const std::vector<LogSource*>& logs, std::size_t blockSi
     }
     if (earliest == nullptr) break;
     if (live == 1) {
-      // The other logs have ended: nothing left to meet twice.
+      // The others have ended: nothing left to meet twice.
       do tally.Count(earliest->record);
       while (earliest->Advance());
       break;
     }
     const RecordTime time = earliest->record.time;
     if (holders == 1) {
-      // No other log has a record of this time: it counts as it is.
+      // No other cursor has a record of this time: it counts as it is.
       do tally.Count(earliest->record);
       while (earliest->Advance() && earliest->record.time == time);
       continue;
     }
-    for (std::size_t i = 0; i < cursors.size(); ++i) {
-      Cursor& cursor = cursors[i];
+    for (Cursor& cursor : cursors) {
       while (cursor.live && cursor.record.time == time) {
-        group.push_back({std::string(cursor.line), i, cursor.record});
+        group.push_back({std::string(cursor.line), cursor.log, cursor.record});
         cursor.Advance();
       }
     }
     CountGroup(group, tally, figures);
   }
+}
+
+// The smallest block of a stretch's reading: a few lines.
+constexpr std::size_t kLeastStretchBlock = 4096;
+
+LogFigures MergeSources(const std::vector<LogSource*>& logs, std::size_t blockSize) {
+  LogFigures figures;
+  std::vector<Cursor> cursors(logs.size());
+  std::vector<std::vector<std::uint64_t>> setBack(logs.size());
+  FirstLineChoice firstLine;
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    Cursor& cursor = cursors[i];
+    cursor.reader = std::make_unique<LogLineReader>(*logs[i], blockSize);
+    cursor.log = i;
+    cursor.setBack = &setBack[i];
+    std::string_view first;
+    if (!cursor.reader->Next(first)) continue;
+    firstLine.Consider(first, figures);
+    if (!cursor.Take(first)) cursor.Advance();
+  }
+  MergeCursors(cursors, figures);
   for (const Cursor& cursor : cursors) figures.lineCount += cursor.reader->LinesRead();
-  return figures;
+  std::size_t stretches = 0;
+  for (const auto& starts : setBack) stretches += starts.size() + 1;
+  // One log alone counts every record whatever its order.
+  if (logs.size() == 1 || stretches == logs.size()) return figures;
+
+  // A clock set back: a record may meet its twin in another log only
+  // after the merge has passed its time. Each stretch in which the times
+  // do not go back is merged as a log of its own, and the records of one
+  // log count as that log's, so that a line counts once if and only if
+  // another log holds it too.
+  LogFigures counted;
+  counted.fromDate = figures.fromDate;
+  counted.fromYear = figures.fromYear;
+  counted.fromMonth = figures.fromMonth;
+  counted.fromDay = figures.fromDay;
+  counted.lineCount = figures.lineCount;
+  const std::size_t stretchBlock = std::max(kLeastStretchBlock, blockSize / stretches);
+  std::vector<Cursor> stretchCursors;
+  stretchCursors.reserve(stretches);
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    for (std::size_t k = 0; k <= setBack[i].size(); ++k) {
+      Cursor& cursor = stretchCursors.emplace_back();
+      const std::uint64_t from = k == 0 ? 0 : setBack[i][k - 1];
+      const std::uint64_t to = k < setBack[i].size() ? setBack[i][k] : ~std::uint64_t{0};
+      cursor.stretch = std::make_unique<LogSource>(*logs[i], from, to);
+      cursor.reader = std::make_unique<LogLineReader>(*cursor.stretch, stretchBlock);
+      cursor.log = i;
+      cursor.Advance();
+    }
+  }
+  MergeCursors(stretchCursors, counted);
+  return counted;
 }
 
 // The logs read side by side the quick way, else merged record by record;
@@ -192,21 +241,21 @@ LogFigures ReadQuicklyElseMerge(const std::vector<LogSource*>& logs, std::size_t
   return std::move(reading.figures);
 }
 
-// A log as ReadDoorLogTotals finds it: its first and last bytes, the times
-// they span, and its totals once it has been read the quick way.
-struct QuickLog {
-  DoorLogReader reader;
-  bool read = false;      // reader holds the whole log
-  bool cutShort = false;  // a Ctrl-Z ended it before its last byte
-  std::string head;       // its first bytes
-  std::string tail;       // its last bytes
+// A log as the quick readings find it first: a plain one's first and last
+// bytes and the times its records span by them; a compressed one read
+// through alone, which gives its figures and the times its records span.
+struct LogEnds {
+  std::string head;  // its first bytes
+  std::string tail;  // its last bytes
   std::uint64_t bytes = 0;
   bool ranged = false;  // first and last hold its records' times
   RecordTime first, last;
+  std::optional<SideBySideReading> alone;  // a compressed log's reading
 
   // Whether it has a line at all.
-  bool HasLines() const { return !head.empty() && head[0] != kLogEnd; }
+  bool HasLines() const { return alone ? alone->firstLines.front().has_value() : !head.empty() && head[0] != kLogEnd; }
   std::string_view FirstLine() const {
+    if (alone) return *alone->firstLines.front();
     const char* end = FindLineEnd(head.data(), head.data() + head.size());
     return std::string_view(head.data(), std::min(static_cast<std::size_t>(end - head.data()), kMaxLogLineLength));
   }
@@ -233,13 +282,15 @@ bool FirstRecordTime(std::string_view bytes, bool whole, RecordTime& time) {
   return false;
 }
 
-// The times a log's records span, from its first logout record's and the
-// latest of its last lines' (a door start or any other line has no say: the
-// merge goes by the records alone); none when a Ctrl-Z may have left bytes
-// after the log's end, or its ends hold no record.
-void FindSpan(QuickLog& log) {
+// The times a plain log's records span by its ends, from its first logout
+// record's and the latest of its last lines' (a door start or any other
+// line has no say: the merge goes by the records alone); none when a Ctrl-Z
+// may have left bytes after the log's end, or its ends hold no record. The
+// records between are only taken to lie in the span: a reading of the log
+// checks that they do.
+void FindSpan(LogEnds& log) {
   log.ranged = false;
-  if (log.cutShort || log.head.find(kLogEnd) != std::string::npos || log.tail.find(kLogEnd) != std::string::npos ||
+  if (log.head.find(kLogEnd) != std::string::npos || log.tail.find(kLogEnd) != std::string::npos ||
       !FirstRecordTime(log.head, log.bytes <= log.head.size(), log.first))
     return;
   std::string_view tail(log.tail);
@@ -262,53 +313,27 @@ void FindSpan(QuickLog& log) {
   if (log.ranged && log.last < log.first) log.ranged = false;
 }
 
-// A plain log's span from its ends, read where they lie; false, with
-// nothing read, for a compressed one.
-bool SpanFromEnds(LogSource& source, QuickLog& log) {
-  if (!source.ReadEnds(log.head, log.tail, log.bytes, kEndBytes, kEndBytes)) return false;
-  FindSpan(log);
-  return true;
+// A plain log's span from its ends, read where they lie; a compressed one
+// read through alone, its span that of its records.
+void FindEnds(LogSource& source, std::size_t blockSize, bool withDays, LogEnds& log) {
+  if (source.ReadEnds(log.head, log.tail, log.bytes, kEndBytes, kEndBytes)) {
+    FindSpan(log);
+    return;
+  }
+  log.alone.emplace();
+  ReadSideBySide({&source}, blockSize, withDays, *log.alone);
+  const std::optional<TimeSpan>& span = log.alone->recordSpans.front();
+  log.ranged = span.has_value();
+  if (span) {
+    log.first = span->first;
+    log.last = span->last;
+  }
 }
-
-// Reads the log the quick way, keeping its first and last bytes.
-void ReadQuickly(LogSource& source, std::size_t blockSize, QuickLog& log) {
-  log.head.clear();
-  log.tail.clear();
-  log.bytes = 0;
-  ReadBlocks([&source](char* buffer, std::size_t size) { return source.Read(buffer, size); },
-             LogReading{blockSize},
-             [&log](std::string_view bytes) {
-               if (log.head.size() < kEndBytes) log.head.append(bytes.substr(0, kEndBytes - log.head.size()));
-               if (bytes.size() >= kEndBytes) {
-                 log.tail.assign(bytes.substr(bytes.size() - kEndBytes));
-               } else {
-                 log.tail.append(bytes);
-                 if (log.tail.size() > kEndBytes) log.tail.erase(0, log.tail.size() - kEndBytes);
-               }
-               log.bytes += bytes.size();
-               log.reader.Feed(bytes);
-             },
-             [&log] { return log.reader.Ended(); });
-  log.cutShort = log.reader.Ended();
-  log.reader.FeedEnd();
-  log.read = true;
-  FindSpan(log);
-}
-
-}  // namespace
-
-LogFigures MergeDoorLogs(std::vector<LogSource>& logs, std::size_t blockSize) {
-  std::vector<LogSource*> sources;
-  for (LogSource& log : logs) sources.push_back(&log);
-  return MergeSources(sources, blockSize);
-}
-
-namespace {
 
 // Which logs' spans meet another's: those may hold the same records. A log
 // without lines holds none.
-std::vector<bool> LogsThatMeet(const std::vector<std::unique_ptr<QuickLog>>& logs) {
-  auto meet = [](const QuickLog& a, const QuickLog& b) {
+std::vector<bool> LogsThatMeet(const std::vector<std::unique_ptr<LogEnds>>& logs) {
+  auto meet = [](const LogEnds& a, const LogEnds& b) {
     return a.HasLines() && b.HasLines() && (!a.ranged || !b.ranged || !(a.last < b.first || b.last < a.first));
   };
   std::vector<bool> meeting(logs.size(), false);
@@ -332,63 +357,53 @@ void AddFigures(const LogFigures& part, LogFigures& figures) {
   figures.repeated += part.repeated;
 }
 
-}  // namespace
-
-LogFigures ReadDoorLogFigures(std::vector<LogSource>& logs, std::size_t blockSize) {
-  // A plain log's span from its ends, read where they lie; a compressed
-  // one's first bytes by reading, and no span.
-  std::vector<std::unique_ptr<QuickLog>> ends;
+// The figures at the speed of reading each log alone: a log whose span
+// meets no other's read alone (a compressed one already is), the others
+// together. That holds while every record lies in its log's span, which
+// the reading checks: else all are read together.
+LogFigures ReadLogs(std::vector<LogSource>& logs, std::size_t blockSize, bool withDays) {
+  std::vector<std::unique_ptr<LogEnds>> ends;
   for (LogSource& source : logs) {
-    ends.push_back(std::make_unique<QuickLog>());
-    QuickLog& log = *ends.back();
-    if (SpanFromEnds(source, log)) continue;
-    log.head.resize(kMaxLogLineLength + 1);
-    std::size_t got = 0;
-    while (got < log.head.size()) {
-      const std::size_t more = source.Read(log.head.data() + got, log.head.size() - got);
-      if (more == 0) break;
-      got += more;
-    }
-    log.head.resize(got);
-    source.Rewind();
+    ends.push_back(std::make_unique<LogEnds>());
+    FindEnds(source, blockSize, withDays, *ends.back());
   }
-  // The logs whose spans meet read together, each other one alone. That
-  // holds while every record lies in its log's span (in time order, as a
-  // log is written): else all are read together.
   const std::vector<bool> meeting = LogsThatMeet(ends);
-  auto allTogether = [&logs, blockSize] {
+  auto allTogether = [&logs, blockSize, withDays] {
     std::vector<LogSource*> all;
     for (LogSource& log : logs) {
       log.Rewind();
       all.push_back(&log);
     }
-    return ReadQuicklyElseMerge(all, blockSize, true);
+    return ReadQuicklyElseMerge(all, blockSize, withDays);
   };
   std::vector<LogSource*> together;
   std::vector<std::optional<TimeSpan>> spans;
   bool anyAlone = false;
   LogFigures figures;
   for (std::size_t i = 0; i < logs.size(); ++i) {
-    const QuickLog& log = *ends[i];
+    LogEnds& log = *ends[i];
     const std::optional<TimeSpan> span =
         log.ranged ? std::optional<TimeSpan>(TimeSpan{log.first, log.last}) : std::nullopt;
     if (meeting[i]) {
+      if (log.alone) logs[i].Rewind();
       together.push_back(&logs[i]);
       spans.push_back(span);
       continue;
     }
     anyAlone = anyAlone || log.HasLines();
-    SideBySideReading alone;
-    ReadSideBySide({&logs[i]}, blockSize, true, alone, {span});
-    if (alone.outsideSpan) return allTogether();
-    AddFigures(alone.figures, figures);
+    if (!log.alone) {
+      log.alone.emplace();
+      ReadSideBySide({&logs[i]}, blockSize, withDays, *log.alone, {span});
+      if (log.alone->outsideSpan) return allTogether();
+    }
+    AddFigures(log.alone->figures, figures);
   }
   if (!together.empty()) {
     if (!anyAlone) {
-      AddFigures(ReadQuicklyElseMerge(together, blockSize, true), figures);
+      AddFigures(ReadQuicklyElseMerge(together, blockSize, withDays), figures);
     } else {
       SideBySideReading reading;
-      if (!ReadSideBySide(together, blockSize, true, reading, spans) || reading.outsideSpan) return allTogether();
+      if (!ReadSideBySide(together, blockSize, withDays, reading, spans) || reading.outsideSpan) return allTogether();
       AddFigures(reading.figures, figures);
     }
   }
@@ -398,58 +413,20 @@ LogFigures ReadDoorLogFigures(std::vector<LogSource>& logs, std::size_t blockSiz
   return figures;
 }
 
-LogFigures ReadDoorLogTotals(std::vector<LogSource>& logs, std::size_t blockSize) {
-  // Each log's span: a plain log's from its ends, read where they lie; a
-  // compressed one's by reading it through, which gives its totals too.
-  std::vector<std::unique_ptr<QuickLog>> quick;
-  for (LogSource& source : logs) {
-    quick.push_back(std::make_unique<QuickLog>());
-    QuickLog& log = *quick.back();
-    if (!SpanFromEnds(source, log)) ReadQuickly(source, blockSize, log);
-  }
-  // Two logs whose spans meet may hold the same records: those are merged
-  // record by record, the others read the quick way. A log without lines
-  // holds none.
-  const std::vector<bool> merged = LogsThatMeet(quick);
-  for (std::size_t i = 0; i < logs.size(); ++i) {
-    if (merged[i] || quick[i]->read) continue;
-    ReadQuickly(logs[i], blockSize, *quick[i]);
-    // A Ctrl-Z inside the log: the span its ends gave may be wrong, so every
-    // log is merged record by record.
-    if (quick[i]->cutShort) {
-      for (LogSource& log : logs) log.Rewind();
-      return MergeDoorLogs(logs, blockSize);
-    }
-  }
+}  // namespace
 
-  LogFigures figures;
-  FirstLineChoice firstLine;
-  std::vector<LogSource*> again;
-  for (std::size_t i = 0; i < logs.size(); ++i) {
-    const QuickLog& log = *quick[i];
-    if (log.HasLines()) firstLine.Consider(log.FirstLine(), figures);
-    if (merged[i]) {
-      logs[i].Rewind();
-      again.push_back(&logs[i]);
-      continue;
-    }
-    const DoorLogTally& tally = log.reader.Tally();
-    figures.lineCount += tally.lineCount;
-    for (std::size_t door = 1; door <= kMaxDoors; ++door) {
-      figures.minutes[door] += tally.minutes[door];
-      figures.opens[door] += tally.opens[door];
-    }
-  }
-  if (!again.empty()) {
-    const LogFigures records = ReadQuicklyElseMerge(again, blockSize, false);
-    for (std::size_t door = 1; door <= kMaxDoors; ++door) {
-      figures.minutes[door] += records.minutes[door];
-      figures.opens[door] += records.opens[door];
-    }
-    figures.lineCount += records.lineCount;
-    figures.repeated = records.repeated;
-  }
-  return figures;
+LogFigures MergeDoorLogs(std::vector<LogSource>& logs, std::size_t blockSize) {
+  std::vector<LogSource*> sources;
+  for (LogSource& log : logs) sources.push_back(&log);
+  return MergeSources(sources, blockSize);
+}
+
+LogFigures ReadDoorLogFigures(std::vector<LogSource>& logs, std::size_t blockSize) {
+  return ReadLogs(logs, blockSize, true);
+}
+
+LogFigures ReadDoorLogTotals(std::vector<LogSource>& logs, std::size_t blockSize) {
+  return ReadLogs(logs, blockSize, false);
 }
 
 void PutIntoTable(const LogFigures& figures, DoorTable& table) {

@@ -36,21 +36,22 @@ struct LogFigures {
 };
 
 // Reads every log to its end. The logs' records are merged by the time
-// they carry; each log is taken to be in time order, as it is written.
+// they carry. A log is mostly in time order, as it is written; where its
+// clock was set back, each stretch in time order is merged as a log of its
+// own, so that a record counts once exactly when another log holds it too.
 LogFigures MergeDoorLogs(std::vector<LogSource>& logs, std::size_t blockSize = 256 * 1024);
 
 // The same figures, at the speed of reading each log alone where no two
 // logs hold a record of the same time and text: a log whose span meets no
 // other's (a rotated one) read alone, the others the quick way side by
-// side. Where two of those may hold the same record, or one's records go
-// back in time, they are merged record by record.
+// side. A plain log's span is that of the records at its ends, a
+// compressed one's that of all its records, found by reading it through
+// first. Where two logs may hold the same record, one's records go back in
+// time, or a log read alone has a record outside its span, they are merged
+// record by record.
 LogFigures ReadDoorLogFigures(std::vector<LogSource>& logs, std::size_t blockSize = 256 * 1024);
 
-// The same door totals, start date and line count (no days) at the speed of
-// reading each log alone: each is read the quick way, and only logs whose
-// times overlap another's (each node's log, a copy) are read again, side by
-// side as ReadDoorLogFigures reads them. A log's times are those of its first and last lines; one
-// without (a first line that is no record, a Ctrl-Z) overlaps every other.
+// The same without the days, for the bulletins.
 LogFigures ReadDoorLogTotals(std::vector<LogSource>& logs, std::size_t blockSize = 256 * 1024);
 
 // Puts the door totals into the table, capped at the largest number its

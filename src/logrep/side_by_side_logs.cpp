@@ -1,6 +1,7 @@
 #include "logrep/side_by_side_logs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -11,119 +12,198 @@
 #include "logrep/door_log_compiler.h"
 #include "logrep/line_breaks.h"
 #include "logrep/log_records.h"
+#include "logrep/logout_time.h"
 
 namespace hgearlog {
 namespace {
 
-constexpr std::int64_t kBeforeAll = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t kAfterAll = std::numeric_limits<std::int64_t>::max();
-
-constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
-
-// Equal for equal texts: of the line's first and last 16 bytes (its
-// door, minutes and caller; the time between them is the same in any two
-// records compared). Two texts that differ mostly differ here, and where
-// they do not, the merge record by record decides.
-std::uint32_t HashOfText(std::string_view text) {
-  std::uint64_t words[4] = {0, 0, 0, 0};
-  if (text.size() >= 16) {
-    std::memcpy(words, text.data(), 16);
-    std::memcpy(words + 2, text.data() + text.size() - 16, 16);
-  } else {
-    std::memcpy(words, text.data(), text.size());
-    std::memcpy(words + 2, text.data(), text.size());
-  }
-  const std::uint64_t hash = (words[0] * kMultiplier) ^ ((words[1] ^ text.size()) * 0xC2B2AE3D27D4EB4Fu) ^
-                             ((words[2] ^ (words[3] >> 7)) * 0x165667B19E3779F9u) ^ words[3];
-  return static_cast<std::uint32_t>(hash >> 32) ^ static_cast<std::uint32_t>(hash);
+// The text of a record's line as far as it is looked at; its first
+// kMaxLogLineLength bytes can be read.
+std::string_view LineAt(const char* line) {
+  return std::string_view(line, static_cast<std::size_t>(FindLineEnd(line, line + kMaxLogLineLength) - line));
 }
 
-// The records of the times the logs are passing: each slot a digest of its
-// time, its text's hash and its log, no more (two records of other times or
-// texts that still match send the logs to the merge record by record, which
-// decides). A record of a time before every log's latest can meet no later
-// one, so Forget drops those when the table fills.
-class RecentTimes {
+inline std::uint32_t DoorAndMinutesOf(const FoundRecord& record) {
+  return static_cast<std::uint32_t>(record.door) << 16 | record.minutes;
+}
+
+// The records of the times the logs are passing, so that one that two logs
+// both hold is found where it lies. A record is looked up by its time,
+// door and minutes, and where another log's record has the same, their
+// lines are compared. A record of a time before every log's latest can
+// meet no later one, so Forget drops those when the table fills.
+class RecentRecords {
  public:
-  // The log's number takes the low bits of a slot.
   static constexpr std::size_t kMostLogs = 16;
 
-  RecentTimes() : slots_(kFirstSize, kEmpty) {}
+  RecentRecords() { Resize(kFirstSize); }
 
-  bool Full() const { return 2 * (added_.size() + 1) > slots_.size(); }
-  void Forget(std::int64_t before) {
-    // The records in the order they came, those kept moved to the front
-    // without a branch on each.
-    // Each one's slot is emptied where it lies: the table is mostly empty.
+  // Whether `count` more records fit.
+  bool Room(std::size_t count) const { return used_ + count <= most_; }
+  // Keeps the records of `before` and later, with room for `count` more;
+  // false when so many are not forgotten that the merge record by record
+  // is left to take them.
+  bool Forget(std::uint64_t before, std::size_t count) {
     std::size_t kept = 0;
-    for (const Added& added : added_) {
-      slots_[added.at] = kEmpty;
-      added_[kept] = added;
-      kept += added.time >= before ? 1 : 0;
+    // Mostly few are kept: those are moved, the others left.
+    for (std::size_t i = 0; i < used_; ++i) {
+      slots_[entries_[i].slot] = 0;
+      if (entries_[i].time >= before) entries_[kept++] = entries_[i];
     }
-    added_.resize(kept);
-    // The table only grows: the records kept swing round a power of two from
-    // one time to the next, and a new table is filled whole.
-    std::size_t size = slots_.size();
-    while (size < 8 * kept) size *= 2;
-    if (size != slots_.size()) slots_.assign(size, kEmpty);
-    for (Added& added : added_) added.at = Put(added.slot);
-  }
-  // False when another log's record may have the same time and text.
-  bool Add(std::int64_t time, std::uint32_t text, std::uint32_t log) {
-    const std::uint64_t digest = (static_cast<std::uint64_t>(time) * kMultiplier) >> 32;
-    const std::uint64_t slot = (digest << 32 | (text & ~std::uint32_t{kMostLogs - 1}) | log) | (1ull << 63);
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t at = digest & mask;
-    for (; slots_[at] != kEmpty; at = (at + 1) & mask) {
-      if ((slots_[at] ^ slot) < kMostLogs && slots_[at] != slot) return false;
-    }
-    slots_[at] = slot;
-    added_.push_back({time, slot, at});
+    used_ = kept;
+    // Four times what is kept and the new ones, so that the table fills no
+    // sooner than after three times as many again.
+    std::size_t most = most_;
+    while (most < 4 * (kept + count)) most *= 2;
+    if (most > kMostEntries) return false;
+    if (most != most_) Resize(most);
+    for (std::size_t i = 0; i < kept; ++i) Put(i);
     return true;
+  }
+  // Adds the records of a window of log `log`'s block `block`, in which
+  // `at` lies, and of which the ones of its last two blocks can still be
+  // read; the log's last record before them was of time `latest`. False
+  // when the records go back in time, or another log may hold the same
+  // line: it does, or its line has gone with its block. Room for them is
+  // made first.
+  template <class LogBlock>
+  bool Add(const FoundRecord* records, std::size_t count, const char* at, std::uint64_t latest, std::uint32_t log,
+           std::uint32_t block, const LogBlock& blockOf) {
+    const std::uint32_t logAndBlock = log | block << kLogBits;
+    // Held apart from the members, which the entries written might alias.
+    std::uint32_t* const slots = slots_.data();
+    const std::size_t mask = slots_.size() - 1;
+    const unsigned shift = shift_;
+    Entry* const first = entries_.get() + used_;
+    const auto firstNumber = static_cast<std::uint32_t>(used_ + 1);
+    std::uint64_t back = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      const FoundRecord& record = records[k];
+      back |= record.time < latest ? 1 : 0;
+      latest = record.time;
+      // The door and minutes over the year and month, which the times
+      // passed mostly share; one multiplication spreads them all.
+      const std::uint64_t key = (record.time ^ std::uint64_t{DoorAndMinutesOf(record)} << 32) * 0x9E3779B97F4A7C15u;
+      const char* const line = at + record.offset;
+      const auto home = static_cast<std::size_t>(key >> shift);
+      std::size_t slot = home;
+      for (; slots[slot] != 0; slot = (slot + 1) & mask) {
+        const Entry& other = entries_[slots[slot] - 1];
+        if (__builtin_expect(other.key == key, 0) && !Apart(other, record.time, line, log, blockOf)) return false;
+      }
+      // Many records alike but for the caller (a clock stuck at one second)
+      // are left to the merge record by record, which sorts them.
+      if (__builtin_expect(((slot - home) & mask) > kLongestProbe, 0)) return false;
+      slots[slot] = firstNumber + static_cast<std::uint32_t>(k);
+      first[k] = {key, record.time, line, static_cast<std::uint32_t>(slot), logAndBlock};
+    }
+    used_ += count;
+    return back == 0 && latest != kNoTimeKey;
   }
 
  private:
-  static constexpr std::size_t kFirstSize = 1 << 12;
-  static constexpr std::uint64_t kEmpty = 0;  // a slot in use has its top bit set
-
-  // Where it put the record.
-  std::size_t Put(std::uint64_t slot) {
+  static constexpr std::size_t kFirstSize = 4096;
+  static constexpr std::size_t kLongestProbe = 64;
+  static constexpr std::size_t kMostEntries = std::size_t{1} << 24;
+  static constexpr unsigned kLogBits = 4;
+  struct Entry {
+    std::uint64_t key, time;
+    const char* line;
+    std::uint32_t slot;
+    std::uint32_t logAndBlock;  // the log in the low kLogBits, its block above
+  };
+  std::size_t Home(std::uint64_t key) const { return static_cast<std::size_t>(key >> shift_); }
+  void Put(std::size_t index) {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t at = (slot >> 32 & 0x7FFFFFFF) & mask;
-    while (slots_[at] != kEmpty) at = (at + 1) & mask;
-    slots_[at] = slot;
-    return at;
+    std::size_t slot = Home(entries_[index].key);
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = static_cast<std::uint32_t>(index + 1);
+    entries_[index].slot = static_cast<std::uint32_t>(slot);
+  }
+  // Whether the entry, whose key matches, is surely not the record of the
+  // given time and line from another log.
+  template <class LogBlock>
+  static bool Apart(const Entry& entry, std::uint64_t time, const char* line, std::uint32_t log,
+                    const LogBlock& blockOf) {
+    const std::uint32_t other = entry.logAndBlock & ((1u << kLogBits) - 1);
+    if (other == log || entry.time != time) return true;
+    const std::uint32_t blocksSince = (blockOf(other) - (entry.logAndBlock >> kLogBits)) & (~0u >> kLogBits);
+    return blocksSince <= 1 && LineAt(entry.line) != LineAt(line);
+  }
+  // Room for `most` entries in a table eight times as large; the entries
+  // in use are kept (only they are ever read).
+  void Resize(std::size_t most) {
+    std::unique_ptr<Entry[]> entries(new Entry[most]);
+    std::copy(entries_.get(), entries_.get() + used_, entries.get());
+    entries_ = std::move(entries);
+    most_ = most;
+    slots_.assign(8 * most, 0);
+    shift_ = static_cast<unsigned>(64 - std::countr_zero(slots_.size()));
   }
 
-  std::vector<std::uint64_t> slots_;
-  struct Added {
-    std::int64_t time;
-    std::uint64_t slot;
-    std::size_t at;  // its slot's place
-  };
-  std::vector<Added> added_;
+  std::vector<std::uint32_t> slots_;  // an entry's number and 1, or 0 for none
+  std::unique_ptr<Entry[]> entries_;
+  std::size_t used_ = 0, most_ = 0;
+  unsigned shift_ = 0;
 };
+static_assert(RecentRecords::kMostLogs <= 16);
+
+constexpr std::size_t kMostBlock = 64 * 1024;
+
+// The block starts on a page, where the kernel copies into it fastest.
+constexpr std::align_val_t kPage{4096};
+struct PageFree {
+  void operator()(char* bytes) const { ::operator delete[](bytes, kPage); }
+};
+using Block = std::unique_ptr<char[], PageFree>;
+Block NewBlock(std::size_t size) { return Block(static_cast<char*>(::operator new[](size, kPage))); }
 
 class Reading;
 
 // One log in the reading: its quick reader, which tells the reading of each
-// line it counts.
+// record it counts, and its last two blocks, where the lines of the records
+// just passed still are.
 struct SideLog : LogLineSink {
-  SideLog(Reading& reading, std::uint32_t index, LogSource& source) : reading(reading), index(index), source(source) {
+  SideLog(Reading& reading, std::uint32_t index, LogSource& source, std::size_t blockSize)
+      : reading(reading), index(index), source(source), blocks{NewBlock(blockSize), NewBlock(blockSize)} {
     reader.TellLinesTo(this);
   }
   void Line(std::string_view line) override;
-  void Lines(const char* at, const std::uint16_t* offsets, std::size_t count) override;
+  void Records(const char* at, const FoundRecord* records, std::size_t count) override;
+  // The block to read into next.
+  char* NextBlock() {
+    ++fed;
+    keptCount[fed & 1] = 0;
+    return blocks[fed & 1].get();
+  }
+  // A line read one at a time kept for as long as the block's are, with a
+  // line end and room after it, as a line of the block.
+  const char* Keep(std::string_view line) {
+    std::vector<std::unique_ptr<char[]>>& lines = kept[fed & 1];
+    std::size_t& count = keptCount[fed & 1];
+    if (count == lines.size()) lines.push_back(std::make_unique<char[]>(kMaxLogLineLength + 1));
+    char* const copy = lines[count++].get();
+    std::memcpy(copy, line.data(), line.size());
+    std::memset(copy + line.size(), '\n', kMaxLogLineLength + 1 - line.size());
+    return copy;
+  }
 
   Reading& reading;
   std::uint32_t index;
   LogSource& source;
   DoorLogReader reader;
-  const TimeSpan* span = nullptr;
-  std::int64_t latest = kBeforeAll;  // the time of its last record read
+  bool spanned = false;  // its records are to lie between first and last
+  std::uint64_t first = 0, last = 0;
+  std::uint64_t latest = 0;  // the time of its last record read
+  std::uint64_t lowest = kNoTimeKey, highest = 0;  // of its records read
   bool done = false;
   std::optional<std::string> firstLine;
+  Block blocks[2];
+  std::uint32_t fed = 0;  // the blocks read
+  // The lines read one at a time from each block, as the blocks' lines can
+  // be read: kMaxLogLineLength bytes from the start.
+  std::vector<std::unique_ptr<char[]>> kept[2];
+  std::size_t keptCount[2] = {0, 0};
 };
 
 class Reading {
@@ -132,39 +212,55 @@ class Reading {
       : several_(logCount > 1), withDays_(withDays), figures_(figures), day_(figures.days.end()) {}
 
   bool Failed() const { return failed_; }
-  bool OutsideSpan() const { return outsideSpan_; }
   void SetLogs(std::vector<std::unique_ptr<SideLog>>* logs) { logs_ = logs; }
 
-  // `readable`: 32 bytes from the line's start can be read.
-  void Record(SideLog& log, std::string_view line, bool readable) {
-    LogoutRecord record;
-    if (failed_ || !(readable ? ReadLogoutRecordInBlock(line, record) : ReadLogoutRecord(line, record))) return;
-    if (log.span != nullptr && (record.time < log.span->first || log.span->last < record.time)) outsideSpan_ = true;
-    if (withDays_) CountDay(record);
+  void Records(SideLog& log, const char* at, const FoundRecord* records, std::size_t count) {
+    if (failed_) return;
+    // The span of a log's records, for its own span's check or, alone, for
+    // its reader. A time outside the usual ranges is the highest of all:
+    // the log then tells no span of its records.
+    if (log.spanned || !several_) {
+      std::uint64_t lowest = log.lowest, highest = log.highest;
+      for (std::size_t k = 0; k < count; ++k) {
+        lowest = std::min(lowest, records[k].time);
+        highest = std::max(highest, records[k].time);
+      }
+      log.lowest = lowest;
+      log.highest = highest;
+    }
+    if (withDays_) {
+      for (std::size_t k = 0; k < count; ++k) CountDay(records[k], at);
+    }
     // One log alone is counted as it is, in whatever order.
     if (!several_) return;
-    const std::int64_t time = record.time.packed;
-    if (time < 0 || time < log.latest) {
+    const auto blockOf = [this](std::uint32_t index) { return (*logs_)[index]->fed; };
+    if ((!recent_.Room(count) && !recent_.Forget(Slowest(), count)) ||
+        !recent_.Add(records, count, at, log.latest, log.index, log.fed, blockOf)) {
       failed_ = true;
       return;
     }
-    log.latest = time;
-    if (recent_.Full()) recent_.Forget(Slowest());
-    if (!recent_.Add(time, HashOfText(line), log.index)) failed_ = true;
+    log.latest = records[count - 1].time;
   }
 
  private:
-  void CountDay(const LogoutRecord& record) {
+  void CountDay(const FoundRecord& record, const char* at) {
     if (record.door < 1 || record.door > kMaxDoors) return;
-    const std::int32_t key = DayKey(record.time.year, record.time.month, record.time.day);
+    std::int32_t key = 0;
+    if (record.time != kNoTimeKey) {
+      key = DayKey(YearOfKey(record.time), MonthOfKey(record.time), DayOfKey(record.time));
+    } else {
+      // A time outside the usual ranges may still have a real day.
+      LogoutRecord read;
+      if (ReadLogoutRecord(LineAt(at + record.offset), read)) key = DayKey(read.time.year, read.time.month, read.time.day);
+    }
     if (key == 0) return;
     if (day_ == figures_.days.end() || day_->first != key) day_ = figures_.days.try_emplace(key).first;
     day_->second.minutes += record.minutes;
     day_->second.sessions += 1;
   }
   // The latest time that every log still being read has reached.
-  std::int64_t Slowest() const {
-    std::int64_t slowest = kAfterAll;
+  std::uint64_t Slowest() const {
+    std::uint64_t slowest = kNoTimeKey;
     for (const auto& log : *logs_)
       if (!log->done && log->latest < slowest) slowest = log->latest;
     return slowest;
@@ -174,64 +270,79 @@ class Reading {
   LogFigures& figures_;
   std::map<std::int32_t, DayFigures>::iterator day_;
   std::vector<std::unique_ptr<SideLog>>* logs_ = nullptr;
-  RecentTimes recent_;
-  bool failed_ = false, outsideSpan_ = false;
+  RecentRecords recent_;
+  bool failed_ = false;
 };
 
 void SideLog::Line(std::string_view line) {
   if (!firstLine) firstLine.emplace(line);
-  reading.Record(*this, line, false);
+  LogoutRecord read;
+  if (!ReadLogoutRecord(line, read)) return;
+  const char* const copy = Keep(line);
+  const FoundRecord record{TimeKeyOf(read.time), read.door, read.minutes, 0};
+  reading.Records(*this, copy, &record, 1);
 }
 
-void SideLog::Lines(const char* at, const std::uint16_t* offsets, std::size_t count) {
-  for (std::size_t k = 0; k < count; ++k) {
-    const char* const line = at + offsets[k];
-    const char* const end = FindLineEnd(line, line + kMaxLogLineLength);
-    reading.Record(*this, std::string_view(line, static_cast<std::size_t>(end - line)), true);
-  }
+void SideLog::Records(const char* at, const FoundRecord* records, std::size_t count) {
+  reading.Records(*this, at, records, count);
 }
-
-constexpr std::size_t kMostBlock = 64 * 1024;
-
-// The block starts on a page, where the kernel copies into it fastest.
-constexpr std::align_val_t kPage{4096};
-struct PageFree {
-  void operator()(char* bytes) const { ::operator delete[](bytes, kPage); }
-};
 
 }  // namespace
 
 bool ReadSideBySide(const std::vector<LogSource*>& sources, std::size_t blockSize, bool withDays,
                     SideBySideReading& result, const std::vector<std::optional<TimeSpan>>& spans) {
   result = {};
-  if (sources.size() > RecentTimes::kMostLogs) return false;
-  Reading reading(sources.size(), withDays, result.figures);
-  std::vector<std::unique_ptr<SideLog>> logs;
-  for (std::size_t i = 0; i < sources.size(); ++i) {
-    logs.push_back(std::make_unique<SideLog>(reading, static_cast<std::uint32_t>(i), *sources[i]));
-    if (i < spans.size() && spans[i]) logs.back()->span = &*spans[i];
-  }
-  reading.SetLogs(&logs);
+  if (sources.size() > RecentRecords::kMostLogs) return false;
   // Small blocks keep the stretch of time the logs are passing short, and
   // with it the table.
   blockSize = std::clamp<std::size_t>(blockSize, 1, kMostBlock);
-  const std::unique_ptr<char[], PageFree> block(static_cast<char*>(::operator new[](blockSize, kPage)));
+  Reading reading(sources.size(), withDays, result.figures);
+  std::vector<std::unique_ptr<SideLog>> logs;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    logs.push_back(std::make_unique<SideLog>(reading, static_cast<std::uint32_t>(i), *sources[i], blockSize));
+    // One log alone, without the days: of its records only their span.
+    if (sources.size() == 1 && !withDays) logs.back()->reader.TellLinesTo(logs.back().get(), true);
+    if (i < spans.size() && spans[i]) {
+      SideLog& log = *logs.back();
+      const RecordTime& first = spans[i]->first;
+      const RecordTime& last = spans[i]->last;
+      log.spanned = true;
+      log.first = TimeKeyOf(first);
+      log.last = TimeKeyOf(last);
+      // A span outside the usual ranges holds no record that can be told
+      // to lie in it.
+      if (log.first == kNoTimeKey || log.last == kNoTimeKey) {
+        log.first = kNoTimeKey;
+        log.last = 0;
+      }
+    }
+  }
+  reading.SetLogs(&logs);
   for (;;) {
     SideLog* next = nullptr;
     for (const auto& log : logs)
       if (!log->done && (next == nullptr || log->latest < next->latest)) next = log.get();
     if (next == nullptr) break;
-    const std::size_t got = next->reader.Ended() ? 0 : next->source.Read(block.get(), blockSize);
-    if (got > 0) next->reader.Feed(std::string_view(block.get(), got));
+    char* const block = next->reader.Ended() ? nullptr : next->NextBlock();
+    const std::size_t got = block == nullptr ? 0 : next->source.Read(block, blockSize);
+    if (got > 0) next->reader.Feed(std::string_view(block, got));
     if (got == 0 || next->reader.Ended()) {
       next->reader.FeedEnd();
       next->done = true;
     }
     if (reading.Failed()) return false;
   }
-  result.outsideSpan = reading.OutsideSpan();
   LogFigures& figures = result.figures;
   for (const auto& log : logs) {
+    log->lowest = std::min(log->lowest, log->reader.Tally().lowest);
+    log->highest = std::max(log->highest, log->reader.Tally().highest);
+    const bool any = log->lowest <= log->highest;
+    const bool usual = any && log->highest != kNoTimeKey;
+    if (log->spanned && any && (!usual || log->lowest < log->first || log->last < log->highest))
+      result.outsideSpan = true;
+    result.recordSpans.push_back(usual ? std::optional<TimeSpan>(TimeSpan{RecordTimeOfKey(log->lowest),
+                                                                          RecordTimeOfKey(log->highest)})
+                                       : std::nullopt);
     const DoorLogTally& tally = log->reader.Tally();
     figures.lineCount += tally.lineCount;
     for (std::size_t door = 1; door <= kMaxDoors; ++door) {

@@ -1,10 +1,10 @@
 #pragma once
 // Several door logs read the quick way at once, a block of one and then of
-// another, always of the log whose records have got least far in time. Each
-// record's time and a hash of its text go into a table of the times the logs
-// have just passed, so that a record two logs may both hold is found where
-// it lies; when there is none, every record counts and the totals of the
-// quick reading are the merge's own.
+// another, always of the log whose records have got least far in time. The
+// quick reading gives each record's time; the records of the times the logs
+// have just passed are kept in a table, so that a record two logs both hold
+// is found where it lies; when there is none, every record counts and the
+// totals of the quick reading are the merge's own.
 
 #include <cstddef>
 #include <optional>
@@ -30,6 +30,10 @@ struct SideBySideReading {
   // Each log's first line as it is looked at; none for a log without lines.
   std::vector<std::optional<std::string>> firstLines;
   bool outsideSpan = false;  // a log has a record outside the span it was given
+  // The span of the records of a log read alone or given a span, by their
+  // times whatever their order; none for another log, a log without
+  // records, or one with a time outside the usual ranges.
+  std::vector<std::optional<TimeSpan>> recordSpans;
 };
 
 // Reads the logs from where they stand to their ends. False, with the logs

@@ -7,6 +7,9 @@
 
 #include "board/door_log_record.h"
 #include "logrep/door_log_compiler.h"
+#include "logrep/line_breaks.h"
+#include "logrep/log_records.h"
+#include "logrep/logout_time.h"
 #include "platform/host/run_ended.h"
 #include "support/temp_dir.h"
 
@@ -409,6 +412,92 @@ TEST(CompileDoorLog, AReadThatFailsStopsTheRun) {
       ADD_FAILURE() << "no failure with " << Describe(reading);
     } catch (const platform::IoFailure& failure) {
       EXPECT_EQ(failure.Message(), "Runtime error 5 at read (C:\\GT\\HGEARDOR.LOG).") << Describe(reading);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hgearlog
+
+namespace hgearlog {
+namespace {
+
+// Every record and line a sink is told of, each record as the general rule
+// reads its line.
+struct RecordsSeen : LogLineSink {
+  void Line(std::string_view line) override { Take(line); }
+  void Records(const char* at, const FoundRecord* found, std::size_t count) override {
+    for (std::size_t k = 0; k < count; ++k) {
+      const char* line = at + found[k].offset;
+      const std::string_view text(line, static_cast<std::size_t>(FindLineEnd(line, line + kMaxLogLineLength) - line));
+      records.push_back({std::string(text), found[k].time, found[k].door, found[k].minutes});
+    }
+  }
+  void Take(std::string_view line) {
+    LogoutRecord read;
+    if (!ReadLogoutRecord(line, read)) return;
+      records.push_back(
+        {std::string(line), TimeKeyOf(read.time), read.door, read.minutes});
+  }
+  struct Seen {
+    std::string line;
+    std::uint64_t time;
+    std::int32_t door;
+    std::uint16_t minutes;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> records;
+};
+
+// A reader of several logs takes each record's time from the quick
+// reading: whatever the lengths of the numbers, blanks, signs and line
+// ends, and whatever the way of finding the lines, the records and their
+// times are those of the general rule, in the order of the log.
+TEST(DoorLogReader, TellsASinkEachRecordWithTheTimeTheGeneralRuleGives) {
+  std::mt19937 random(34);
+  auto number = [&random](int most) { return std::to_string(random() % static_cast<unsigned>(most)); };
+  std::string log = "I I 1 1 1991 2 3 4 5 FIRST M\r\n";
+  for (int i = 0; i < 30000; ++i) {
+    std::string line;
+    switch (random() % 12) {
+      case 0: line = "I I " + number(13) + " 1 1991 2 3 4 5 X M"; break;
+      case 1: line = "2 1 12"; break;  // torn
+      case 2: line = number(20000) + " " + number(100000) + " 3 4 " + number(30000) + " 1 2 3 4 Y"; break;
+      case 3: line = "+3 -1 1 1 1991 2 3 4 5 A"; break;
+      case 4: line = "$1F 5 12 31 1991 6 23 59 59"; break;
+      case 5: line = number(10) + "  " + number(10) + " 1 1 1991 2 3 4 5  B"; break;
+      case 6: line = "1 2 3 4 1991 5 6 7 300 X"; break;
+      case 7: line = "1 2 03 04 1991 5 06 07 08 123CALLER"; break;
+      default:
+        line = number(10000) + " " + number(10000) + " " + number(13) + " " + number(32) + " " +
+               std::to_string(1980 + random() % 50) + " " + number(7) + " " + number(24) + " " + number(60) + " " +
+               number(60) + " CALLER " + number(500) + (random() % 3 ? " M" : "");
+        break;
+    }
+    log += line + (random() % 4 == 0 ? "\n" : "\r\n");
+  }
+  RecordsSeen expected;
+  for (std::size_t at = 0; at < log.size();) {
+    const std::size_t end = log.find_first_of("\r\n", at);
+    expected.Take(std::string_view(log).substr(at, std::min(end - at, kMaxLogLineLength)));
+    at = end + (log.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  ASSERT_GT(expected.records.size(), 20000u);
+  for (ChunkScan scan : {ChunkScan::kPortable, ChunkScan::kAvx2, ChunkScan::kAvx512}) {
+    if (!ProcessorHas(scan)) continue;
+    for (std::size_t piece : {std::size_t{65536}, std::size_t{4099}, std::size_t{301}}) {
+      RecordsSeen seen;
+      DoorLogReader reader(scan);
+      reader.TellLinesTo(&seen);
+      for (std::size_t at = 0; at < log.size(); at += piece) reader.Feed(std::string_view(log).substr(at, piece));
+      reader.FeedEnd();
+      for (std::size_t i = 0; i < std::min(seen.records.size(), expected.records.size()); ++i) {
+        const RecordsSeen::Seen& a = seen.records[i];
+        const RecordsSeen::Seen& b = expected.records[i];
+        ASSERT_TRUE(a == b) << b.line << " scan " << static_cast<int>(scan) << " piece " << piece << ": "
+                            << a.line << " door " << a.door << " minutes " << a.minutes << " time " << a.time;
+      }
+      ASSERT_EQ(seen.records.size(), expected.records.size()) << static_cast<int>(scan) << " " << piece;
     }
   }
 }

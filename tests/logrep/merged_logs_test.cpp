@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -95,11 +98,16 @@ TEST_F(MergedLogs, ARecordThatTwoLogsHoldCountsOnce) {
       {"twice in one log", {a2 + a2, a2}, 0, 40, 2, 1},
   };
   for (const Case& c : cases) {
-    const LogFigures figures = Merge(c.logs);
-    EXPECT_EQ(figures.minutes[1], c.door1Minutes) << c.what;
-    EXPECT_EQ(figures.minutes[2], c.door2Minutes) << c.what;
-    EXPECT_EQ(figures.opens[2], c.door2Opens) << c.what;
-    EXPECT_EQ(figures.repeated, c.repeated) << c.what;
+    // The merge record by record, and the readings side by side for the
+    // page and for the bulletins.
+    const LogFigures merged = Merge(c.logs);
+    std::vector<LogSource> again = Reopened(c.logs.size()), more = Reopened(c.logs.size());
+    for (const LogFigures& figures : {merged, ReadDoorLogFigures(again), ReadDoorLogTotals(more)}) {
+      EXPECT_EQ(figures.minutes[1], c.door1Minutes) << c.what;
+      EXPECT_EQ(figures.minutes[2], c.door2Minutes) << c.what;
+      EXPECT_EQ(figures.opens[2], c.door2Opens) << c.what;
+      EXPECT_EQ(figures.repeated, c.repeated) << c.what;
+    }
   }
 }
 
@@ -115,6 +123,36 @@ TEST_F(MergedLogs, TheStartIsTheEarliestFirstLineAndDaysAddUp) {
   EXPECT_EQ(figures.days.at(19910317).sessions, 2);
   EXPECT_EQ(figures.days.at(19910318).minutes, 7);
   EXPECT_EQ(figures.lineCount, 6);
+}
+
+// What the logs count for, record by record in no order: each line that is
+// a logout record counts as often as the log that holds it most often.
+LogFigures CountedOnceByLine(std::vector<LogSource>& logs) {
+  std::map<std::string, std::vector<int>> held;  // per line, how often each log holds it
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    LogLineReader reader(logs[i], 64);
+    std::string_view line;
+    LogoutRecord record;
+    while (reader.Next(line)) {
+      if (!ReadLogoutRecord(line, record)) continue;
+      std::vector<int>& counts = held[std::string(line)];
+      counts.resize(logs.size());
+      ++counts[i];
+    }
+  }
+  LogFigures figures;
+  for (const auto& [line, counts] : held) {
+    LogoutRecord record;
+    ReadLogoutRecord(line, record);
+    const int most = *std::max_element(counts.begin(), counts.end());
+    int all = 0;
+    for (int n : counts) all += n;
+    figures.repeated += all - most;
+    if (record.door < 1 || record.door > kMaxDoors) continue;
+    figures.opens[static_cast<std::size_t>(record.door)] += static_cast<std::uint64_t>(most);
+    figures.minutes[static_cast<std::size_t>(record.door)] += static_cast<std::uint64_t>(most) * record.minutes;
+  }
+  return figures;
 }
 
 // The quick reading of each log, with only the logs whose times meet merged
@@ -147,6 +185,8 @@ TEST_F(MergedLogs, TheTotalsReadQuicklyAreThoseOfTheMerge) {
                               : dealing == 1 ? i * logs.size() / std::max<std::size_t>(records.size(), 1)  // rotated
                                              : 0;
       logs[log] += records[i];
+      // Now and then the same record in another log too, where it lies in time.
+      if (random() % 20 == 0 && logs.size() > 1) logs[(log + 1) % logs.size()] += records[i];
     }
     if (random() % 2 == 0) logs.push_back(logs[random() % logs.size()].substr(0, random() % 200));  // a copy, cut anywhere
     if (random() % 6 == 0) {  // a first line, no record, of a time later than the records
@@ -174,9 +214,9 @@ TEST_F(MergedLogs, TheTotalsReadQuicklyAreThoseOfTheMerge) {
 
 // The logs read side by side give every figure of the merge (days, the start
 // date, records counted once) whatever their order: nodes' logs meeting in
-// the same seconds, rotated logs, copies, a clock set back, times outside
-// the usual ranges, a Ctrl-Z; now and then enough records that the times
-// passed are forgotten many times over.
+// the same seconds, rotated logs, copies, a record in two nodes' logs, a
+// clock set back, times outside the usual ranges, a Ctrl-Z; now and then
+// enough records that the times passed are forgotten many times over.
 TEST_F(MergedLogs, TheFiguresReadSideBySideAreThoseOfTheMerge) {
   std::mt19937 random(32);
   auto record = [&random](int second, int callers) {
@@ -206,6 +246,7 @@ TEST_F(MergedLogs, TheFiguresReadSideBySideAreThoseOfTheMerge) {
                               : dealing == 1 ? static_cast<std::size_t>(i) * logs.size() / static_cast<std::size_t>(count)
                                              : 0;
       logs[log] += line;
+      if (random() % 30 == 0 && logs.size() > 1) logs[(log + 1) % logs.size()] += line;
     }
     if (random() % 3 == 0) {  // a copy, cut anywhere
       const std::string& copied = logs[random() % logs.size()];
@@ -222,6 +263,11 @@ TEST_F(MergedLogs, TheFiguresReadSideBySideAreThoseOfTheMerge) {
     const LogFigures merged = Merge(logs, block);
     std::vector<LogSource> sources = Reopened(logs.size());
     const LogFigures read = ReadDoorLogFigures(sources, block);
+    std::vector<LogSource> again = Reopened(logs.size());
+    const LogFigures byLine = CountedOnceByLine(again);
+    ASSERT_EQ(merged.minutes, byLine.minutes) << round;
+    ASSERT_EQ(merged.opens, byLine.opens) << round;
+    ASSERT_EQ(merged.repeated, byLine.repeated) << round;
     ASSERT_EQ(read.minutes, merged.minutes) << round;
     ASSERT_EQ(read.opens, merged.opens) << round;
     ASSERT_EQ(read.lineCount, merged.lineCount) << round;
@@ -269,6 +315,68 @@ TEST_F(MergedLogs, AFirstLineLaterThanTheRecordsLeavesNoRecordCountedTwice) {
     EXPECT_EQ(figures.opens[1], 1u) << withDays;
     EXPECT_EQ(figures.repeated, 1) << withDays;
     EXPECT_EQ(figures.fromDate, "Mar 15, 1991") << withDays;
+  }
+}
+
+// A log whose clock was set back in its middle: a record of the stretch
+// after the set-back that another log holds too counts once, whether the
+// other log's times meet the first stretch's or lie before all of them,
+// and a record no other log holds always counts.
+TEST_F(MergedLogs, AClockSetBackInALogLeavesEveryRecordCountedOnce) {
+  auto at = [](int hour, int minute, int door, const char* caller) {
+    return std::to_string(door) + " 5 3 16 1991 6 " + std::to_string(hour) + " " + std::to_string(minute) + " 0 " +
+           caller + " M\r\n";
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> logs;
+    std::uint64_t opens;  // of doors 1 to 4
+    long long repeated;
+  } cases[] = {
+      {"the copy meets the first stretch",
+       {at(10, 0, 1, "A") + at(11, 0, 2, "B") + at(10, 30, 3, "C") + at(12, 0, 4, "D"), at(10, 30, 3, "C") + at(12, 0, 4, "D")},
+       4, 2},
+      {"the copy lies before the log's first record",
+       {at(10, 0, 1, "A") + at(12, 0, 2, "B") + at(8, 0, 3, "C") + at(8, 30, 4, "D") + at(13, 0, 1, "E"),
+        at(8, 0, 3, "C") + at(8, 30, 4, "D")},
+       5, 2},
+      {"another node's record of the same time is its own",
+       {at(10, 0, 1, "A") + at(11, 0, 2, "B") + at(10, 30, 3, "C"), at(10, 30, 3, "X")}, 4, 0},
+      {"set back twice, both logs",
+       {at(9, 0, 1, "A") + at(8, 0, 2, "B") + at(7, 0, 3, "C") + at(9, 30, 4, "D"),
+        at(8, 0, 2, "B") + at(6, 0, 1, "F") + at(7, 0, 3, "C")},
+       5, 2},
+  };
+  for (const Case& c : cases) {
+    // The log set back also gzip-compressed, whose stretches are inflated anew.
+    for (const bool compressed : {false, true}) {
+      std::vector<std::string> logs = c.logs;
+      if (compressed) logs[0] = Gzipped(logs[0]);
+      const LogFigures merged = Merge(logs, 16);
+      std::vector<LogSource> again = Reopened(logs.size()), more = Reopened(logs.size());
+      for (const LogFigures& figures : {merged, ReadDoorLogFigures(again, 16), ReadDoorLogTotals(more, 16)}) {
+        EXPECT_EQ(figures.opens[1] + figures.opens[2] + figures.opens[3] + figures.opens[4], c.opens)
+            << c.what << compressed;
+        EXPECT_EQ(figures.repeated, c.repeated) << c.what << compressed;
+        EXPECT_EQ(figures.lineCount, merged.lineCount) << c.what << compressed;
+      }
+    }
+  }
+}
+
+// A clock stuck at one second on two nodes: every record has the same time,
+// door and minutes, and each caller's counts once however many there are.
+TEST_F(MergedLogs, AClockStuckAtOneSecondCountsEachRecord) {
+  std::vector<std::string> logs(2);
+  for (int caller = 0; caller < 40000; ++caller)
+    logs[static_cast<std::size_t>(caller % 2)] += "1 5 1 1 1980 2 0 0 0 CALLER " + std::to_string(caller) + " M\r\n";
+  logs[1] += "1 5 1 1 1980 2 0 0 0 CALLER 0 M\r\n";  // one copied from the other node
+  for (std::size_t i = 0; i < logs.size(); ++i) WriteFile(dir / ("log" + std::to_string(i)), logs[i]);
+  std::vector<LogSource> sources = Reopened(logs.size()), more = Reopened(logs.size());
+  for (const LogFigures& figures : {ReadDoorLogTotals(sources), ReadDoorLogFigures(more)}) {
+    EXPECT_EQ(figures.opens[1], 40000u);
+    EXPECT_EQ(figures.minutes[1], 200000u);
+    EXPECT_EQ(figures.repeated, 1);
   }
 }
 
