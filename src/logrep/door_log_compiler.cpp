@@ -211,28 +211,39 @@ inline __attribute__((always_inline)) void ReadTimedLines(DoorLogTally& tally, c
   window.count = 0;
 }
 
-// ReadTimedLines for a sink that wants only the span of the records' times.
+// ReadTimedLines for a sink that wants only the span of the records' times:
+// as ReadLines, the usual records first and the other lines after them,
+// which the order of a span does not matter to.
 template <bool (*ReadTimed)(const char*, std::int32_t&, std::uint16_t&, std::uint64_t&)>
 inline __attribute__((always_inline)) void ReadSpanOfLines(DoorLogTally& tally, const char* at, Window& window) {
-  const std::uint16_t* const found = window.found.data();
+  std::uint16_t* const found = window.found.data();
   const std::size_t count = window.count;
   std::uint64_t* const recent = tally.recent.data();
   std::uint64_t lowest = tally.lowest, highest = tally.highest;
-  std::size_t atAGlance = 0, others = 0;
+  std::size_t others = 0;  // moved to the front of the slots
   for (std::size_t k = 0; k < count; ++k) {
-    FoundRecord record;
-    if (__builtin_expect(ReadTimed(at + found[k], record.door, record.minutes, record.time), 1)) {
-      recent[record.door] += DoorLogTally::kOneUse | record.minutes;
-      ++atAGlance;
-    } else if (ReadOtherLine(tally, at + found[k], record, others) == 0) {
-      continue;
+    std::int32_t door = 0;
+    std::uint16_t minutes = 0;
+    std::uint64_t time = 0;
+    const std::uint16_t offset = found[k];
+    if (__builtin_expect(ReadTimed(at + offset, door, minutes, time), 1)) {
+      recent[door] += DoorLogTally::kOneUse | minutes;
+      lowest = std::min(lowest, time);
+      highest = std::max(highest, time);
+    } else {
+      found[others++] = offset;
     }
+  }
+  tally.Added(count - others);
+  for (std::size_t k = 0; k < others; ++k) {
+    FoundRecord record;
+    std::size_t counted = 0;
+    if (ReadOtherLine(tally, at + found[k], record, counted) == 0) continue;
     lowest = std::min(lowest, record.time);
     highest = std::max(highest, record.time);
   }
   tally.lowest = lowest;
   tally.highest = highest;
-  tally.Added(atAGlance);
   window.count = 0;
 }
 
