@@ -69,6 +69,8 @@ struct Window {
   // end, takes at least 18 bytes ("1 1 1 1 1 1 1 1 1" and one), and only
   // the last may run past the window.
   std::array<FoundRecord, kWindowChunks * kChunkSize / 18 + 1> records;
+  // The times of the usual records among them, for a sink of their span.
+  std::array<std::uint64_t, kWindowChunks * kChunkSize / 18 + 1> times;
   std::size_t size = 0;  // how many of the window's bytes belong to the log
   long long lines = 0;   // of the log, in all windows so far
   bool ended = false;    // a Ctrl-Z ended the log
@@ -211,6 +213,9 @@ inline __attribute__((always_inline)) void ReadTimedLines(DoorLogTally& tally, c
   window.count = 0;
 }
 
+// Without the wide instructions every line takes the general rule.
+inline bool NoTimedReading(const char*, std::int32_t&, std::uint16_t&, std::uint64_t&) { return false; }
+
 // ReadTimedLines for a sink that wants only the span of the records' times:
 // as ReadLines, the usual records first and the other lines after them,
 // which the order of a span does not matter to.
@@ -219,21 +224,26 @@ inline __attribute__((always_inline)) void ReadSpanOfLines(DoorLogTally& tally, 
   std::uint16_t* const found = window.found.data();
   const std::size_t count = window.count;
   std::uint64_t* const recent = tally.recent.data();
-  std::uint64_t lowest = tally.lowest, highest = tally.highest;
+  std::uint64_t* const times = window.times.data();
+  std::size_t timed = 0;
   std::size_t others = 0;  // moved to the front of the slots
   for (std::size_t k = 0; k < count; ++k) {
     std::int32_t door = 0;
     std::uint16_t minutes = 0;
-    std::uint64_t time = 0;
     const std::uint16_t offset = found[k];
-    if (__builtin_expect(ReadTimed(at + offset, door, minutes, time), 1)) {
+    if (__builtin_expect(ReadTimed(at + offset, door, minutes, times[timed]), 1)) {
       recent[door] += DoorLogTally::kOneUse | minutes;
-      lowest = std::min(lowest, time);
-      highest = std::max(highest, time);
+      ++timed;
     } else {
       found[others++] = offset;
     }
   }
+  // Apart from the reading, where the comparisons take no register from it
+  // and go several times at once.
+  std::uint64_t lowest = tally.lowest, highest = tally.highest;
+#if HG_X86
+  if constexpr (ReadTimed != NoTimedReading) WidenSpan(times, timed, lowest, highest);
+#endif
   tally.Added(count - others);
   for (std::size_t k = 0; k < others; ++k) {
     FoundRecord record;
@@ -247,8 +257,6 @@ inline __attribute__((always_inline)) void ReadSpanOfLines(DoorLogTally& tally, 
   window.count = 0;
 }
 
-// Without the wide instructions every line takes the general rule.
-inline bool NoTimedReading(const char*, std::int32_t&, std::uint16_t&, std::uint64_t&) { return false; }
 
 struct QuickStop {
   const char* next;  // where the quick reading stopped
