@@ -69,8 +69,9 @@ struct Window {
   // end, takes at least 18 bytes ("1 1 1 1 1 1 1 1 1" and one), and only
   // the last may run past the window.
   std::array<FoundRecord, kWindowChunks * kChunkSize / 18 + 1> records;
-  // The times of the usual records among them, for a sink of their span.
-  std::array<std::uint64_t, kWindowChunks * kChunkSize / 18 + 1> times;
+  // The times of the usual records among them, each in its line's slot,
+  // for a sink of their span.
+  std::array<std::uint64_t, kWindowChunks * kChunkSize + 1> times;
   std::size_t size = 0;  // how many of the window's bytes belong to the log
   long long lines = 0;   // of the log, in all windows so far
   bool ended = false;    // a Ctrl-Z ended the log
@@ -216,47 +217,51 @@ inline __attribute__((always_inline)) void ReadTimedLines(DoorLogTally& tally, c
 // Without the wide instructions every line takes the general rule.
 inline bool NoTimedReading(const char*, std::int32_t&, std::uint16_t&, std::uint64_t&) { return false; }
 
-// ReadTimedLines for a sink that wants only the span of the records' times:
-// as ReadLines, the usual records first and the other lines after them,
-// which the order of a span does not matter to.
+// ReadTimedLines for a sink that wants only the span of the records' times.
+// The usual records are read as ReadLines reads them, each time kept in the
+// slot of its line; a window with another line is gone through again.
 template <bool (*ReadTimed)(const char*, std::int32_t&, std::uint16_t&, std::uint64_t&)>
 inline __attribute__((always_inline)) void ReadSpanOfLines(DoorLogTally& tally, const char* at, Window& window) {
-  std::uint16_t* const found = window.found.data();
+  const std::uint16_t* const found = window.found.data();
   const std::size_t count = window.count;
   std::uint64_t* const recent = tally.recent.data();
   std::uint64_t* const times = window.times.data();
-  std::size_t timed = 0;
-  std::size_t others = 0;  // moved to the front of the slots
+  std::size_t usual = 0;
   for (std::size_t k = 0; k < count; ++k) {
     std::int32_t door = 0;
     std::uint16_t minutes = 0;
-    const std::uint16_t offset = found[k];
-    if (__builtin_expect(ReadTimed(at + offset, door, minutes, times[timed]), 1)) {
+    if (__builtin_expect(ReadTimed(at + found[k], door, minutes, times[k]), 1)) {
       recent[door] += DoorLogTally::kOneUse | minutes;
-      ++timed;
-    } else {
-      found[others++] = offset;
+      ++usual;
     }
   }
-  // Apart from the reading, where the comparisons take no register from it
-  // and go several times at once.
+  tally.Added(usual);
   std::uint64_t lowest = tally.lowest, highest = tally.highest;
+  if (__builtin_expect(usual == count, 1)) {
+    // Apart from the reading, where the comparisons take no register from
+    // it and go several at once.
 #if HG_X86
-  if constexpr (ReadTimed != NoTimedReading) WidenSpan(times, timed, lowest, highest);
+    if constexpr (ReadTimed != NoTimedReading) WidenSpan(times, count, lowest, highest);
 #endif
-  tally.Added(count - others);
-  for (std::size_t k = 0; k < others; ++k) {
-    FoundRecord record;
-    std::size_t counted = 0;
-    if (ReadOtherLine(tally, at + found[k], record, counted) == 0) continue;
-    lowest = std::min(lowest, record.time);
-    highest = std::max(highest, record.time);
+  } else {
+    for (std::size_t k = 0; k < count; ++k) {
+      std::int32_t door = 0;
+      std::uint16_t minutes = 0;
+      std::uint64_t time = 0;
+      if (!ReadTimed(at + found[k], door, minutes, time)) {
+        FoundRecord record;
+        std::size_t counted = 0;
+        if (ReadOtherLine(tally, at + found[k], record, counted) == 0) continue;
+        time = record.time;
+      }
+      lowest = std::min(lowest, time);
+      highest = std::max(highest, time);
+    }
   }
   tally.lowest = lowest;
   tally.highest = highest;
   window.count = 0;
 }
-
 
 struct QuickStop {
   const char* next;  // where the quick reading stopped
