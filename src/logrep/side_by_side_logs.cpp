@@ -213,7 +213,9 @@ struct SideLog : LogLineSink {
 class Reading {
  public:
   Reading(std::size_t logCount, bool withDays, LogFigures& figures)
-      : several_(logCount > 1), withDays_(withDays), figures_(figures), day_(figures.days.end()) {}
+      : several_(logCount > 1), withDays_(withDays), figures_(figures), day_(figures.days.end()) {
+    if (several_) recent_.emplace();
+  }
 
   bool Failed() const { return failed_; }
   void SetLogs(std::vector<std::unique_ptr<SideLog>>* logs) { logs_ = logs; }
@@ -238,8 +240,8 @@ class Reading {
     // One log alone is counted as it is, in whatever order.
     if (!several_) return;
     const auto blockOf = [this](std::uint32_t index) { return (*logs_)[index]->fed; };
-    if ((!recent_.Room(count) && !recent_.Forget(Slowest(), count)) ||
-        !recent_.Add(records, count, at, log.latest, log.index, log.fed, blockOf)) {
+    if ((!recent_->Room(count) && !recent_->Forget(Slowest(), count)) ||
+        !recent_->Add(records, count, at, log.latest, log.index, log.fed, blockOf)) {
       failed_ = true;
       return;
     }
@@ -274,7 +276,7 @@ class Reading {
   LogFigures& figures_;
   std::map<std::int32_t, DayFigures>::iterator day_;
   std::vector<std::unique_ptr<SideLog>>* logs_ = nullptr;
-  RecentRecords recent_;
+  std::optional<RecentRecords> recent_;  // of several logs: one alone has none to meet
   bool failed_ = false;
 };
 
