@@ -69,9 +69,6 @@ struct Window {
   // end, takes at least 18 bytes ("1 1 1 1 1 1 1 1 1" and one), and only
   // the last may run past the window.
   std::array<FoundRecord, kWindowChunks * kChunkSize / 18 + 1> records;
-  // The times of the usual records among them, each in its line's slot,
-  // for a sink of their span.
-  std::array<std::uint64_t, kWindowChunks * kChunkSize + 1> times;
   std::size_t size = 0;  // how many of the window's bytes belong to the log
   long long lines = 0;   // of the log, in all windows so far
   bool ended = false;    // a Ctrl-Z ended the log
@@ -225,7 +222,9 @@ inline __attribute__((always_inline)) void ReadSpanOfLines(DoorLogTally& tally, 
   const std::uint16_t* const found = window.found.data();
   const std::size_t count = window.count;
   std::uint64_t* const recent = tally.recent.data();
-  std::uint64_t* const times = window.times.data();
+  // Each usual record's time in the slot of its line: on the stack of the
+  // span's reading alone, which the other readings leave untouched.
+  std::uint64_t times[kWindowChunks * kChunkSize + 1];
   std::size_t usual = 0;
   for (std::size_t k = 0; k < count; ++k) {
     std::int32_t door = 0;
