@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   const std::size_t cut = data[0] % (rest.size() + 1);
   const std::string first = rest.substr(0, cut), second = rest.substr(cut);
-  const std::size_t blockSize = 1 + data[0] % 61;
+  // Mostly small blocks, for many block edges; now and then the usual
+  // block, in which the quick reading's windows take the lines.
+  const std::size_t blockSize = data[0] % 64 < 61 ? 1 + data[0] % 61 : 256 * 1024;
   hgearlog::LogFigures both, alone, twice;
   Merge({Gzipped(first), second}, blockSize, both);
   if (Merge({second}, blockSize, alone) && Merge({second, second}, blockSize + 3, twice)) {

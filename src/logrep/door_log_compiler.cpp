@@ -211,33 +211,56 @@ inline __attribute__((always_inline)) void ReadTimedLines(DoorLogTally& tally, c
   window.count = 0;
 }
 
+// Without the wide instructions every line takes the general rule.
+inline bool NoTimedReading(const char*, std::int32_t&, std::uint16_t&, std::uint64_t&) { return false; }
+
 // ReadTimedLines for a sink that wants only the span of the records' times.
+// The usual records are read as ReadLines reads them, each time kept in the
+// slot of its line; a window with another line is gone through again.
 template <bool (*ReadTimed)(const char*, std::int32_t&, std::uint16_t&, std::uint64_t&)>
 inline __attribute__((always_inline)) void ReadSpanOfLines(DoorLogTally& tally, const char* at, Window& window) {
   const std::uint16_t* const found = window.found.data();
   const std::size_t count = window.count;
   std::uint64_t* const recent = tally.recent.data();
-  std::uint64_t lowest = tally.lowest, highest = tally.highest;
-  std::size_t atAGlance = 0, others = 0;
+  // Each usual record's time in the slot of its line: on the stack of the
+  // span's reading alone, which the other readings leave untouched.
+  std::uint64_t times[kWindowChunks * kChunkSize + 1];
+  std::size_t usual = 0;
   for (std::size_t k = 0; k < count; ++k) {
-    FoundRecord record;
-    if (__builtin_expect(ReadTimed(at + found[k], record.door, record.minutes, record.time), 1)) {
-      recent[record.door] += DoorLogTally::kOneUse | record.minutes;
-      ++atAGlance;
-    } else if (ReadOtherLine(tally, at + found[k], record, others) == 0) {
-      continue;
+    std::int32_t door = 0;
+    std::uint16_t minutes = 0;
+    if (__builtin_expect(ReadTimed(at + found[k], door, minutes, times[k]), 1)) {
+      recent[door] += DoorLogTally::kOneUse | minutes;
+      ++usual;
     }
-    lowest = std::min(lowest, record.time);
-    highest = std::max(highest, record.time);
+  }
+  tally.Added(usual);
+  std::uint64_t lowest = tally.lowest, highest = tally.highest;
+  if (__builtin_expect(usual == count, 1)) {
+    // Apart from the reading, where the comparisons take no register from
+    // it and go several at once.
+#if HG_X86
+    if constexpr (ReadTimed != NoTimedReading) WidenSpan(times, count, lowest, highest);
+#endif
+  } else {
+    for (std::size_t k = 0; k < count; ++k) {
+      std::int32_t door = 0;
+      std::uint16_t minutes = 0;
+      std::uint64_t time = 0;
+      if (!ReadTimed(at + found[k], door, minutes, time)) {
+        FoundRecord record;
+        std::size_t counted = 0;
+        if (ReadOtherLine(tally, at + found[k], record, counted) == 0) continue;
+        time = record.time;
+      }
+      lowest = std::min(lowest, time);
+      highest = std::max(highest, time);
+    }
   }
   tally.lowest = lowest;
   tally.highest = highest;
-  tally.Added(atAGlance);
   window.count = 0;
 }
-
-// Without the wide instructions every line takes the general rule.
-inline bool NoTimedReading(const char*, std::int32_t&, std::uint16_t&, std::uint64_t&) { return false; }
 
 struct QuickStop {
   const char* next;  // where the quick reading stopped

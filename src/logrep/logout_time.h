@@ -4,7 +4,9 @@
 // several logs side by side: each record's time is wanted there, and on a
 // large log the reading is most of the work.
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "logrep/logout_line.h"
@@ -133,6 +135,34 @@ inline constexpr auto kTimeShapes = [] {
 }();
 
 }  // namespace logout_time
+
+// Takes the times of usual records (each below 2^63, as TimeKeyOf gives
+// them) into the lowest and highest time so far, four at once.
+__attribute__((target("avx2"))) inline void WidenSpan(const std::uint64_t* times,
+                                                                                   std::size_t count,
+                                                                                   std::uint64_t& lowest,
+                                                                                   std::uint64_t& highest) {
+  std::size_t k = 0;
+  if (count >= 4) {
+    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(times)), high = low;
+    for (k = 4; k + 4 <= count; k += 4) {
+      const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(times + k));
+      low = _mm256_blendv_epi8(low, next, _mm256_cmpgt_epi64(low, next));
+      high = _mm256_blendv_epi8(high, next, _mm256_cmpgt_epi64(next, high));
+    }
+    alignas(32) std::uint64_t lows[4], highs[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lows), low);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(highs), high);
+    for (int i = 0; i < 4; ++i) {
+      lowest = std::min(lowest, lows[i]);
+      highest = std::max(highest, highs[i]);
+    }
+  }
+  for (; k < count; ++k) {
+    lowest = std::min(lowest, times[k]);
+    highest = std::max(highest, times[k]);
+  }
+}
 
 // ReadLogoutLineShuffled's door and minutes, and the record's time as its
 // TimeKeyOf gives it, for a line of the usual time shape; false for any

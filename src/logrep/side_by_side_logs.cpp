@@ -164,8 +164,12 @@ class Reading;
 // record it counts, and its last two blocks, where the lines of the records
 // just passed still are.
 struct SideLog : LogLineSink {
-  SideLog(Reading& reading, std::uint32_t index, LogSource& source, std::size_t blockSize)
-      : reading(reading), index(index), source(source), blocks{NewBlock(blockSize), NewBlock(blockSize)} {
+  // A log read alone looks back at no block: it reads into one.
+  SideLog(Reading& reading, std::uint32_t index, LogSource& source, std::size_t blockSize, bool alone)
+      : reading(reading),
+        index(index),
+        source(source),
+        blocks{NewBlock(blockSize), alone ? Block() : NewBlock(blockSize)} {
     reader.TellLinesTo(this);
   }
   void Line(std::string_view line) override;
@@ -174,7 +178,7 @@ struct SideLog : LogLineSink {
   char* NextBlock() {
     ++fed;
     keptCount[fed & 1] = 0;
-    return blocks[fed & 1].get();
+    return blocks[blocks[1] ? fed & 1 : 0].get();
   }
   // A line read one at a time kept for as long as the block's are, with a
   // line end and room after it, as a line of the block.
@@ -209,7 +213,9 @@ struct SideLog : LogLineSink {
 class Reading {
  public:
   Reading(std::size_t logCount, bool withDays, LogFigures& figures)
-      : several_(logCount > 1), withDays_(withDays), figures_(figures), day_(figures.days.end()) {}
+      : several_(logCount > 1), withDays_(withDays), figures_(figures), day_(figures.days.end()) {
+    if (several_) recent_.emplace();
+  }
 
   bool Failed() const { return failed_; }
   void SetLogs(std::vector<std::unique_ptr<SideLog>>* logs) { logs_ = logs; }
@@ -234,8 +240,8 @@ class Reading {
     // One log alone is counted as it is, in whatever order.
     if (!several_) return;
     const auto blockOf = [this](std::uint32_t index) { return (*logs_)[index]->fed; };
-    if ((!recent_.Room(count) && !recent_.Forget(Slowest(), count)) ||
-        !recent_.Add(records, count, at, log.latest, log.index, log.fed, blockOf)) {
+    if ((!recent_->Room(count) && !recent_->Forget(Slowest(), count)) ||
+        !recent_->Add(records, count, at, log.latest, log.index, log.fed, blockOf)) {
       failed_ = true;
       return;
     }
@@ -270,7 +276,7 @@ class Reading {
   LogFigures& figures_;
   std::map<std::int32_t, DayFigures>::iterator day_;
   std::vector<std::unique_ptr<SideLog>>* logs_ = nullptr;
-  RecentRecords recent_;
+  std::optional<RecentRecords> recent_;  // of several logs: one alone has none to meet
   bool failed_ = false;
 };
 
@@ -294,12 +300,13 @@ bool ReadSideBySide(const std::vector<LogSource*>& sources, std::size_t blockSiz
   result = {};
   if (sources.size() > RecentRecords::kMostLogs) return false;
   // Small blocks keep the stretch of time the logs are passing short, and
-  // with it the table.
-  blockSize = std::clamp<std::size_t>(blockSize, 1, kMostBlock);
+  // with it the table; a log read alone has no table.
+  const bool alone = sources.size() == 1;
+  blockSize = std::clamp<std::size_t>(blockSize, 1, alone ? std::max<std::size_t>(blockSize, 1) : kMostBlock);
   Reading reading(sources.size(), withDays, result.figures);
   std::vector<std::unique_ptr<SideLog>> logs;
   for (std::size_t i = 0; i < sources.size(); ++i) {
-    logs.push_back(std::make_unique<SideLog>(reading, static_cast<std::uint32_t>(i), *sources[i], blockSize));
+    logs.push_back(std::make_unique<SideLog>(reading, static_cast<std::uint32_t>(i), *sources[i], blockSize, alone));
     // One log alone, without the days: of its records only their span.
     if (sources.size() == 1 && !withDays) logs.back()->reader.TellLinesTo(logs.back().get(), true);
     if (i < spans.size() && spans[i]) {

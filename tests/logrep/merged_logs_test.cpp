@@ -364,6 +364,72 @@ TEST_F(MergedLogs, AClockSetBackInALogLeavesEveryRecordCountedOnce) {
   }
 }
 
+// Rotated logs long enough for the quick reading's windows, each read alone
+// for the bulletins and the page: a record the middle log's clock put into
+// another log's span counts once exactly when that log holds it too, and
+// lines the quick reading leaves to the general rule (torn, a time outside
+// the usual ranges, a long door number) count where they lie.
+TEST_F(MergedLogs, RotatedLogsReadAloneKeepEveryRecordCountedOnce) {
+  auto record = [](int second, int door, const std::string& caller) {
+    const int minute = second / 60 % 60, hour = second / 3600 % 24, day = 1 + second / 86400 % 28;
+    return std::to_string(door) + " 7 3 " + std::to_string(day) + " 1991 2 " + std::to_string(hour) + " " +
+           std::to_string(minute) + " " + std::to_string(second % 60) + " " + caller + " M\r\n";
+  };
+  // Three months of one node, a record every 20 seconds, now and then a
+  // line of another kind.
+  auto month = [&record](int from, int records) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < records; ++i) {
+      const int second = from + 20 * i;
+      lines.push_back(i % 997 == 500   ? "torn 2 1\r\n"
+                      : i % 1409 == 700 ? "1 2 3 4 1991 5 6 7 300 X" + std::to_string(second) + "\r\n"
+                      : i % 1733 == 900 ? record(second, 12345, "LONG")
+                                        : record(second, 1 + i % 9, "C" + std::to_string(i)));
+    }
+    return lines;
+  };
+  const std::vector<std::string> first = month(0, 8000), middle = month(200000, 8000), last = month(400000, 8000);
+  // The middle log with a line put among its own.
+  auto middleWith = [&middle](std::size_t at, const std::string& line) {
+    std::string text;
+    for (std::size_t i = 0; i < middle.size(); ++i) text += (i == at ? line : "") + middle[i];
+    return text;
+  };
+  struct Case {
+    const char* what;
+    std::string middleLog;
+    long long repeated;
+  } cases[] = {
+      {"in order", middleWith(middle.size(), ""), 0},
+      {"set back into the first log, a record of it copied", middleWith(4000, first[4000]), 1},
+      {"set back into the first log, a record of the same time its own",
+       middleWith(4000, record(4000 * 20, 1, "SOMEONE ELSE")), 0},
+      {"set back beside a torn line, a record of the first log copied", middleWith(3491, first[100]), 1},
+      {"set back within its own span", middleWith(4000, record(200000 + 60, 2, "EARLY")), 0},
+      {"set back into the last log, a record of it copied", middleWith(3000, last[7000]), 1},
+  };
+  for (const Case& c : cases) {
+    const auto joined = [](const std::vector<std::string>& lines) {
+      std::string text;
+      for (const std::string& line : lines) text += line;
+      return text;
+    };
+    const std::vector<std::string> logs = {joined(first), c.middleLog, joined(last)};
+    const LogFigures merged = Merge(logs);
+    std::vector<LogSource> byLineSources = Reopened(logs.size()), totalsSources = Reopened(logs.size()),
+                           figuresSources = Reopened(logs.size());
+    const LogFigures byLine = CountedOnceByLine(byLineSources);
+    EXPECT_EQ(merged.opens, byLine.opens) << c.what;
+    EXPECT_EQ(merged.repeated, c.repeated) << c.what;
+    for (const LogFigures& read : {ReadDoorLogTotals(totalsSources), ReadDoorLogFigures(figuresSources)}) {
+      EXPECT_EQ(read.minutes, merged.minutes) << c.what;
+      EXPECT_EQ(read.opens, merged.opens) << c.what;
+      EXPECT_EQ(read.repeated, c.repeated) << c.what;
+      EXPECT_EQ(read.lineCount, merged.lineCount) << c.what;
+    }
+  }
+}
+
 // A clock stuck at one second on two nodes: every record has the same time,
 // door and minutes, and each caller's counts once however many there are.
 TEST_F(MergedLogs, AClockStuckAtOneSecondCountsEachRecord) {
