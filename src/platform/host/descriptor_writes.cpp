@@ -15,6 +15,7 @@ int WriteAllTo(int descriptor, std::string_view bytes) {
       if (errno == EINTR) continue;
       return errno;
     }
+    if (written == 0) return EIO;  // a descriptor that takes nothing would be written to forever
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return 0;
